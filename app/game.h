@@ -1,0 +1,64 @@
+// One running copy of the game: the clip runtime with its root clip and the
+// app shell on it. Both front-ends (the desktop window and the headless
+// script runner) drive the game only through this class.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/runtime.h"
+#include "platform/services/services.h"
+
+namespace lk {
+
+class MainClass;
+
+enum class DeviceKey { Back, Menu, Search };
+
+class Game {
+public:
+    Game(std::shared_ptr<const ArtPackage> art, Services services);
+    ~Game();
+
+    // Builds the root clip and the shell; the loader starts at time 0.
+    void start();
+
+    Runtime& runtime() { return *runtime_; }
+    const Runtime& runtime() const { return *runtime_; }
+    MainClass& shell() { return *shell_; }
+
+    // Input and device events, each handled at once with its deferred
+    // entry handlers run before returning. Pointer positions are in stage
+    // coordinates.
+    void pointerDown(Vec2 stage);
+    void pointerUp(Vec2 stage);
+    void key(DeviceKey k);
+    void deactivate();  // the app went to the background
+    void activate();    // the app came back
+    void resume();      // the stage was activated
+
+    // The window was closed: the app exits the way the exit dialog's Yes does
+    // (the open level is stored first).
+    void quit();
+    bool exited() const;  // the app asked to exit
+
+    // Reads a shell flag or field by its name ("GAME_STARTED", "LEVEL_NUM"),
+    // as text ("true", "2"); nullopt when there is no such name.
+    std::optional<std::string> shellValue(const std::string& name) const;
+    // Reads a scalar member of the open level ("TIMECNT", "CFRAME"); nullopt
+    // when no level is open or it has no such member.
+    std::optional<std::string> levelValue(const std::string& name) const;
+    bool levelOpen() const;
+
+private:
+    std::shared_ptr<const ArtPackage> art_;
+    Services services_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<MainClass> shell_;
+};
+
+// What the game's code relies on in the art, checked at start-up.
+std::vector<ArtRequirement> gameArtRequirements();
+
+}  // namespace lk

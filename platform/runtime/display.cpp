@@ -1,0 +1,176 @@
+// Walking the clip tree for drawing, bounds and hit testing. All three follow
+// the same rules: invisible clips and what they hold are skipped, and a
+// child's mask (in its parent's coordinates) cuts away what lies outside it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/runtime.h"
+
+namespace lk {
+
+namespace {
+
+Path transformed(const Path& path, const Matrix& m) {
+    Path out;
+    out.cmds = path.cmds;
+    for (PathCmd& c : out.cmds)
+        for (Vec2& p : c.p) p = m.apply(p);
+    return out;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+double segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+bool strokeHit(const ShapeData& s, Vec2 p) {
+    const double reach = std::max(1.0, s.strokeWidth / 2);
+    for (const auto& poly : s.path.flatten())
+        for (size_t i = 0; i + 1 < poly.size(); ++i)
+            if (segmentDistance(p, poly[i], poly[i + 1]) <= reach) return true;
+    return false;
+}
+
+bool shapeHit(const ShapeData& s, Vec2 local) {
+    if (s.fill.visible() && s.path.contains(local)) return true;
+    return s.stroke.visible() && strokeHit(s, local);
+}
+
+bool drawsSomething(const ShapeData& s) { return s.fill.visible() || s.stroke.visible(); }
+
+void emit(const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out) {
+    if (!c.visible()) return;
+    const Matrix m = parentM * c.localMatrix();
+    const double a = parentAlpha * c.alpha();
+    const Placement* p = c.placement();
+    const bool masked = p && p->mask;
+    if (masked) {
+        DrawCmd cmd;
+        cmd.op = DrawCmd::Op::PushClip;
+        cmd.clipPath = transformed(*p->mask, parentM);
+        out.cmds.push_back(std::move(cmd));
+    }
+    const bool glow = c.glow().has_value();
+    if (glow) {
+        DrawCmd cmd;
+        cmd.op = DrawCmd::Op::BeginGlow;
+        cmd.glow = *c.glow();
+        out.cmds.push_back(std::move(cmd));
+    }
+    switch (c.kind()) {
+    case Clip::Kind::Shape:
+        for (const ShapeData& s : p->shapes) {
+            if (!drawsSomething(s)) continue;
+            DrawCmd cmd;
+            cmd.op = DrawCmd::Op::Shape;
+            cmd.matrix = m;
+            cmd.alpha = a;
+            cmd.shape = &s;
+            out.cmds.push_back(std::move(cmd));
+        }
+        break;
+    case Clip::Kind::Text:
+        if (!c.text().empty()) {
+            DrawCmd cmd;
+            cmd.op = DrawCmd::Op::Text;
+            cmd.matrix = m;
+            cmd.alpha = a;
+            cmd.textStyle = &p->textStyle;
+            cmd.text = c.text();
+            out.cmds.push_back(std::move(cmd));
+        }
+        break;
+    case Clip::Kind::Clip:
+        for (const ClipPtr& child : c.children()) emit(*child, m, a, out);
+        break;
+    }
+    if (glow) out.cmds.push_back(DrawCmd{DrawCmd::Op::EndGlow, {}, 1, nullptr, nullptr, {}, {}, {}});
+    if (masked) out.cmds.push_back(DrawCmd{DrawCmd::Op::PopClip, {}, 1, nullptr, nullptr, {}, {}, {}});
+}
+
+Rect boundsOf(const Clip& c, const Matrix& parentM) {
+    if (!c.visible()) return {};
+    const Matrix m = parentM * c.localMatrix();
+    const Placement* p = c.placement();
+    Rect r;
+    switch (c.kind()) {
+    case Clip::Kind::Shape:
+        for (const ShapeData& s : p->shapes)
+            if (drawsSomething(s)) r = r.united(transformedBounds(s.path, m));
+        break;
+    case Clip::Kind::Text: {
+        Path box;
+        box.addRect(0, 0, p->textStyle.width, p->textStyle.height);
+        r = transformedBounds(box, m);
+        break;
+    }
+    case Clip::Kind::Clip:
+        for (const ClipPtr& child : c.children()) r = r.united(boundsOf(*child, m));
+        break;
+    }
+    if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, parentM));
+    return r;
+}
+
+// The topmost drawn leaf under the point.
+const Clip* hitLeaf(const Clip& c, const Matrix& parentM, Vec2 stage) {
+    if (!c.visible()) return nullptr;
+    const Placement* p = c.placement();
+    if (p && p->mask && !p->mask->contains(parentM.inverted().apply(stage))) return nullptr;
+    const Matrix m = parentM * c.localMatrix();
+    switch (c.kind()) {
+    case Clip::Kind::Shape: {
+        const Vec2 local = m.inverted().apply(stage);
+        for (const ShapeData& s : p->shapes)
+            if (shapeHit(s, local)) return &c;
+        return nullptr;
+    }
+    case Clip::Kind::Text: {
+        if (c.text().empty()) return nullptr;
+        const Vec2 local = m.inverted().apply(stage);
+        const TextStyle& t = p->textStyle;
+        return local.x >= 0 && local.y >= 0 && local.x <= t.width && local.y <= t.height ? &c : nullptr;
+    }
+    case Clip::Kind::Clip:
+        for (auto it = c.children().rbegin(); it != c.children().rend(); ++it)
+            if (const Clip* hit = hitLeaf(**it, m, stage)) return hit;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Rect Clip::stageBounds() const {
+    if (!visibleOnStage()) return {};
+    return boundsOf(*this, parent_ ? parent_->stageMatrix() : Matrix{});
+}
+
+void Runtime::buildDisplayList(DisplayList& out) const {
+    out.clear();
+    out.width = art_->stageWidth;
+    out.height = art_->stageHeight;
+    out.background = art_->background;
+    if (root_) emit(*root_, Matrix{}, 1, out);
+}
+
+ClipPtr Runtime::hitTest(Vec2 stage) const {
+    if (!root_) return nullptr;
+    const Clip* leaf = hitLeaf(*root_, Matrix{}, stage);
+    for (const Clip* c = leaf; c; c = c->parent())
+        if (c->takesPointer()) return const_cast<Clip*>(c)->shared_from_this();
+    return nullptr;
+}
+
+}  // namespace lk
