@@ -3,7 +3,9 @@
 // these interfaces.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace lk {
 
@@ -29,6 +31,21 @@ public:
     virtual void keepAwake(bool on) = 0;    // hold off the screen saver
 };
 
+struct NetworkInterfaceInfo {
+    std::string name;
+    bool active = false;  // up and running
+};
+
+// The device's network interfaces. Change events reach the game through the
+// front-end (Game::networkChanged), which polls or listens as it can.
+class NetworkService {
+public:
+    virtual ~NetworkService() = default;
+    // False where the platform offers no list at all.
+    virtual bool hasInterfaceList() const = 0;
+    virtual std::vector<NetworkInterfaceInfo> interfaces() = 0;
+};
+
 // Used where a service is not there: does nothing.
 class SilentSound final : public SoundService {
 public:
@@ -41,6 +58,7 @@ struct Services {
     SoundService* sound = nullptr;
     BrowserService* browser = nullptr;
     LifecycleService* lifecycle = nullptr;
+    NetworkService* network = nullptr;
 };
 
 }  // namespace lk
