@@ -52,6 +52,8 @@ public:
     bool levelOpen() const;
 
 private:
+    void afterEvent();  // releases levels that left during the event
+
     std::shared_ptr<const ArtPackage> art_;
     Services services_;
     std::unique_ptr<Runtime> runtime_;

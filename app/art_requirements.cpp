@@ -1,0 +1,97 @@
+// Every instance name and label that the shell and the levels bind to. Paths
+// start at the root symbol; a step "a4:L1" is the child L1 on the frame of
+// label "a4", a bare step is the child on any frame.
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+
+namespace lk {
+
+namespace {
+
+using Kind = ArtRequirement::Kind;
+using Labels = std::vector<std::string>;
+
+const Labels kRootLabels = {"a1", "a2", "a3", "a4", "a5"};
+const Labels kA1toA3 = {"a1", "a2", "a3"};
+const Labels kA1toA4 = {"a1", "a2", "a3", "a4"};
+
+// The shell's screens.
+const std::vector<ArtRequirement> kShell = {
+    // path                               labels           kind
+    {"",                                   kRootLabels,     Kind::Clip},
+    {"a1:mainloadmc",                      kA1toA4,         Kind::Clip},
+    {"a2:play_btn",                        {},              Kind::Clip},
+    {"a2:rateBtn",                         {},              Kind::Clip},
+    {"a3:next_btns",                       {},              Kind::Clip},
+    {"a3:rateBtn",                         {},              Kind::Clip},
+    {"a3:PrivacyClip",                     {},              Kind::Clip},
+    {"a4:L1",                              {},              Kind::Clip},
+    {"a4:L2",                              {},              Kind::Clip},
+    {"a4:L3",                              {},              Kind::Clip},
+    {"a4:level_ad/levelYes",               {},              Kind::Clip},
+    {"a4:level_ad/levelNo",                {},              Kind::Clip},
+    {"ext_level/exYes",                    {},              Kind::Clip},
+    {"ext_level/exNo",                     {},              Kind::Clip},
+    {"a5:Loadpan_mc",                      {"a1"},          Kind::Clip},
+    {"a5:StartGameMc",                     kA1toA3,         Kind::Clip},
+    {"a5:nMc",                             {"a1", "a2"},    Kind::Clip},
+    {"a5:nMc/a2:ins",                      kA1toA4,         Kind::Clip},
+};
+
+// Inside every level clip, relative to it.
+const std::vector<ArtRequirement> kLevelPages = {
+    {"StartPage:play_btn",                 {},              Kind::Clip},
+    {"StartPage:rateBtn",                  {},              Kind::Clip},
+    {"StartPage:loadbtn",                  {},              Kind::Clip},
+    {"StartPage:sizetxt",                  {},              Kind::Text},
+    {"FinalPage:total_txt",                {},              Kind::Text},
+    {"FinalPage:again_btn",                {},              Kind::Clip},
+    {"FinalPage:HOME_BTN",                 {},              Kind::Clip},
+    {"FinalPage:HomeMc/hmeYesBtn",         {},              Kind::Clip},
+    {"FinalPage:HomeMc/hmeNoBtn",          {},              Kind::Clip},
+    {"FinalPage:rateBtn",                  {},              Kind::Clip},
+    {"FinalPage:NextLevel",                {},              Kind::Clip},
+};
+
+// On every room frame of a level clip ("aN:" is put in front).
+const std::vector<ArtRequirement> kLevelRoom = {
+    {"TimeTxt",                            {},              Kind::Text},
+    {"Scoretxt",                           {},              Kind::Text},
+};
+
+struct LevelClip {
+    const char* path;  // from the root to the level clip
+    int rooms;
+    std::vector<ArtRequirement> extra;  // relative to the level clip
+};
+
+const std::vector<LevelClip> kLevels = {
+    {"a5:StartGameMc/a1:MainGameMc1", 4, {
+        // Stand-in for level 1's exit door until its rooms are built.
+        {"a1:Clip1/exitDoor",              {},              Kind::Clip},
+    }},
+    {"a5:StartGameMc/a2:MainGameMc2", 5, {}},
+    {"a5:StartGameMc/a3:MainGameMc3", 4, {}},
+};
+
+}  // namespace
+
+std::vector<ArtRequirement> gameArtRequirements() {
+    std::vector<ArtRequirement> out = kShell;
+    for (const LevelClip& level : kLevels) {
+        const std::string base = level.path;
+        Labels labels = {"StartPage", "FinalPage"};
+        for (int r = 1; r <= level.rooms; ++r) labels.push_back("a" + std::to_string(r));
+        out.push_back({base, labels, Kind::Clip});
+        for (const ArtRequirement& r : kLevelPages) out.push_back({base + "/" + r.path, r.labels, r.kind});
+        for (int room = 1; room <= level.rooms; ++room)
+            for (const ArtRequirement& r : kLevelRoom)
+                out.push_back({base + "/a" + std::to_string(room) + ":" + r.path, r.labels, r.kind});
+        for (const ArtRequirement& r : level.extra) out.push_back({base + "/" + r.path, r.labels, r.kind});
+    }
+    return out;
+}
+
+}  // namespace lk

@@ -1,0 +1,178 @@
+// The app shell: owns the root clip for the whole run, walks the player from
+// the loader to level select, opens the chosen level and runs the level end.
+// Its flags are shared with the level objects, which read and write them
+// directly.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/app_config.h"
+#include "app/game.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/services.h"
+
+namespace lk {
+
+class LevelBase;
+class Level1;
+class Level2;
+class Level3;
+
+class MainClass {
+public:
+    MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig config = {});
+    ~MainClass();
+    MainClass(const MainClass&) = delete;
+    MainClass& operator=(const MainClass&) = delete;
+
+    // --- shared flags: all false at launch, never stored -----------------
+    bool GAME_STARTED = false;
+    bool GAME_DEACTIVE = false;
+    bool HOME_PRESSED = false;
+    bool HINT_PRESSED = false;
+    bool MUTE_PRESSED = false;
+    bool gameInterPause = false;
+    bool GAME_ONCE = false;
+    bool GAME_LEVEL1_END = false;
+    bool GAME_LEVEL2_END = false;
+    bool GAME_LEVEL3_END = false;
+    bool LevelCompletbg = false;
+    bool SCREEN_DISMISS = false;
+    bool isBackground = false;
+    bool BackPressed = false;
+    bool onLoaderStart = false;
+    bool OnLoaderComplete = false;
+    bool LoadOnce = false;
+    bool OnAdComplete = false;
+    bool addisposed = false;
+    bool FinalAdShow = false;
+    bool ExitAdShow = false;
+    bool RequestFilled = false;
+    bool LevelAdShow = false;
+    bool LevelAdShow2 = false;
+    bool LevelAdShow3 = false;
+
+    // Every flag above by its name, for the script runner and tests.
+    using FlagMember = bool MainClass::*;
+    static const std::vector<std::pair<std::string_view, FlagMember>>& flagTable();
+
+    // --- other fields -----------------------------------------------------
+    int LEVEL_NUM = 0;
+    ClipPtr GAME_MC;      // the root clip
+    ClipPtr SELECT_CLIP;  // the level button tapped last
+    std::unique_ptr<Level1> Obj1;
+    std::unique_ptr<Level2> Obj2;
+    std::unique_ptr<Level3> Obj3;
+    ClipPtr GAME_MC_SUB;  // the level holder StartGameMc
+    ClipPtr GAME_MC_SUB_LEVEL1, GAME_MC_SUB_LEVEL2, GAME_MC_SUB_LEVEL3;
+    ClipPtr LOADPANCLIP;  // Loadpan_mc
+    ClipPtr ADSCLIP;      // nMc, the level-end clip
+    ClipPtr ADS_SUBCLIP;  // nMc's ins, once nMc has reached "a2"
+
+    // --- start-up ---------------------------------------------------------
+    void onAddedToStage();
+    void setupStage();
+    void setupFirstAdNetwork();
+    void setupSecondAdNetwork();
+
+    // --- root screens -----------------------------------------------------
+    void MAIN_LOADER_FUN();
+    void loader_FUN1();
+    void loader_FUN2();
+    void loader_FUN3();
+    void loader_FUN4();
+    void PLAY_PAGE_FUN();
+    void PLAY_FUN();
+    void INSTRUCTION_PAGE_FUN();
+    void NEXT_FUN();
+    void PrivacyBtnFun();
+    void LEVEL_SELECT_PAGE_FUN();
+    void SELECT_LEVEL_FUN(Clip* button);
+    void GAME_PROCESS_FUN();
+    void GAMELEVEL_START_FUN();
+    void LEVEL_1_FUN();
+    void LEVEL_2_FUN();
+    void LEVEL_3_FUN();
+    void GAME_AD_FUN();
+
+    // --- level end ----------------------------------------------------------
+    void ADSCLIP_2();
+    void ADS_SUBCLIP_2();
+    void ADS_SUBCLIP_3();
+    void ADS_SUBCLIP_4();
+
+    // --- operations the levels use ------------------------------------------
+    void Level_next();
+    void playSound(const std::string& name);
+    void rateBtnFun();
+    void Main_DisabledFunc();
+    void Main_EnabledFunc();
+    Runtime& runtime() { return rt_; }
+    SoundService& sound() { return services_.sound ? *services_.sound : silent_; }
+
+    // --- advertising ----------------------------------------------------------
+    void LOAD_BANNER();
+    void showSmartBanner();
+    void banner_new();
+    void destroyAd();
+    void preloadInterstitialAd();
+    bool showPendingInterstitial();  // true when an interstitial was shown
+    void disposeInterstitial();
+    void preloadRewardAd();
+    void showPendingReward();
+    void InterstitialAdFun();
+    void PlayGoFun();
+    void Ad_Show_Func();
+    void Yes_Tween();
+    void No_Tween();
+
+    // --- hints ----------------------------------------------------------------
+    void requestHintVideo();
+    void HINT_CHECK_FUN();
+
+    // --- lifecycle and keys ---------------------------------------------------
+    void handleKeys(DeviceKey key);
+    void handleActivate();
+    void handleDeactivate();
+    void onInvoke();
+    void onResume();
+    void ExitAdFun();
+    void ETween1();
+    void ETween2();
+    void ETween3();
+
+    // --- the open level -------------------------------------------------------
+    // The first of Obj1..Obj3 that is set, or null.
+    LevelBase* openLevel() const;
+    // The level object of LEVEL_NUM, or null when it is not open.
+    LevelBase* levelOfLevelNum() const;
+    // A level leaving the game hands its entry over here instead of dropping
+    // it: it may be running one of its own handlers. Its timers stop now; the
+    // object itself goes when the current event is over (releaseRetired).
+    void retire(std::unique_ptr<LevelBase> level);
+    // Called by Game after each event, when no handler is running.
+    void releaseRetired();
+
+    // The app asked to exit (the exit dialog's Yes, Back during the loader).
+    bool exitRequested() const { return exitRequested_; }
+
+private:
+    void exitApp();
+    void levelEndFollowUp();
+    template <class L>
+    void openLevelOn(std::unique_ptr<L>& slot, ClipPtr& levelClip, const char* label, const char* clipName);
+
+    Runtime& rt_;
+    Services services_;
+    AppConfig config_;
+    SilentSound silent_;
+    ClipPtr MAINLOADMC_;  // the loader animation, while the root shows "a1"
+    std::vector<std::unique_ptr<LevelBase>> retired_;
+    bool exitRequested_ = false;
+};
+
+}  // namespace lk

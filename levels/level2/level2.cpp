@@ -1,0 +1,34 @@
+#include "levels/level2/level2.h"
+
+#include "app/main_class.h"
+
+namespace lk {
+
+Level2::Level2(MainClass& main, ClipPtr levelClip) : LevelBase(main, std::move(levelClip), kItems) {
+    Level1_process();
+}
+
+bool& Level2::levelEndFlag() { return MAIN.GAME_LEVEL2_END; }
+
+void Level2::releaseShellEntry() {
+    if (MAIN.Obj2.get() == this) MAIN.retire(std::move(MAIN.Obj2));
+}
+
+void Level2::runRoomEntry(int room) {
+    switch (room) {
+    case 1: FRAME_1_FUN(); break;
+    case 2: FRAME_2_FUN(); break;
+    case 3: FRAME_3_FUN(); break;
+    case 4: FRAME_4_FUN(); break;
+    case 5: FRAME_5_FUN(); break;
+    default: break;
+    }
+}
+
+void Level2::FRAME_1_FUN() { enterRoom(1); }
+void Level2::FRAME_2_FUN() { enterRoom(2); }
+void Level2::FRAME_3_FUN() { enterRoom(3); }
+void Level2::FRAME_4_FUN() { enterRoom(4); }
+void Level2::FRAME_5_FUN() { enterRoom(5); }
+
+}  // namespace lk

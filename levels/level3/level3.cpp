@@ -1,0 +1,32 @@
+#include "levels/level3/level3.h"
+
+#include "app/main_class.h"
+
+namespace lk {
+
+Level3::Level3(MainClass& main, ClipPtr levelClip) : LevelBase(main, std::move(levelClip), kItems) {
+    Level1_process();
+}
+
+bool& Level3::levelEndFlag() { return MAIN.GAME_LEVEL3_END; }
+
+void Level3::releaseShellEntry() {
+    if (MAIN.Obj3.get() == this) MAIN.retire(std::move(MAIN.Obj3));
+}
+
+void Level3::runRoomEntry(int room) {
+    switch (room) {
+    case 1: FRAME_1_FUN(); break;
+    case 2: FRAME_2_FUN(); break;
+    case 3: FRAME_3_FUN(); break;
+    case 4: FRAME_4_FUN(); break;
+    default: break;
+    }
+}
+
+void Level3::FRAME_1_FUN() { enterRoom(1); }
+void Level3::FRAME_2_FUN() { enterRoom(2); }
+void Level3::FRAME_3_FUN() { enterRoom(3); }
+void Level3::FRAME_4_FUN() { enterRoom(4); }
+
+}  // namespace lk

@@ -1,0 +1,30 @@
+// Level 3: four rooms "a1".."a4" on the level clip MainGameMc3.
+#pragma once
+
+#include "engine/level_base.h"
+
+namespace lk {
+
+class Level3 final : public LevelBase {
+public:
+    static constexpr int kItems = 30;
+    static constexpr int kRooms = 4;
+
+    Level3(MainClass& main, ClipPtr levelClip);
+
+    ClipPtr& GAME_LEVEL_3 = levelMc_;  // the level clip
+
+    int levelNumber() const override { return 3; }
+    int roomCount() const override { return kRooms; }
+    std::string storeName() const override { return "dare3"; }
+    bool& levelEndFlag() override;
+    void releaseShellEntry() override;
+    void runRoomEntry(int room) override;
+
+    void FRAME_1_FUN();
+    void FRAME_2_FUN();
+    void FRAME_3_FUN();
+    void FRAME_4_FUN();
+};
+
+}  // namespace lk

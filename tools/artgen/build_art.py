@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Generates Latchkey's art package (docs/art-format.md).
+
+    build_art.py --out DIR
+
+writes DIR/package.json, one symbol file per part of the game and the sounds,
+then checks the result (check_art.py) and fails on any fault.
+"""
+import argparse
+import json
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import check_art  # noqa: E402
+import level1  # noqa: E402
+import level2  # noqa: E402
+import level3  # noqa: E402
+import shell  # noqa: E402
+import sounds  # noqa: E402
+from core import FPS, STAGE_H, STAGE_W, Package  # noqa: E402
+
+FILES = ["ui.json", "shell.json", "level1.json", "level2.json", "level3.json"]
+
+
+def build():
+    pkg = Package()
+    shell.build(pkg)
+    level1.build(pkg)
+    level2.build(pkg)
+    level3.build(pkg)
+    return pkg
+
+
+def write(pkg, out):
+    os.makedirs(out, exist_ok=True)
+    unknown = set(pkg.files) - set(FILES)
+    if unknown:
+        raise SystemExit("build_art: symbols in unlisted files %s" % sorted(unknown))
+    for name in FILES:
+        syms = pkg.files.get(name, [])
+        # one symbol per line: small files that still diff well
+        body = ",\n".join(json.dumps(s.to_json(), separators=(",", ":")) for s in syms)
+        _atomic(os.path.join(out, name), '{"symbols": [\n' + body + "\n]}\n")
+    index = {
+        "format": 1,
+        "stage": {"width": STAGE_W, "height": STAGE_H, "fps": FPS, "background": "#10141c"},
+        "root": "GAME_MC",
+        "files": FILES,
+        "sounds": sounds.write_sounds(out),
+    }
+    # the index last: the build's output marker appears only when all is written
+    _atomic(os.path.join(out, "package.json"), json.dumps(index, indent=2) + "\n")
+
+
+def _atomic(path, text):
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Generate the Latchkey art package.")
+    ap.add_argument("--out", required=True, help="output folder")
+    a = ap.parse_args()
+    pkg = build()
+    write(pkg, a.out)
+    errors = check_art.check_dir(a.out)
+    if errors:
+        for e in errors:
+            print("build_art: " + e, file=sys.stderr)
+        os.remove(os.path.join(a.out, "package.json"))
+        return 1
+    n = sum(len(v) for v in pkg.files.values())
+    print("art package: %d symbols in %s" % (n, a.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,451 @@
+#!/usr/bin/env python3
+"""Checks an art package against docs/art-format.md and against the names and
+labels the game's code binds to.
+
+    check_art.py DIR        # prints the faults, exit 1 if any
+"""
+import json
+import os
+import re
+import sys
+
+ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
+               "visible", "keys", "tween", "mask", "size", "color", "bold", "italic", "align", "width", "height",
+               "font", "lineHeight"}
+KEY_FIELDS = {"frame", "x", "y", "rotation", "scaleX", "scaleY", "alpha", "visible", "tween"}
+GEOMETRY = {"rect": 4, "ellipse": 4, "circle": 3, "poly": None, "line": None, "path": None}
+COLOUR = re.compile(r"^#([0-9a-fA-F]{3}|[0-9a-fA-F]{4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$")
+PATH_TOKEN = re.compile(r"\s*,?\s*([MLHVCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)")
+PATH_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "Q": 4, "Z": 0, "z": 0}
+
+# What the code relies on: level number -> (rooms, items, close-up windows).
+LEVELS = {1: (4, 28, 3), 2: (5, 24, 2), 3: (4, 30, 4)}
+
+
+def _no_dup_pairs(pairs):
+    d = {}
+    for k, v in pairs:
+        if k in d:
+            raise ValueError("key %r is given twice" % k)
+        d[k] = v
+    return d
+
+
+def _num(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool)
+
+
+def _int(v):
+    return isinstance(v, int) and not isinstance(v, bool)
+
+
+def path_ok(text):
+    pos, cmd, started, count = 0, None, False, []
+    toks = []
+    text = text.strip()
+    while pos < len(text):
+        m = PATH_TOKEN.match(text, pos)
+        if not m or m.end() == pos:
+            return False
+        toks.append(m.group(1))
+        pos = m.end()
+        while pos < len(text) and text[pos] in " ,\t\n":
+            pos += 1
+    i = 0
+    while i < len(toks):
+        t = toks[i]
+        if t in PATH_ARGS:
+            cmd = t
+            i += 1
+            if cmd in "Zz":
+                continue
+        elif cmd is None or cmd in "Zz":
+            return False
+        n = PATH_ARGS[cmd]
+        if cmd != "M" and not started:
+            return False
+        args = toks[i:i + n]
+        if len(args) < n or any(a in PATH_ARGS for a in args):
+            return False
+        i += n
+        if cmd == "M":
+            started = True
+            cmd = "L"
+    return started
+
+
+class Checker:
+    def __init__(self):
+        self.errors = []
+        self.syms = {}
+
+    def err(self, where, msg):
+        self.errors.append("%s: %s" % (where, msg))
+
+    # ------------------------------------------------------------ format
+
+    def paint(self, where, p):
+        if isinstance(p, str):
+            if not COLOUR.match(p):
+                self.err(where, "bad colour %r" % p)
+            return
+        if not isinstance(p, dict):
+            return self.err(where, "a paint is a colour or a gradient")
+        if "linear" in p:
+            if not (isinstance(p["linear"], list) and len(p["linear"]) == 4 and all(map(_num, p["linear"]))):
+                self.err(where, "'linear' takes [x0, y0, x1, y1]")
+        elif "radial" in p:
+            if not (isinstance(p["radial"], list) and len(p["radial"]) == 6 and all(map(_num, p["radial"]))):
+                self.err(where, "'radial' takes six numbers")
+        else:
+            self.err(where, "a gradient needs 'linear' or 'radial'")
+        st = p.get("stops")
+        if not isinstance(st, list) or len(st) < 2:
+            return self.err(where, "a gradient needs two or more stops")
+        for s in st:
+            if not (isinstance(s, list) and len(s) == 2 and _num(s[0]) and isinstance(s[1], str)
+                    and COLOUR.match(s[1])):
+                self.err(where, "bad stop %r" % (s,))
+
+    def geometry(self, where, s):
+        keys = [k for k in GEOMETRY if k in s]
+        if len(keys) != 1:
+            return self.err(where, "a shape needs exactly one of rect, ellipse, circle, poly, line, path")
+        k = keys[0]
+        v = s[k]
+        if k == "path":
+            if not isinstance(v, str) or not path_ok(v):
+                self.err(where, "bad path %r" % v)
+            return
+        if not isinstance(v, list) or not all(map(_num, v)):
+            return self.err(where, "'%s' takes numbers" % k)
+        n = GEOMETRY[k]
+        if n and len(v) != n:
+            self.err(where, "'%s' takes %d numbers" % (k, n))
+        if n is None and (len(v) < 4 or len(v) % 2):
+            self.err(where, "'%s' takes [x1, y1, x2, y2, ...]" % k)
+        if "r" in s and (k != "rect" or not _num(s["r"])):
+            self.err(where, "'r' is a number and only for rect")
+
+    def shape(self, where, s):
+        if not isinstance(s, dict):
+            return self.err(where, "a shape is an object")
+        self.geometry(where, s)
+        for pk in ("fill", "stroke"):
+            if pk in s:
+                self.paint(where + " " + pk, s[pk])
+        if "width" in s and not _num(s["width"]):
+            self.err(where, "'width' is a number")
+        if s.get("join", "round") not in ("miter", "round", "bevel"):
+            self.err(where, "bad join")
+        if s.get("cap", "round") not in ("butt", "round", "square"):
+            self.err(where, "bad cap")
+        extra = set(s) - set(GEOMETRY) - {"r", "fill", "stroke", "width", "join", "cap"}
+        if extra:
+            self.err(where, "unknown fields %s" % sorted(extra))
+
+    def placement(self, where, d, keyframe=False):
+        for f in ("x", "y", "rotation", "scaleX", "scaleY", "alpha"):
+            if f in d and not _num(d[f]):
+                self.err(where, "'%s' must be a number" % f)
+        for f in ("visible", "tween"):
+            if f in d and not isinstance(d[f], bool):
+                self.err(where, "'%s' must be true or false" % f)
+
+    def item(self, where, sym, it):
+        if not isinstance(it, dict):
+            return self.err(where, "an item is an object")
+        kinds = [k for k in ("clip", "shape", "text") if k in it]
+        if len(kinds) != 1:
+            return self.err(where, "an item has exactly one of clip, shape, text")
+        extra = set(it) - ITEM_FIELDS
+        if extra:
+            self.err(where, "unknown fields %s" % sorted(extra))
+        if "name" in it and not isinstance(it["name"], str):
+            self.err(where, "'name' is a text")
+        frames = sym["frames"]
+        frm, to = it.get("from", 1), it.get("to", frames)
+        if not (_int(frm) and _int(to)) or not (1 <= frm <= to <= frames):
+            self.err(where, "frames %r..%r are outside the symbol's 1..%d" % (frm, to, frames))
+        self.placement(where, it)
+        last = frm
+        for k in it.get("keys", []):
+            if not isinstance(k, dict) or not _int(k.get("frame")):
+                self.err(where, "a key needs 'frame'")
+                continue
+            if set(k) - KEY_FIELDS:
+                self.err(where, "unknown key fields %s" % sorted(set(k) - KEY_FIELDS))
+            if not (last < k["frame"] <= to):
+                self.err(where, "key frame %d must come after the previous key and inside the item's frames" %
+                         k["frame"])
+            last = k["frame"]
+            self.placement(where, k, True)
+        if "mask" in it:
+            m = it["mask"]
+            if not isinstance(m, dict):
+                self.err(where, "bad mask")
+            else:
+                self.geometry(where + " mask", m)
+        if "shape" in it:
+            sh = it["shape"]
+            for i, s in enumerate(sh if isinstance(sh, list) else [sh]):
+                self.shape("%s shape %d" % (where, i + 1), s)
+        elif "text" in it:
+            if not isinstance(it["text"], str):
+                self.err(where, "'text' is a text")
+            for f in ("size", "width", "height", "lineHeight"):
+                if f in it and not _num(it[f]):
+                    self.err(where, "'%s' must be a number" % f)
+            if it.get("align", "left") not in ("left", "center", "right"):
+                self.err(where, "bad align")
+            if "color" in it and not (isinstance(it["color"], str) and COLOUR.match(it["color"])):
+                self.err(where, "bad colour")
+        else:
+            if not isinstance(it["clip"], str):
+                self.err(where, "'clip' names a symbol")
+
+    def load(self, d):
+        ip = os.path.join(d, "package.json")
+        try:
+            with open(ip) as f:
+                index = json.load(f, object_pairs_hook=_no_dup_pairs)
+        except (OSError, ValueError) as e:
+            self.err(ip, "cannot be read: %s" % e)
+            return None
+        if index.get("format") != 1:
+            self.err(ip, "format must be 1")
+        st = index.get("stage", {})
+        if st.get("width") != 800 or st.get("height") != 480:
+            self.err(ip, "the stage is 800 x 480")
+        if not _num(st.get("fps", 30)) or not 1 <= st.get("fps", 30) <= 240:
+            self.err(ip, "bad fps")
+        for name, f in index.get("sounds", {}).items():
+            if not os.path.isfile(os.path.join(d, f)):
+                self.err(ip, "sound %r: file %s is missing" % (name, f))
+        for fn in index.get("files", []):
+            fp = os.path.join(d, fn)
+            try:
+                with open(fp) as f:
+                    doc = json.load(f, object_pairs_hook=_no_dup_pairs)
+            except (OSError, ValueError) as e:
+                self.err(fp, "cannot be read: %s" % e)
+                continue
+            for s in doc.get("symbols", []):
+                where = "%s: symbol '%s'" % (fn, s.get("name"))
+                if not isinstance(s.get("name"), str):
+                    self.err(fn, "a symbol needs a 'name'")
+                    continue
+                if s["name"] in self.syms:
+                    self.err(where, "a symbol of that name already exists")
+                if not _int(s.get("frames", 1)) or s.get("frames", 1) < 1:
+                    self.err(where, "'frames' must be at least 1")
+                    continue
+                s.setdefault("frames", 1)
+                s["_file"] = fn
+                self.syms[s["name"]] = s
+                for lab, fr in s.get("labels", {}).items():
+                    if not _int(fr) or not 1 <= fr <= s["frames"]:
+                        self.err(where, "label %r is on frame %r, outside 1..%d" % (lab, fr, s["frames"]))
+                for fr in s.get("stops", []):
+                    if not _int(fr) or not 1 <= fr <= s["frames"]:
+                        self.err(where, "'stops' holds a frame outside the symbol")
+                for i, it in enumerate(s.get("items", [])):
+                    self.item("%s: item %d%s" % (where, i + 1, " '%s'" % it.get("name") if isinstance(it, dict) and
+                                                 it.get("name") else ""), s, it)
+                self.unique_names(where, s)
+        if index.get("root") not in self.syms:
+            self.err(ip, "root symbol %r does not exist" % index.get("root"))
+        for s in self.syms.values():
+            for it in s.get("items", []):
+                if isinstance(it, dict) and "clip" in it and it["clip"] not in self.syms:
+                    self.err("%s: symbol '%s'" % (s["_file"], s["name"]), "item %r places unknown symbol %r" %
+                             (it.get("name", ""), it["clip"]))
+        self.cycles()
+        return index
+
+    def unique_names(self, where, s):
+        """Two live instances of one name in one frame would make code bind the wrong one."""
+        spans = {}
+        for it in s.get("items", []):
+            if not isinstance(it, dict) or not it.get("name"):
+                continue
+            a, b = it.get("from", 1), it.get("to", s["frames"])
+            for (c, e) in spans.get(it["name"], []):
+                if a <= e and c <= b:
+                    self.err(where, "two items named %r on the same frames" % it["name"])
+            spans.setdefault(it["name"], []).append((a, b))
+
+    def cycles(self):
+        state = {}
+
+        def visit(n, chain):
+            if state.get(n) == 2:
+                return
+            if state.get(n) == 1:
+                self.err(n, "contains itself (%s)" % " > ".join(chain + [n]))
+                return
+            state[n] = 1
+            for it in self.syms[n].get("items", []):
+                if isinstance(it, dict) and it.get("clip") in self.syms:
+                    visit(it["clip"], chain + [n])
+            state[n] = 2
+
+        for n in list(self.syms):
+            visit(n, [])
+
+    # ------------------------------------------------------------ the game's names
+
+    def child(self, sym, name, frame=None):
+        for it in sym.get("items", []):
+            if isinstance(it, dict) and it.get("name") == name and (
+                    frame is None or it.get("from", 1) <= frame <= it.get("to", sym["frames"])):
+                return it
+        return None
+
+    def need(self, path, labels=(), kind=None, frames=None, root="GAME_MC"):
+        """path like the game's requirements: 'a5:StartGameMc/a1:MainGameMc1'."""
+        sym = self.syms.get(root)
+        it = None
+        for step in path.split("/") if path else []:
+            if sym is None:
+                return self.err(path, "'%s' is not a clip" % step), None
+            lab, _, name = step.rpartition(":")
+            frame = None
+            if lab:
+                frame = sym.get("labels", {}).get(lab)
+                if not frame:
+                    return self.err("%s: symbol '%s'" % (sym["_file"], sym["name"]), "no label %r (for %s)" %
+                                    (lab, path)), None
+            it = self.child(sym, name, frame)
+            if it is None:
+                return self.err("%s: symbol '%s'" % (sym["_file"], sym["name"]), "no child %r%s (for %s)" % (
+                    name, " on label %r" % lab if lab else "", path)), None
+            sym = self.syms.get(it.get("clip")) if "clip" in it else None
+        if kind == "text" and (it is None or "text" not in it):
+            self.err(path, "must be a text field")
+        if kind == "clip" and (it is not None and "clip" not in it):
+            self.err(path, "must be a clip")
+        for lab in labels:
+            if sym is None or lab not in sym.get("labels", {}):
+                self.err(path or "root", "needs label %r" % lab)
+        if frames is not None and (sym is None or sym["frames"] != frames):
+            self.err(path, "must have %d frames" % frames)
+        return it, sym
+
+    def game(self):
+        a = ["a1", "a2", "a3", "a4"]
+        _, root = self.need("", ["a1", "a2", "a3", "a4", "a5"])
+        if root is None:
+            return
+        self.need("a1:mainloadmc", a, "clip")
+        for p in ("a2:play_btn", "a2:rateBtn", "a3:next_btns", "a3:rateBtn", "a3:PrivacyClip", "a4:level_ad/levelYes",
+                  "a4:level_ad/levelNo"):
+            self.need(p, kind="clip")
+        for n in (1, 2, 3):
+            self.need("a4:L%d" % n, kind="clip", frames=2)
+        for lab in ("a1", "a2", "a3", "a4", "a5"):
+            self.need(lab + ":ext_level/exYes", kind="clip")
+            self.need(lab + ":ext_level/exNo", kind="clip")
+        ext = self.child(root, "ext_level")
+        if ext and (ext.get("from", 1) != 1 or ext.get("to", root["frames"]) != root["frames"]
+                    or root["items"][-1] is not ext):
+            self.err("ext_level", "must be one topmost item over every frame of the root")
+        for p in ("ext_level", "a4:level_ad"):
+            it, _ = self.need(p)
+            if it and (it.get("x", 0), it.get("y", 0)) != (0, -800):
+                self.err(p, "must wait at (0, -800)")
+        self.need("a5:Loadpan_mc", ["a1"], "clip")
+        self.need("a5:StartGameMc", ["a1", "a2", "a3"], "clip")
+        _, nmc = self.need("a5:nMc", ["a1", "a2"], "clip")
+        _, ins = self.need("a5:nMc/a2:ins", a, "clip")
+        for s, what in ((nmc, "nMc"), (ins, "ins")):
+            if s and self.draws_on(s, 1):
+                self.err(what, "must draw nothing on its frame 1")
+        for n, (rooms, items, windows) in LEVELS.items():
+            self.level(n, rooms, items, windows)
+
+    def draws_on(self, sym, frame):
+        for it in sym.get("items", []):
+            if it.get("from", 1) <= frame <= it.get("to", sym["frames"]):
+                if "clip" not in it or self.draws_on(self.syms[it["clip"]], 1):
+                    return True
+        return False
+
+    def level(self, n, rooms, items, windows):
+        base = "a5:StartGameMc/a%d:MainGameMc%d" % (n, n)
+        labels = ["StartPage", "FinalPage"] + ["a%d" % k for k in range(1, rooms + 1)]
+        it, lv = self.need(base, labels, "clip", frames=rooms + 2)
+        if lv is None:
+            return
+        if lv["labels"].get("StartPage") != 1 or lv["labels"].get("FinalPage") != rooms + 2:
+            self.err(base, "StartPage is frame 1 and FinalPage the last frame")
+        for k in range(1, rooms + 1):
+            if lv["labels"].get("a%d" % k) != k + 1:
+                self.err(base, "room a%d must be on frame %d" % (k, k + 1))
+        for c in ("play_btn", "rateBtn"):
+            self.need(base + "/StartPage:" + c, kind="clip")
+        self.need(base + "/StartPage:loadbtn", kind="clip", frames=2)
+        self.need(base + "/StartPage:sizetxt", kind="text")
+        hud_once = ["TimeTxt", "Scoretxt", "LeftBtn", "RightBtn", "UpBtn", "DownBtn", "PAN_MC", "called", "InWind",
+                    "CloseBtn", "MUTE_BTN", "MuteMc", "HOME_BTN", "HomeMc", "HINT_BTN", "watch_vid", "popUp"]
+        for c in hud_once:
+            ci = self.child(lv, c, 2)
+            if ci is None:
+                self.err(base, "no %r on room frames" % c)
+            elif ci.get("from", 1) > 2 or ci.get("to", lv["frames"]) < rooms + 1:
+                self.err(base, "%r must span every room frame as one item" % c)
+        for k in range(1, rooms + 1):
+            self.need("%s/a%d:Clip%d" % (base, k, k), kind="clip")
+            for t in ("TimeTxt", "Scoretxt"):
+                self.need("%s/a%d:%s" % (base, k, t), kind="text")
+        self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
+        self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
+        for p in ("MuteMc/cls", "MuteMc/rateBtn", "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn", "watch_vid/vid_Btn",
+                  "watch_vid/vidNo_Btn", "popUp/okBtn", "PAN_MC/Up_Arr", "PAN_MC/Down_Arr"):
+            self.need(base + "/a1:" + p, kind="clip")
+        strip, cont = self.need(base + "/a1:PAN_MC/CONT_MC", kind="clip")
+        if strip is not None and "mask" not in strip:
+            self.err(base + "/PAN_MC/CONT_MC", "needs a mask")
+        for i in range(1, items + 1):
+            self.need("%s/a1:PAN_MC/CONT_MC/md%d" % (base, i), kind="clip", frames=2)
+        for i in range(items):
+            self.need("%s/a1:PAN_MC/CONT_MC/nn%d" % (base, i), kind="clip")
+        if cont is not None and self.child(cont, "md%d" % (items + 1)):
+            self.err(base, "more item slots than the level's %d items" % items)
+        self.need(base + "/a1:called", kind="clip", frames=items)
+        _, win = self.need(base + "/a1:InWind", ["a%d" % w for w in range(1, windows + 1)] + ["empty"], "clip",
+                           frames=windows + 1)
+        if win is not None:
+            for w in range(1, windows + 1):
+                self.need("%s/a1:InWind/a%d:in_%d" % (base, w, w), ["a1"], "clip")
+            if self.draws_on(win, windows + 1):
+                self.err(base + "/InWind", "its 'empty' frame must draw nothing")
+        for c in ("total_txt",):
+            self.need(base + "/FinalPage:" + c, kind="text")
+        for c in ("again_btn", "NextLevel", "HOME_BTN", "rateBtn", "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn"):
+            self.need(base + "/FinalPage:" + c, kind="clip")
+        if n == 1:
+            self.need(base + "/a1:Clip1/exitDoor", kind="clip")
+
+
+def check_dir(d):
+    c = Checker()
+    if c.load(d) is not None and not c.errors:
+        c.game()
+    return c.errors
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    errors = check_dir(sys.argv[1])
+    for e in errors:
+        print(e)
+    if not errors:
+        print("art OK")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
