@@ -59,6 +59,7 @@ struct Services {
     BrowserService* browser = nullptr;
     LifecycleService* lifecycle = nullptr;
     NetworkService* network = nullptr;
+    std::string dataDir;  // where the local stores live; see defaultDataDir()
 };
 
 }  // namespace lk
