@@ -55,7 +55,7 @@ bool Clip::onStage() const {
     if (!rt_) return false;
     const Clip* top = this;
     while (top->parent_) top = top->parent_;
-    return live() && top == rt_->root().get();
+    return live() && rt_->isTopLevel(top);
 }
 
 std::string Clip::path() const {

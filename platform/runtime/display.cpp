@@ -163,11 +163,14 @@ void Runtime::buildDisplayList(DisplayList& out) const {
     out.height = art_->stageHeight;
     out.background = art_->background;
     if (root_) emit(*root_, Matrix{}, 1, out);
+    for (const ClipPtr& o : overlays_) emit(*o, Matrix{}, 1, out);
 }
 
 ClipPtr Runtime::hitTest(Vec2 stage) const {
-    if (!root_) return nullptr;
-    const Clip* leaf = hitLeaf(*root_, Matrix{}, stage);
+    // The topmost layer with something drawn under the point decides.
+    const Clip* leaf = nullptr;
+    for (auto it = overlays_.rbegin(); it != overlays_.rend() && !leaf; ++it) leaf = hitLeaf(**it, Matrix{}, stage);
+    if (!leaf && root_ && inputEnabled_) leaf = hitLeaf(*root_, Matrix{}, stage);
     for (const Clip* c = leaf; c; c = c->parent())
         if (c->takesPointer()) return const_cast<Clip*>(c)->shared_from_this();
     return nullptr;

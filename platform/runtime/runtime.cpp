@@ -25,8 +25,8 @@ Runtime::~Runtime() {
     tweens_.clear();
     timers_.clear();
     deferred_.clear();
-    ClipPtr root = std::move(root_);
-    root.reset();
+    overlays_.clear();
+    root_.reset();
     // Clips that code still holds outlive the runtime: they must not call back.
     for (Clip* c : clips_) c->rt_ = nullptr;
     clips_.clear();
@@ -42,6 +42,25 @@ ClipPtr Runtime::instantiate(const std::string& symbolName) {
     if (!s) return nullptr;
     auto c = std::make_shared<Clip>(this, nullptr, s, nullptr);
     return c;
+}
+
+ClipPtr Runtime::addOverlay(const std::string& symbolName) {
+    ClipPtr c = instantiate(symbolName);
+    if (c) overlays_.push_back(c);
+    return c;
+}
+
+void Runtime::removeOverlay(const ClipPtr& overlay) {
+    auto it = std::find(overlays_.begin(), overlays_.end(), overlay);
+    if (it == overlays_.end()) return;
+    ClipPtr gone = *it;
+    overlays_.erase(it);
+    gone->detach();
+}
+
+bool Runtime::isTopLevel(const Clip* c) const {
+    if (c == root_.get()) return true;
+    return std::any_of(overlays_.begin(), overlays_.end(), [&](const ClipPtr& o) { return o.get() == c; });
 }
 
 void Runtime::clipDestroyed(Clip* c) { clips_.erase(c); }
@@ -126,10 +145,11 @@ void Runtime::advanceFrames(int n) {
 void Runtime::runFrame() {
     ++frameNo_;
     updateTweens(now_);
-    if (!root_) return;
     // Clips that appear during this frame start playing on the next one.
     std::vector<ClipPtr> playing;
-    std::vector<Clip*> stack{root_.get()};
+    std::vector<Clip*> stack;
+    if (root_) stack.push_back(root_.get());
+    for (const ClipPtr& o : overlays_) stack.push_back(o.get());
     while (!stack.empty()) {
         Clip* c = stack.back();
         stack.pop_back();
@@ -222,11 +242,9 @@ void Runtime::finishTween(uint64_t id) {
 void Runtime::pointerDown(Vec2 stage) {
     pointer_ = stage;
     pressTarget_.reset();
-    if (inputEnabled_) {
-        if (ClipPtr target = hitTest(stage)) {
-            pressTarget_ = target;
-            if (target->hasPress()) target->firePress();
-        }
+    if (ClipPtr target = hitTest(stage)) {
+        pressTarget_ = target;
+        if (target->hasPress()) target->firePress();
     }
     flush();
 }
@@ -235,7 +253,7 @@ void Runtime::pointerUp(Vec2 stage) {
     pointer_ = stage;
     ClipPtr pressed = pressTarget_.lock();
     pressTarget_.reset();
-    if (inputEnabled_ && pressed) {
+    if (pressed) {
         ClipPtr target = hitTest(stage);
         if (target == pressed && target->hasTap()) target->fireTap();
     }
@@ -243,7 +261,6 @@ void Runtime::pointerUp(Vec2 stage) {
 }
 
 bool Runtime::handCursorAt(Vec2 stage) const {
-    if (!inputEnabled_) return false;
     ClipPtr c = hitTest(stage);
     return c && c->handCursor();
 }

@@ -41,6 +41,13 @@ public:
     ClipPtr root() const { return root_; }
     // A clip of any symbol, not on stage (tests, tools).
     ClipPtr instantiate(const std::string& symbolName);
+    // Layers drawn above the root clip, for what the device shows over the
+    // app (a full-screen advertisement, a banner). An overlay takes pointer
+    // input before the root does, and the input lock does not apply to it.
+    ClipPtr addOverlay(const std::string& symbolName);
+    void removeOverlay(const ClipPtr& overlay);
+    const std::vector<ClipPtr>& overlays() const { return overlays_; }
+    bool isTopLevel(const Clip* c) const;  // the root or an overlay
 
     // --- the clock ------------------------------------------------------
     Micros now() const { return now_; }
@@ -83,6 +90,7 @@ public:
     // The clip that a press at this point reaches: the topmost drawn thing
     // there, or its nearest ancestor that takes the pointer; null if the
     // topmost thing and its ancestors take nothing or nothing is drawn there.
+    // Overlays come first; the root only while input is enabled.
     ClipPtr hitTest(Vec2 stage) const;
     bool handCursorAt(Vec2 stage) const;
 
@@ -134,6 +142,7 @@ private:
 
     std::shared_ptr<const ArtPackage> art_;
     ClipPtr root_;
+    std::vector<ClipPtr> overlays_;  // bottom to top
     Micros now_ = 0;
     int64_t frameNo_ = 0;
     std::map<TimerId, Timer> timers_;

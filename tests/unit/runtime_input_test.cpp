@@ -82,6 +82,30 @@ TEST_F(Input, InputLockDropsPointerInputAndAPressMustEndOnTheSameClip) {
     EXPECT_EQ(taps, 10);
 }
 
+TEST_F(Input, OverlaysTakeInputFirstAndIgnoreTheLock) {
+    std::vector<std::string> log;
+    clip("back")->onTap("t", [&] { log.push_back("back"); });
+    ClipPtr ad = rt().addOverlay("Box");  // covers 0..100 like "back"
+    ASSERT_NE(ad, nullptr);
+    ad->onTap("close", [&] { log.push_back("ad"); });
+    EXPECT_TRUE(ad->onStage());
+    rt().setInputEnabled(false);
+    tap(20, 50);
+    rt().setInputEnabled(true);
+    tap(20, 50);
+    tap(250, 50);  // outside the overlay's drawing: the root below as usual
+    rt().removeOverlay(ad);
+    EXPECT_FALSE(ad->onStage());
+    tap(20, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"ad", "ad", "back"}));
+    DisplayList dl;
+    rt().buildDisplayList(dl);
+    rt().addOverlay("Box");
+    DisplayList withAd;
+    rt().buildDisplayList(withAd);
+    EXPECT_EQ(withAd.cmds.size(), dl.cmds.size() + 1);  // drawn last, above everything
+}
+
 TEST_F(Input, HandCursorNeedsButtonModeAndATap) {
     clip("back")->onTap("t", [] {});
     EXPECT_FALSE(rt().handCursorAt({20, 50}));
