@@ -1,0 +1,820 @@
+#include "frontends/headless/script_runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "app/app_config.h"
+#include "app/game.h"
+#include "frontends/headless/headless_services.h"
+#include "frontends/headless/target.h"
+#include "platform/render/cairo_rasterizer.h"
+
+namespace lk {
+
+namespace fs = std::filesystem;
+using script::Command;
+using script::Word;
+
+namespace {
+
+constexpr Micros kSettleLimit = 60LL * 1000 * 1000;
+// The strip scrolls in steps; far more than the nine positions it has.
+constexpr int kMaxScrollSteps = 40;
+
+// --- outcomes ---------------------------------------------------------------
+
+enum class Status { Ok, Failed, Wrong };
+
+struct Outcome {
+    Status status = Status::Ok;
+    std::string message;  // Failed: "expected ..., found ..."; Wrong: what is wrong
+};
+
+Outcome ok() { return {}; }
+Outcome wrong(std::string msg) { return {Status::Wrong, std::move(msg)}; }
+Outcome notYet(const std::string& what) { return wrong("not available yet: " + what); }
+
+// --- formatting -------------------------------------------------------------
+
+std::string quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string wordText(const Word& w) { return w.quoted ? quote(w.text) : w.text; }
+
+// The command as written, from word `from` on.
+std::string echo(const Command& cmd, size_t from) {
+    std::string s;
+    for (size_t i = from; i < cmd.words.size(); ++i) s += (s.empty() ? "" : " ") + wordText(cmd.words[i]);
+    return s;
+}
+
+// "expected <the expectation as written>, found <found>".
+Outcome failed(const Command& cmd, const std::string& found) {
+    return {Status::Failed, "expected " + echo(cmd, 1) + ", found " + found};
+}
+
+std::string fmtNumber(double v) {
+    if (std::fabs(v - std::round(v)) < 1e-9) return std::to_string(int64_t(std::llround(v)));
+    std::ostringstream s;
+    s.precision(3);
+    s << std::fixed << v;
+    std::string t = s.str();
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    return t;
+}
+
+// Values read from the game as text match when equal as text or as numbers.
+bool sameValue(const std::string& expected, const std::string& found) {
+    if (expected == found) return true;
+    auto a = script::parseNumber(expected), b = script::parseNumber(found);
+    return a && b && std::fabs(*a - *b) < 1e-9;
+}
+
+bool inside(Vec2 p, const Rect& r) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The masks of the clip's ancestors cut its drawn bounds down to what shows.
+Rect ancestorMasks(const Clip& c, Rect r) {
+    for (const Clip* a = c.parent(); a; a = a->parent()) {
+        const Placement* p = a->placement();
+        if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, a->parent() ? a->parent()->stageMatrix() : Matrix{}));
+        if (r.empty()) return {};
+    }
+    return r;
+}
+
+Rect visibleBounds(const Clip& c) {
+    const Rect r = c.stageBounds();
+    return r.empty() ? Rect{} : ancestorMasks(c, r);
+}
+
+// Why a clip does not show: the first of it and its ancestors that is hidden.
+std::string hiddenBy(const Clip& c) {
+    for (const Clip* a = &c; a; a = a->parent())
+        if (!a->visible()) return a == &c ? "hidden" : "hidden by " + a->path();
+    return "off the stage";
+}
+
+// --- the command table ------------------------------------------------------
+
+class Session;
+using Run = Outcome (*)(Session&, const Command&);
+// "" when the arguments have the right form, else what is wrong.
+using Check = std::string (*)(const Command&);
+
+struct CommandDef {
+    const char* name;   // "tap", or "expect label"
+    const char* usage;  // for messages
+    int minArgs, maxArgs;  // words after the name; maxArgs -1 = any
+    bool drivesApp;     // refused once the app has exited
+    Check check;        // may be null
+    Run run;
+};
+
+int keyWords(const CommandDef& s) { return std::string_view(s.name).find(' ') == std::string_view::npos ? 1 : 2; }
+
+const Word& arg(const Command& c, size_t i, int skip) { return c.words[size_t(skip) + i]; }
+
+// --- argument checks --------------------------------------------------------
+
+std::string checkTargetWord(const Word& w) {
+    std::string err;
+    if (!script::parseTarget(w.text, &err)) return err;
+    return {};
+}
+
+std::optional<int64_t> tapCount(const Word& w) {
+    if (w.quoted || w.text.size() < 2 || w.text[0] != 'x') return std::nullopt;
+    auto n = script::parseInt(std::string_view(w.text).substr(1));
+    if (!n || *n < 1 || w.text[1] == '+' || w.text[1] == '-') return std::nullopt;
+    return n;
+}
+
+std::string checkTap(const Command& c) {
+    if (auto e = checkTargetWord(arg(c, 0, 1)); !e.empty()) return e;
+    if (c.words.size() == 3 && !tapCount(c.words[2])) return "a tap count is written x2, x6, ...";
+    return {};
+}
+
+std::string checkTapAt(const Command& c) {
+    if (!script::parseNumber(c.words[1].text) || !script::parseNumber(c.words[2].text))
+        return "tapat takes two numbers";
+    return {};
+}
+
+std::string checkItemNumber(const Word& w) {
+    auto n = script::parseInt(w.text);
+    if (!n || *n < 1) return "an item number is a whole number from 1";
+    return {};
+}
+
+std::string checkSelect(const Command& c) { return checkItemNumber(c.words[1]); }
+
+std::string checkKey(const Command& c) {
+    const std::string& k = c.words[1].text;
+    if (k != "back" && k != "menu" && k != "search") return "the keys are back, menu and search";
+    return {};
+}
+
+std::string checkWait(const Command& c) {
+    if (!script::parseDuration(c.words[1].text)) return "a duration is written 700ms, 2s or 12f";
+    return {};
+}
+
+std::string checkScreenshot(const Command& c) {
+    if (!c.words[1].text.ends_with(".png") || c.words[1].text.size() < 5) return "a screenshot is a .png file";
+    return {};
+}
+
+std::string checkOneTarget(const Command& c) { return checkTargetWord(arg(c, 0, 2)); }
+
+std::string checkFrame(const Command& c) {
+    if (auto e = checkOneTarget(c); !e.empty()) return e;
+    auto n = script::parseInt(arg(c, 1, 2).text);
+    if (!n || *n < 1) return "a frame is a whole number from 1";
+    return {};
+}
+
+std::string checkPosition(const Command& c) {
+    if (auto e = checkOneTarget(c); !e.empty()) return e;
+    if (!script::parseNumber(arg(c, 1, 2).text) || !script::parseNumber(arg(c, 2, 2).text))
+        return "a position is two numbers";
+    return {};
+}
+
+std::string checkOneOf(const Word& w, std::initializer_list<const char*> allowed) {
+    for (const char* a : allowed)
+        if (!w.quoted && w.text == a) return {};
+    std::string list;
+    for (const char* a : allowed) list += (list.empty() ? "" : "|") + std::string(a);
+    return "expected " + list + ", not " + wordText(w);
+}
+
+std::string checkInput(const Command& c) { return checkOneOf(c.words[2], {"locked", "unlocked"}); }
+std::string checkMusic(const Command& c) { return checkOneOf(c.words[2], {"playing", "stopped"}); }
+std::string checkStore(const Command& c) { return checkOneOf(c.words[3], {"empty", "saved"}); }
+
+std::string checkLevel(const Command& c) {
+    if (c.words.size() == 3) {
+        if (c.words[2].quoted || c.words[2].text != "none") return "expect level NAME VALUE, or expect level none";
+    }
+    return {};
+}
+
+std::string checkClicks(const Command& c) {
+    auto n = script::parseInt(c.words[2].text);
+    if (!n || *n < 0) return "a click count is a whole number";
+    return {};
+}
+
+std::string checkFlag(const Command& c) {
+    if (auto e = checkItemNumber(c.words[2]); !e.empty()) return "a flag or item number is a whole number from 1";
+    return checkOneOf(c.words[3], {"0", "1"});
+}
+
+std::string checkComplete(const Command& c) {
+    for (int i = 2; i <= 3; ++i)
+        if (!checkItemNumber(c.words[size_t(i)]).empty()) return "rooms and spots are whole numbers from 1";
+    return checkOneOf(c.words[4], {"0", "1"});
+}
+
+std::string checkInventory(const Command& c) {
+    if (c.words.size() == 3 && !c.words[2].quoted && c.words[2].text == "empty") return {};
+    for (size_t i = 2; i < c.words.size(); ++i)
+        if (!checkItemNumber(c.words[i]).empty()) return "expect inventory N N ..., or expect inventory empty";
+    return {};
+}
+
+std::string checkSelected(const Command& c) {
+    if (!c.words[2].quoted && c.words[2].text == "none") return {};
+    return checkItemNumber(c.words[2]);
+}
+
+std::string checkOpened(const Command& c) {
+    const Word& w = c.words[2];
+    if (w.quoted) return c.words.size() == 3 ? "" : "expect opened \"URL\" takes one address";
+    if (w.text == "walkthrough") {
+        if (c.words.size() != 4) return "expect opened walkthrough N";
+        auto n = script::parseInt(c.words[3].text);
+        if (!n || *n < 1 || *n > 3) return "a walkthrough is that of level 1, 2 or 3";
+        return {};
+    }
+    if (c.words.size() != 3) return "expect opened walkthrough N|privacy|\"URL\"|none";
+    if (w.text == "privacy" || w.text == "none") return {};
+    return "an address is written in quotes";
+}
+
+// --- one script file's run --------------------------------------------------
+
+class Session {
+public:
+    Session(std::shared_ptr<const ArtPackage> art, std::string dataDir, std::string screenshotDir)
+        : art_(std::move(art)), dataDir_(std::move(dataDir)), screenshotDir_(std::move(screenshotDir)) {
+        launch();
+    }
+    ~Session() { game_.reset(); }
+
+    Game& game() { return *game_; }
+    Runtime& rt() { return game_->runtime(); }
+    RecordingSound& sound() { return sound_; }
+    RecordingBrowser& browser() { return browser_; }
+    Micros simulated() const { return simulatedBefore_ + game_->runtime().now(); }
+
+    // A new process on the same data folder.
+    void relaunch() {
+        simulatedBefore_ += game_->runtime().now();
+        // Killed: the old game goes without any of its handlers running.
+        game_.reset();
+        lifecycle_.reset();
+        sound_.processKilled();
+        launch();
+    }
+
+    // The shell and the lifecycle service both know when the app asked to
+    // exit; they must tell the same story.
+    Outcome exited(bool& out) {
+        const bool byGame = game_->exited();
+        const bool byService = lifecycle_->exitRequested();
+        if (byGame != byService)
+            return wrong(std::string("the game says it has ") + (byGame ? "" : "not ") +
+                         "exited, but the lifecycle service was " + (byService ? "" : "not ") + "asked to exit");
+        out = byGame;
+        return ok();
+    }
+
+    Outcome resolve(const Word& w, ClipPtr& out) {
+        std::string err;
+        auto pattern = script::parseTarget(w.text, &err);
+        if (!pattern) return wrong(err);
+        script::Resolution r = script::resolveTarget(*rt().root(), *pattern, w.text);
+        if (!r.clip) return wrong(r.error);
+        out = r.clip;
+        return ok();
+    }
+
+    std::vector<ClipPtr> findAll(const Word& w) {
+        auto pattern = script::parseTarget(w.text);
+        return pattern ? script::findClips(*rt().root(), *pattern) : std::vector<ClipPtr>{};
+    }
+
+    Outcome tapPoint(Vec2 p, const std::string& what) {
+        const ArtPackage& a = rt().art();
+        if (p.x < 0 || p.y < 0 || p.x >= a.stageWidth || p.y >= a.stageHeight)
+            return wrong(what + " is off the stage (" + fmtNumber(p.x) + ", " + fmtNumber(p.y) + ")");
+        game_->pointerDown(p);
+        game_->pointerUp(p);
+        return ok();
+    }
+
+    Outcome tapClip(const Clip& c, const std::string& what) {
+        if (!c.visibleOnStage()) return wrong(what + " (" + c.path() + ") is " + hiddenBy(c));
+        const Rect r = visibleBounds(c);
+        if (r.empty()) return wrong(what + " (" + c.path() + ") shows nothing on the stage");
+        return tapPoint(r.centre(), "the centre of " + what + " (" + c.path() + ")");
+    }
+
+    bool quiet() { return rt().inputEnabled() && !rt().tweening() && !rt().oneShotPending(); }
+
+    Outcome settle() {
+        const Micros start = rt().now();
+        bool before = quiet();
+        while (true) {
+            rt().advanceFrames(1);
+            bool gone = false;
+            if (Outcome o = exited(gone); o.status != Status::Ok) return o;
+            if (gone) return ok();
+            const bool after = quiet();
+            if (before && after) return ok();
+            before = after;
+            if (rt().now() - start >= kSettleLimit) {
+                std::string why;
+                if (!rt().inputEnabled()) why += ", input locked";
+                if (rt().tweening()) why += ", a tween running";
+                if (rt().oneShotPending()) why += ", a one-shot timer pending";
+                return wrong("the game did not settle within 60 simulated seconds (" + why.substr(2) + ")");
+            }
+        }
+    }
+
+    Outcome screenshot(const std::string& file) {
+        fs::path path(file);
+        if (path.is_relative() && !screenshotDir_.empty()) path = fs::path(screenshotDir_) / path;
+        std::error_code ec;
+        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+        if (ec) return wrong("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
+        DisplayList list;
+        rt().buildDisplayList(list);
+        std::string err;
+        if (!writePng(list, path.string(), rt().art().stageWidth, rt().art().stageHeight, &err))
+            return wrong("cannot write " + path.string() + (err.empty() ? "" : ": " + err));
+        return ok();
+    }
+
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    void launch() {
+        lifecycle_ = std::make_unique<RecordingLifecycle>();
+        Services services;
+        services.sound = &sound_;
+        services.browser = &browser_;
+        services.lifecycle = lifecycle_.get();
+        // The data folder goes to the store service once the game has one.
+        game_ = std::make_unique<Game>(art_, services);
+        game_->start();
+    }
+
+    std::shared_ptr<const ArtPackage> art_;
+    std::string dataDir_;
+    std::string screenshotDir_;
+    RecordingSound sound_;
+    RecordingBrowser browser_;
+    std::unique_ptr<RecordingLifecycle> lifecycle_;
+    std::unique_ptr<Game> game_;
+    Micros simulatedBefore_ = 0;
+};
+
+// --- input ------------------------------------------------------------------
+
+Outcome runTap(Session& s, const Command& c) {
+    const int64_t times = c.words.size() == 3 ? *tapCount(c.words[2]) : 1;
+    for (int64_t i = 0; i < times; ++i) {
+        if (i > 0) {
+            s.rt().advanceFrames(1);
+            bool gone = false;
+            if (Outcome o = s.exited(gone); o.status != Status::Ok) return o;
+            if (gone) return wrong("the app exited after tap " + std::to_string(i) + " of " + std::to_string(times));
+        }
+        ClipPtr clip;
+        if (Outcome o = s.resolve(c.words[1], clip); o.status != Status::Ok) return o;
+        if (Outcome o = s.tapClip(*clip, c.words[1].text); o.status != Status::Ok) return o;
+    }
+    return ok();
+}
+
+Outcome runTapAt(Session& s, const Command& c) {
+    return s.tapPoint({*script::parseNumber(c.words[1].text), *script::parseNumber(c.words[2].text)}, "the point");
+}
+
+// The panel's visible window: the stage, cut by every mask above the slot
+// (the art masks the strip to the panel's window).
+Rect panelWindow(Session& s, const Clip& slot) {
+    const ArtPackage& a = s.rt().art();
+    return ancestorMasks(slot, Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
+}
+
+Outcome runSelect(Session& s, const Command& c) {
+    const std::string n = std::to_string(*script::parseInt(c.words[1].text));
+    const std::string slotName = "md" + n;
+    Word slotWord{"PAN_MC/CONT_MC/" + slotName, false};
+    ClipPtr slot;
+    if (Outcome o = s.resolve(slotWord, slot); o.status != Status::Ok) return o;
+    Clip* panel = slot->parent() ? slot->parent()->parent() : nullptr;  // PAN_MC
+    int lastDirection = 0;
+    for (int step = 0;; ++step) {
+        const Rect r = slot->stageBounds();
+        if (r.empty()) return wrong(slotName + " shows nothing on the stage");
+        const Vec2 centre = r.centre();
+        const Rect window = panelWindow(s, *slot);
+        if (inside(centre, window)) {
+            s.game().pointerDown(centre);
+            s.game().pointerUp(centre);
+            return ok();
+        }
+        const std::string cannot = "cannot bring " + slotName + " into the panel's window: ";
+        if (window.empty() || centre.x < window.x || centre.x >= window.x + window.w)
+            return wrong(cannot + "it lies beside it");
+        if (step >= kMaxScrollSteps) return wrong(cannot + "too many scroll steps");
+        // Above the window: the strip has to move down, which Down_Arr does.
+        const int direction = centre.y < window.y ? 1 : -1;
+        if (lastDirection != 0 && direction != lastDirection)
+            return wrong(cannot + "one scroll step carries it past the window");
+        lastDirection = direction;
+        const char* arrowName = direction > 0 ? "Down_Arr" : "Up_Arr";
+        ClipPtr arrow = panel ? panel->child(arrowName) : nullptr;
+        if (!arrow) return wrong(cannot + "the panel has no " + arrowName);
+        if (!s.rt().inputEnabled()) return wrong(cannot + "input is locked, so " + arrowName + " takes no tap");
+        if (Outcome o = s.tapClip(*arrow, arrowName); o.status != Status::Ok) return o;
+        if (Outcome o = s.settle(); o.status != Status::Ok) return o;
+        bool gone = false;
+        if (Outcome o = s.exited(gone); o.status != Status::Ok) return o;
+        if (gone) return wrong("the app exited while scrolling the panel");
+        const Rect moved = slot->stageBounds();
+        if (!moved.empty() && moved.centre().y == centre.y)
+            return wrong(cannot + std::string(arrowName) + " does not move the strip any further");
+    }
+}
+
+Outcome runKey(Session& s, const Command& c) {
+    const std::string& k = c.words[1].text;
+    s.game().key(k == "back" ? DeviceKey::Back : k == "menu" ? DeviceKey::Menu : DeviceKey::Search);
+    return ok();
+}
+
+// --- time -------------------------------------------------------------------
+
+// Frame by frame, so that an app that exits on the way stops there: an
+// exited app runs no more frames or timers.
+Outcome runWait(Session& s, const Command& c) {
+    const script::Duration d = *script::parseDuration(c.words[1].text);
+    Runtime& rt = s.rt();
+    const bool frames = d.unit == script::Duration::Unit::Frames;
+    const Micros end = rt.now() + d.amount * 1000;
+    for (int64_t shown = 0; frames ? shown < d.amount : rt.now() < end; ++shown) {
+        rt.advanceTo(frames ? rt.nextFrameTime() : std::min(end, rt.nextFrameTime()));
+        bool gone = false;
+        if (Outcome o = s.exited(gone); o.status != Status::Ok) return o;
+        if (gone) break;
+    }
+    return ok();
+}
+
+Outcome runSettle(Session& s, const Command&) { return s.settle(); }
+
+// --- the app and the device -------------------------------------------------
+
+Outcome runDeactivate(Session& s, const Command&) { s.game().deactivate(); return ok(); }
+Outcome runActivate(Session& s, const Command&) { s.game().activate(); return ok(); }
+Outcome runResume(Session& s, const Command&) { s.game().resume(); return ok(); }
+Outcome runOffline(Session&, const Command&) { return notYet("offline (the network service)"); }
+Outcome runOnline(Session&, const Command&) { return notYet("online (the network service)"); }
+Outcome runRelaunch(Session& s, const Command&) { s.relaunch(); return ok(); }
+Outcome runAd(Session&, const Command& c) { return notYet(echo(c, 0) + " (the advertising networks)"); }
+Outcome runScreenshot(Session& s, const Command& c) { return s.screenshot(c.words[1].text); }
+
+// --- expectations -----------------------------------------------------------
+
+Outcome expectScreen(Session& s, const Command& c) {
+    const std::string found = s.rt().root()->currentLabel();
+    return found == c.words[2].text ? ok() : failed(c, found.empty() ? "no label" : found);
+}
+
+Outcome expectLabel(Session& s, const Command& c) {
+    ClipPtr clip;
+    if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
+    const std::string found = clip->currentLabel();
+    return found == c.words[3].text ? ok() : failed(c, found.empty() ? "no label" : found);
+}
+
+Outcome expectFrame(Session& s, const Command& c) {
+    ClipPtr clip;
+    if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
+    const int64_t want = *script::parseInt(c.words[3].text);
+    return clip->currentFrame() == want ? ok() : failed(c, std::to_string(clip->currentFrame()));
+}
+
+Outcome expectPosition(Session& s, const Command& c) {
+    ClipPtr clip;
+    if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
+    const double x = *script::parseNumber(c.words[3].text), y = *script::parseNumber(c.words[4].text);
+    if (std::fabs(clip->x() - x) < 1e-3 && std::fabs(clip->y() - y) < 1e-3) return ok();
+    return failed(c, fmtNumber(clip->x()) + " " + fmtNumber(clip->y()));
+}
+
+Outcome expectVisible(Session& s, const Command& c) {
+    ClipPtr clip;
+    if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
+    return clip->visibleOnStage() ? ok() : failed(c, hiddenBy(*clip));
+}
+
+Outcome expectHidden(Session& s, const Command& c) {
+    ClipPtr clip;
+    if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
+    return clip->visibleOnStage() ? failed(c, "visible (" + clip->path() + ")") : ok();
+}
+
+Outcome expectPresent(Session& s, const Command& c) {
+    return s.findAll(c.words[2]).empty() ? failed(c, "none") : ok();
+}
+
+Outcome expectAbsent(Session& s, const Command& c) {
+    std::vector<ClipPtr> all = s.findAll(c.words[2]);
+    if (all.empty()) return ok();
+    std::string paths;
+    for (const ClipPtr& p : all) paths += (paths.empty() ? "" : ", ") + p->path();
+    return failed(c, paths);
+}
+
+Outcome expectText(Session& s, const Command& c) {
+    ClipPtr clip;
+    if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
+    if (clip->kind() != Clip::Kind::Text) return wrong(clip->path() + " is not a text field");
+    return clip->text() == c.words[3].text ? ok() : failed(c, quote(clip->text()));
+}
+
+Outcome expectInput(Session& s, const Command& c) {
+    const std::string found = s.rt().inputEnabled() ? "unlocked" : "locked";
+    return found == c.words[2].text ? ok() : failed(c, found);
+}
+
+Outcome expectShell(Session& s, const Command& c) {
+    const std::string& name = c.words[2].text;
+    std::optional<std::string> v = s.game().shellValue(name);
+    if (!v) return wrong("the shell has no flag or field " + name);
+    return sameValue(c.words[3].text, *v) ? ok() : failed(c, *v);
+}
+
+Outcome expectLevel(Session& s, const Command& c) {
+    if (c.words.size() == 3) {  // expect level none
+        if (!s.game().levelOpen()) return ok();
+        std::string which = "a level open";
+        if (auto n = s.game().shellValue("LEVEL_NUM")) which = "level " + *n + " open";
+        return failed(c, which);
+    }
+    if (!s.game().levelOpen()) return failed(c, "no level open");
+    const std::string& name = c.words[2].text;
+    std::optional<std::string> v = s.game().levelValue(name);
+    if (!v) return wrong("the level has no member " + name);
+    return sameValue(c.words[3].text, *v) ? ok() : failed(c, *v);
+}
+
+Outcome expectFlag(Session&, const Command&) { return notYet("expect flag (the level's state tables)"); }
+Outcome expectTaken(Session&, const Command&) { return notYet("expect taken (the level's state tables)"); }
+Outcome expectComplete(Session&, const Command&) { return notYet("expect complete (the level's state tables)"); }
+Outcome expectInventory(Session&, const Command&) { return notYet("expect inventory (the inventory panel)"); }
+Outcome expectSelected(Session&, const Command&) { return notYet("expect selected (the inventory panel)"); }
+Outcome expectStore(Session&, const Command&) { return notYet("expect store (the local stores)"); }
+
+Outcome expectMusic(Session& s, const Command& c) {
+    const std::string found = s.sound().musicPlaying() ? "playing" : "stopped";
+    return found == c.words[2].text ? ok() : failed(c, found);
+}
+
+Outcome expectClicks(Session& s, const Command& c) {
+    const int found = s.sound().takeClicks();
+    return found == *script::parseInt(c.words[2].text) ? ok() : failed(c, std::to_string(found));
+}
+
+// The privacy-policy page: /page/privacy-policy.html on the configured host,
+// over http or https.
+bool isPrivacyPage(const std::string& url, const std::string& host) {
+    for (const char* scheme : {"https://", "http://"})
+        if (url == scheme + host + "/page/privacy-policy.html") return true;
+    return false;
+}
+
+Outcome expectOpened(Session& s, const Command& c) {
+    const Word& w = c.words[2];
+    if (!w.quoted && w.text == "walkthrough") return notYet("expect opened walkthrough (the app's configuration)");
+    std::optional<std::string> found = s.browser().takeOpened();
+    if (!w.quoted && w.text == "privacy") {
+        if (!found) return failed(c, "none");
+        return isPrivacyPage(*found, AppConfig{}.privacyHost) ? ok() : failed(c, quote(*found));
+    }
+    const bool wantNone = !w.quoted && w.text == "none";
+    if (wantNone) return found ? failed(c, quote(*found)) : ok();
+    if (!found) return failed(c, "none");
+    return *found == w.text ? ok() : failed(c, quote(*found));
+}
+
+Outcome expectExited(Session& s, const Command& c) {
+    bool gone = false;
+    if (Outcome o = s.exited(gone); o.status != Status::Ok) return o;
+    return gone ? ok() : failed(c, "running");
+}
+
+Outcome expectRunning(Session& s, const Command& c) {
+    bool gone = false;
+    if (Outcome o = s.exited(gone); o.status != Status::Ok) return o;
+    return gone ? failed(c, "exited") : ok();
+}
+
+const CommandDef kCommands[] = {
+    // input
+    {"tap", "tap TARGET [xN]", 1, 2, true, checkTap, runTap},
+    {"tapat", "tapat X Y", 2, 2, true, checkTapAt, runTapAt},
+    {"select", "select N", 1, 1, true, checkSelect, runSelect},
+    {"key", "key back|menu|search", 1, 1, true, checkKey, runKey},
+    // time
+    {"wait", "wait DURATION", 1, 1, true, checkWait, runWait},
+    {"settle", "settle", 0, 0, true, nullptr, runSettle},
+    // the app and the device
+    {"deactivate", "deactivate", 0, 0, true, nullptr, runDeactivate},
+    {"activate", "activate", 0, 0, true, nullptr, runActivate},
+    {"resume", "resume", 0, 0, true, nullptr, runResume},
+    {"offline", "offline", 0, 0, true, nullptr, runOffline},
+    {"online", "online", 0, 0, true, nullptr, runOnline},
+    {"relaunch", "relaunch", 0, 0, false, nullptr, runRelaunch},
+    {"ad", "ad ...", 0, -1, true, nullptr, runAd},
+    {"screenshot", "screenshot FILE.png", 1, 1, false, checkScreenshot, runScreenshot},
+    // expectations
+    {"expect screen", "expect screen LABEL", 1, 1, false, nullptr, expectScreen},
+    {"expect label", "expect label TARGET LABEL", 2, 2, false, checkOneTarget, expectLabel},
+    {"expect frame", "expect frame TARGET N", 2, 2, false, checkFrame, expectFrame},
+    {"expect position", "expect position TARGET X Y", 3, 3, false, checkPosition, expectPosition},
+    {"expect visible", "expect visible TARGET", 1, 1, false, checkOneTarget, expectVisible},
+    {"expect hidden", "expect hidden TARGET", 1, 1, false, checkOneTarget, expectHidden},
+    {"expect present", "expect present TARGET", 1, 1, false, checkOneTarget, expectPresent},
+    {"expect absent", "expect absent TARGET", 1, 1, false, checkOneTarget, expectAbsent},
+    {"expect text", "expect text TARGET \"TEXT\"", 2, 2, false, checkOneTarget, expectText},
+    {"expect input", "expect input locked|unlocked", 1, 1, false, checkInput, expectInput},
+    {"expect shell", "expect shell NAME VALUE", 2, 2, false, nullptr, expectShell},
+    {"expect level", "expect level NAME VALUE | expect level none", 1, 2, false, checkLevel, expectLevel},
+    {"expect flag", "expect flag N 0|1", 2, 2, false, checkFlag, expectFlag},
+    {"expect taken", "expect taken N 0|1", 2, 2, false, checkFlag, expectTaken},
+    {"expect complete", "expect complete ROOM SPOT 0|1", 3, 3, false, checkComplete, expectComplete},
+    {"expect inventory", "expect inventory N... | expect inventory empty", 1, -1, false, checkInventory, expectInventory},
+    {"expect selected", "expect selected N|none", 1, 1, false, checkSelected, expectSelected},
+    {"expect store", "expect store NAME empty|saved", 2, 2, false, checkStore, expectStore},
+    {"expect music", "expect music playing|stopped", 1, 1, false, checkMusic, expectMusic},
+    {"expect clicks", "expect clicks N", 1, 1, false, checkClicks, expectClicks},
+    {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
+    {"expect exited", "expect exited", 0, 0, false, nullptr, expectExited},
+    {"expect running", "expect running", 0, 0, false, nullptr, expectRunning},
+};
+
+// The definition of a command, or null with the reason in error.
+const CommandDef* lookup(const Command& c, std::string& error) {
+    const Word& first = c.words[0];
+    std::string name = first.text;
+    if (!first.quoted && name == "expect") {
+        if (c.words.size() < 2) {
+            error = "expect what? (expect screen, expect label, ...)";
+            return nullptr;
+        }
+        name += " " + c.words[1].text;
+    }
+    for (const CommandDef& s : kCommands) {
+        if (first.quoted || name != s.name) continue;
+        const int args = int(c.words.size()) - keyWords(s);
+        if (args < s.minArgs || (s.maxArgs >= 0 && args > s.maxArgs)) {
+            error = "usage: " + std::string(s.usage);
+            return nullptr;
+        }
+        if (s.check) {
+            error = s.check(c);
+            if (!error.empty()) return nullptr;
+        }
+        return &s;
+    }
+    error = "unknown command: " + echo(c, 0);
+    return nullptr;
+}
+
+std::string location(const script::Script& sc, const Command& c) {
+    return sc.file + ":" + std::to_string(c.line) + ": ";
+}
+
+// A fresh folder for the game's data, removed with this object.
+class DataDir {
+public:
+    explicit DataDir(const std::string& given) {
+        if (!given.empty()) {
+            path_ = given;
+            std::error_code ec;
+            fs::create_directories(path_, ec);
+            if (ec) error_ = "cannot make the data folder " + path_ + ": " + ec.message();
+            return;
+        }
+        std::error_code ec;
+        fs::path tmp = fs::temp_directory_path(ec);
+        if (ec) tmp = "/tmp";
+        std::string tmpl = (tmp / "latchkey-script-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) {
+            error_ = "cannot make a temporary data folder in " + tmp.string();
+            return;
+        }
+        path_ = tmpl;
+        owned_ = true;
+    }
+    ~DataDir() {
+        // Only the folder made here, and what the game put in it; remove_all
+        // takes symbolic links away without following them.
+        if (owned_) {
+            std::error_code ec;
+            fs::remove_all(path_, ec);
+        }
+    }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+    bool owned_ = false;
+};
+
+int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& options, const std::string& file,
+            std::ostream& out, std::ostream& err) {
+    script::Script sc;
+    std::string error;
+    if (!script::loadScript(file, sc, error) || !checkScript(sc, error)) {
+        err << error << "\n";
+        return kScriptWrong;
+    }
+    DataDir data(options.dataDir);
+    if (!data.error().empty()) {
+        err << file << ": " << data.error() << "\n";
+        return kScriptWrong;
+    }
+    Session session(art, data.path(), options.screenshotDir);
+    std::string ignored;
+    for (const Command& c : sc.commands) {
+        const CommandDef* def = lookup(c, ignored);
+        if (def->drivesApp) {
+            bool gone = false;
+            Outcome o = session.exited(gone);
+            if (o.status == Status::Ok && gone) o = wrong("the app has exited (relaunch it first)");
+            if (o.status != Status::Ok) {
+                err << location(sc, c) << o.message << "\n";
+                return kScriptWrong;
+            }
+        }
+        const Outcome o = def->run(session, c);
+        if (o.status == Status::Ok) continue;
+        err << location(sc, c) << o.message << "\n";
+        return o.status == Status::Failed ? kScriptFailed : kScriptWrong;
+    }
+    out << file << ": passed (" << sc.commands.size() << " commands, "
+        << fmtNumber(double(session.simulated()) / 1e6) << " s simulated)\n";
+    return kScriptPassed;
+}
+
+}  // namespace
+
+bool checkScript(const script::Script& sc, std::string& error) {
+    for (const Command& c : sc.commands) {
+        std::string why;
+        if (!lookup(c, why)) {
+            error = location(sc, c) + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runScripts(std::shared_ptr<const ArtPackage> art, const ScriptOptions& options, std::ostream& out,
+               std::ostream& err) {
+    if (options.files.empty()) {
+        err << "run-script: no script given\n";
+        return kScriptWrong;
+    }
+    int worst = kScriptPassed;
+    for (const std::string& file : options.files) worst = std::max(worst, runFile(art, options, file, out, err));
+    return worst;
+}
+
+int runScripts(std::shared_ptr<const ArtPackage> art, const ScriptOptions& options) {
+    return runScripts(std::move(art), options, std::cout, std::cerr);
+}
+
+}  // namespace lk

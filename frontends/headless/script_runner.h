@@ -1,0 +1,40 @@
+// `latchkey run-script FILE...`: the game with no window, the virtual clock
+// advanced as fast as the machine allows, following a script. The language is
+// described in docs/script-language.md.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/script_parser.h"
+#include "platform/runtime/art.h"
+
+namespace lk {
+
+struct ScriptOptions {
+    std::vector<std::string> files;
+    std::string dataDir;        // "" = a fresh temporary folder per file, removed afterwards
+    std::string screenshotDir;  // where relative screenshot paths go; "" = the current folder
+};
+
+// Exit codes of run-script.
+enum ScriptExit : int {
+    kScriptPassed = 0,     // every expectation held
+    kScriptFailed = 1,     // an expectation did not hold
+    kScriptWrong = 2,      // the script itself is wrong
+};
+
+// Runs each file in a fresh game and returns the worst exit code. Messages
+// ("FILE:LINE: expected ..., found ...") go to stderr, a line per passed file
+// to stdout.
+int runScripts(std::shared_ptr<const ArtPackage> art, const ScriptOptions& options);
+int runScripts(std::shared_ptr<const ArtPackage> art, const ScriptOptions& options,
+               std::ostream& out, std::ostream& err);
+
+// Checks every command's name and the form of its arguments, without running
+// anything. False with "FILE:LINE: ..." in error at the first wrong command.
+bool checkScript(const script::Script& script, std::string& error);
+
+}  // namespace lk

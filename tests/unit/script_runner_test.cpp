@@ -1,0 +1,156 @@
+// The runner on the real art: exit codes, messages, the data folder and
+// screenshots. The walkthroughs themselves are scripts in tests/scripts/.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frontends/headless/script_runner.h"
+
+namespace lk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/latchkey-runner-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
+        ASSERT_TRUE(r.package) << r.error;
+        art_ = r.package;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (fs::path(dir_) / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    int run(ScriptOptions o) {
+        out_.str("");
+        err_.str("");
+        return runScripts(art_, o, out_, err_);
+    }
+    int run(const std::vector<std::string>& files) {
+        ScriptOptions o;
+        o.files = files;
+        return run(o);
+    }
+
+    std::string dir_;
+    std::shared_ptr<const ArtPackage> art_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(Runner, ReportsTheFirstFailedExpectationWithItsLine) {
+    const std::string f = write("f.lks", "# at launch\nexpect screen a1\nexpect screen a2\nexpect screen a3\n");
+    EXPECT_EQ(run({f}), 1);
+    EXPECT_EQ(err_.str(), f + ":3: expected screen a2, found a1\n");
+}
+
+TEST_F(Runner, AWrongScriptIsCaughtBeforeItRuns) {
+    // The failing expectation on line 1 never runs: the whole file is checked first.
+    const std::string f = write("w.lks", "expect screen a5\nfrobnicate\n");
+    EXPECT_EQ(run({f}), 2);
+    EXPECT_EQ(err_.str(), f + ":2: unknown command: frobnicate\n");
+}
+
+TEST_F(Runner, ScriptErrorsFoundWhileRunningNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"tap nosuch\n", ":1: no clip matches nosuch"},
+        {"expect visible nosuch\n", ":1: no clip matches nosuch"},
+        {"expect shell NO_SUCH_FLAG true\n", ":1: the shell has no flag or field NO_SUCH_FLAG"},
+        {"tapat 800 10\n", ":1: the point is off the stage (800, 10)"},
+        {"expect screen a1\noffline\n", ":2: not available yet: offline"},
+        {"expect inventory empty\n", ":1: not available yet: expect inventory"},
+    };
+    for (const Case& c : cases) {
+        const std::string f = write("e.lks", c.script);
+        EXPECT_EQ(run({f}), 2) << c.script;
+        EXPECT_EQ(err_.str().rfind(f + c.message, 0), 0u) << c.script << " gave: " << err_.str();
+    }
+}
+
+TEST_F(Runner, RunsEveryFileAndExitsWithTheWorstCode) {
+    const std::string pass = write("p.lks", "expect screen a1\nexpect level none\nexpect running\n");
+    const std::string fail = write("f.lks", "expect input locked\n");
+    const std::string bad = write("b.lks", "tap\n");
+    EXPECT_EQ(run({pass}), 0);
+    EXPECT_NE(out_.str().find(pass + ": passed"), std::string::npos) << out_.str();
+    EXPECT_EQ(run({fail, pass}), 1);
+    EXPECT_NE(out_.str().find(pass + ": passed"), std::string::npos) << "the file after a failure still runs";
+    EXPECT_EQ(run({bad, fail, pass}), 2);
+    EXPECT_EQ(run({pass, dir_ + "/missing.lks"}), 2);
+}
+
+TEST_F(Runner, AFreshDataFolderPerScriptIsRemovedAfterwards) {
+    const std::string tmp = dir_ + "/tmp";
+    fs::create_directory(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string f = write("p.lks", "wait 2s\nrelaunch\nwait 1s\n");
+    EXPECT_EQ(run({f, f}), 0) << err_.str();
+    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(tmp));
+
+    // A given folder is made if needed and left in place.
+    ScriptOptions o;
+    o.files = {f};
+    o.dataDir = dir_ + "/data/kept";
+    EXPECT_EQ(run(o), 0) << err_.str();
+    EXPECT_TRUE(fs::is_directory(o.dataDir));
+}
+
+TEST_F(Runner, WritesScreenshotsUnderTheScreenshotFolder) {
+    const std::string f = write("s.lks", "wait 10f\nscreenshot loader/first.png\n");
+    ScriptOptions o;
+    o.files = {f};
+    o.screenshotDir = dir_ + "/shots";
+    ASSERT_EQ(run(o), 0) << err_.str();
+    std::ifstream png(dir_ + "/shots/loader/first.png", std::ios::binary);
+    ASSERT_TRUE(png) << "no screenshot written";
+    char sig[8] = {};
+    png.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(Runner, RelaunchStartsANewAppFromTheLoader) {
+    const std::string f = write("r.lks",
+                                "settle\n"
+                                "expect screen a2\n"
+                                "relaunch\n"
+                                "expect screen a1\n"
+                                "expect music stopped\n"
+                                "expect running\n");
+    EXPECT_EQ(run({f}), 0) << err_.str();
+}
+
+TEST_F(Runner, AnExitedAppTakesNoMoreInputUntilRelaunched) {
+    // Back before the loader has passed its "a2" exits at once.
+    const std::string ok = write("x.lks",
+                                 "key back\n"
+                                 "expect exited\n"
+                                 "screenshot gone.png\n"
+                                 "relaunch\n"
+                                 "expect running\n"
+                                 "expect screen a1\n");
+    ScriptOptions o;
+    o.files = {ok};
+    o.screenshotDir = dir_;
+    EXPECT_EQ(run(o), 0) << err_.str();
+
+    const std::string bad = write("y.lks", "key back\nexpect exited\nwait 1s\n");
+    EXPECT_EQ(run({bad}), 2);
+    EXPECT_EQ(err_.str(), bad + ":3: the app has exited (relaunch it first)\n");
+}
+
+}  // namespace
+}  // namespace lk
