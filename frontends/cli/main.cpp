@@ -1,0 +1,108 @@
+// latchkey: the window by default; run-script and check-art for tests and tools.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "frontends/desktop/desktop_app.h"
+#include "frontends/headless/script_runner.h"
+#include "platform/runtime/art.h"
+
+namespace {
+
+// The folder of the running binary, "" if it cannot be found.
+std::string exeDir() {
+    std::string buf(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "";
+    buf.resize(size_t(n));
+    const size_t slash = buf.rfind('/');
+    return slash == std::string::npos ? "" : buf.substr(0, slash);
+}
+
+// --art, else LATCHKEY_ART_DIR, else assets/art beside the binary.
+std::string artDir(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("LATCHKEY_ART_DIR"); env && *env) return env;
+    const std::string dir = exeDir();
+    return (dir.empty() ? std::string(".") : dir) + "/assets/art";
+}
+
+void printError(const std::string& message) {
+    size_t start = 0;
+    while (start < message.size()) {
+        size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        std::fprintf(stderr, "latchkey: %s\n", message.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
+// The art as the game needs it, or null after printing why not.
+std::shared_ptr<const lk::ArtPackage> loadArt(const std::string& dir) {
+    lk::ArtLoadResult loaded = lk::loadArtPackage(dir);
+    if (!loaded.package) {
+        printError(loaded.error.empty() ? "cannot load the art in " + dir : loaded.error);
+        return nullptr;
+    }
+    const std::string problems = lk::validateArt(*loaded.package, lk::gameArtRequirements());
+    if (!problems.empty()) {
+        printError(problems);
+        return nullptr;
+    }
+    return loaded.package;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Latchkey, an escape-room game.", "latchkey"};
+    app.require_subcommand(0, 1);
+
+    std::string art, dataDir, configPath;
+    app.add_option("--art", art, "Folder of the art package (default: $LATCHKEY_ART_DIR, "
+                                 "else assets/art beside the binary)");
+    app.add_option("--data-dir", dataDir, "Folder where the game keeps its stores");
+    app.add_option("--config", configPath, "The app's configuration file");
+
+    CLI::App* run = app.add_subcommand("run-script", "Play scripts without a window");
+    run->fallthrough();
+    lk::ScriptOptions scripts;
+    run->add_option("--data-dir", scripts.dataDir,
+                    "Folder for the stores (default: a fresh one per script)");
+    run->add_option("--screenshots", scripts.screenshotDir, "Where screenshots are written");
+    run->add_option("files", scripts.files, "Script files")->required();
+
+    CLI::App* check = app.add_subcommand("check-art", "Load and validate the art package");
+    check->fallthrough();
+    std::string checkDir;
+    check->add_option("dir", checkDir, "Folder of the art package");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (*check) {
+        const std::string dir = artDir(checkDir.empty() ? art : checkDir);
+        auto pkg = loadArt(dir);
+        if (!pkg) return 1;
+        std::printf("art OK: %zu symbols\n", pkg->symbols.size());
+        return 0;
+    }
+
+    auto pkg = loadArt(artDir(art));
+    if (!pkg) return 1;
+
+    if (*run) {
+        if (scripts.dataDir.empty()) scripts.dataDir = dataDir;
+        return lk::runScripts(std::move(pkg), scripts);
+    }
+
+    lk::DesktopOptions options;
+    options.dataDir = dataDir;
+    options.configPath = configPath;
+    return lk::runDesktop(std::move(pkg), options);
+}

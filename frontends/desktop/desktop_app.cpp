@@ -1,0 +1,358 @@
+#include "frontends/desktop/desktop_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app/game.h"
+#include "frontends/desktop/desktop_services.h"
+#include "platform/render/cairo_rasterizer.h"
+#include "platform/services/local_store.h"
+#include "platform/services/log.h"
+
+namespace lk {
+
+namespace {
+
+// A single step of the virtual clock never covers more than this, so that a
+// stall (a dragged window, a suspended process) does not replay seconds of frames.
+constexpr Micros kMaxStep = 250'000;
+
+// The SDL objects, released in the right order on every way out.
+struct Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureW = 0, textureH = 0;
+    SDL_Cursor* arrow = nullptr;
+    SDL_Cursor* hand = nullptr;
+
+    ~Sdl() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (arrow) SDL_FreeCursor(arrow);
+        if (hand) SDL_FreeCursor(hand);
+        SDL_Quit();
+    }
+};
+
+std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+bool samePath(const Path& a, const Path& b) {
+    if (a.cmds.size() != b.cmds.size()) return false;
+    for (size_t i = 0; i < a.cmds.size(); ++i) {
+        const PathCmd &x = a.cmds[i], &y = b.cmds[i];
+        if (x.op != y.op) return false;
+        for (int k = 0; k < 3; ++k)
+            if (x.p[k].x != y.p[k].x || x.p[k].y != y.p[k].y) return false;
+    }
+    return true;
+}
+
+bool sameGlow(const Glow& a, const Glow& b) {
+    return a.color.argb == b.color.argb && a.alpha == b.alpha && a.blurX == b.blurX &&
+           a.blurY == b.blurY && a.strength == b.strength && a.quality == b.quality &&
+           a.outer == b.outer && a.knockout == b.knockout;
+}
+
+// Most frames of a still screen draw exactly what the last one drew; those
+// are not rasterized again.
+bool sameList(const DisplayList& a, const DisplayList& b) {
+    if (a.width != b.width || a.height != b.height || a.background.argb != b.background.argb ||
+        a.cmds.size() != b.cmds.size())
+        return false;
+    for (size_t i = 0; i < a.cmds.size(); ++i) {
+        const DrawCmd &x = a.cmds[i], &y = b.cmds[i];
+        const Matrix &m = x.matrix, &n = y.matrix;
+        if (x.op != y.op || x.alpha != y.alpha || x.shape != y.shape ||
+            x.textStyle != y.textStyle || m.a != n.a || m.b != n.b || m.c != n.c ||
+            m.d != n.d || m.tx != n.tx || m.ty != n.ty || x.text != y.text ||
+            !samePath(x.clipPath, y.clipPath) || !sameGlow(x.glow, y.glow))
+            return false;
+    }
+    return true;
+}
+
+class DesktopLoop {
+public:
+    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services)
+        : sdl_(sdl), game_(game), services_(services) {
+        const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
+        logScreens_ = env && std::string(env) == "1";
+        stageW_ = game.runtime().art().stageWidth;
+        stageH_ = game.runtime().art().stageHeight;
+    }
+
+    int run() {
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        Micros clock = game_.runtime().now();
+        logScreen();
+        while (!finished()) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, waitMs(clock))) {
+                handle(e);
+                while (!finished() && SDL_PollEvent(&e)) handle(e);
+            }
+            if (finished()) break;
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const Micros dt = Micros((now - last) * 1'000'000 / freq);
+            last = now;
+            clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep);
+            game_.runtime().advanceTo(clock);
+            logScreen();
+            services_.browser().reap();
+
+            if (game_.runtime().framesShown() != drawnFrame_ || dirty_) {
+                draw();
+                updateCursor();
+            }
+        }
+        return 0;
+    }
+
+private:
+    bool finished() const {
+        return closed_ || game_.exited() || services_.lifecycle().exitRequested();
+    }
+
+    // Until the next display frame is due, in whole milliseconds.
+    int waitMs(Micros clock) const {
+        const Micros left = game_.runtime().nextFrameTime() - clock;
+        return int(std::clamp<Micros>((left + 999) / 1000, 0, 50));
+    }
+
+    Vec2 toStage(double x, double y) const {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(sdl_.window, &w, &h);
+        return {x * stageW_ / std::max(w, 1), y * stageH_ / std::max(h, 1)};
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            game_.quit();
+            closed_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer_ = toStage(e.motion.x, e.motion.y);
+            game_.runtime().pointerMove(pointer_);
+            updateCursor();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            pointer_ = toStage(e.button.x, e.button.y);
+            game_.runtime().pointerMove(pointer_);
+            if (e.type == SDL_MOUSEBUTTONDOWN) game_.pointerDown(pointer_);
+            else game_.pointerUp(pointer_);
+            afterInput();
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // One finger at a time: a second finger neither presses nor releases.
+            const Vec2 p{double(e.tfinger.x) * stageW_, double(e.tfinger.y) * stageH_};
+            if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                game_.runtime().pointerMove(p);
+                game_.pointerDown(p);
+            } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                game_.runtime().pointerMove(p);
+                if (e.type == SDL_FINGERUP) {
+                    fingerDown_ = false;
+                    game_.pointerUp(p);
+                }
+            }
+            afterInput();
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            key(e.key.keysym.sym);
+            break;
+        case SDL_WINDOWEVENT:
+            window(e.window.event);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void key(SDL_Keycode k) {
+        switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: game_.key(DeviceKey::Back); break;
+        case SDLK_APPLICATION:
+        case SDLK_MENU: game_.key(DeviceKey::Menu); break;
+        case SDLK_AC_SEARCH: game_.key(DeviceKey::Search); break;
+        case SDLK_F11: {
+            const bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                logLine(sdlError("cannot change full screen"));
+            dirty_ = true;
+            return;
+        }
+        default: return;
+        }
+        afterInput();
+    }
+
+    void window(Uint8 ev) {
+        switch (ev) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (active_) {
+                active_ = false;
+                services_.lifecycle().keepAwake(false);
+                game_.deactivate();
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!active_) {
+                active_ = true;
+                game_.activate();
+                game_.resume();
+            }
+            dirty_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+            dirty_ = true;
+            break;
+        default:
+            return;
+        }
+        logScreen();
+    }
+
+    void afterInput() {
+        logScreen();
+        updateCursor();
+    }
+
+    void updateCursor() {
+        const Runtime& rt = game_.runtime();
+        const bool hand = rt.inputEnabled() && rt.handCursorAt(pointer_);
+        if (hand != handShown_) {
+            handShown_ = hand;
+            SDL_SetCursor(hand ? sdl_.hand : sdl_.arrow);
+        }
+    }
+
+    void logScreen() {
+        if (!logScreens_) return;
+        const ClipPtr root = game_.runtime().root();
+        if (!root) return;
+        std::string label = root->currentLabel();
+        if (label != screen_) {
+            screen_ = std::move(label);
+            logLine("screen " + screen_);
+        }
+    }
+
+    void draw() {
+        const Uint32 flags = SDL_GetWindowFlags(sdl_.window);
+        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(sdl_.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+        if (!sdl_.texture || w != sdl_.textureW || h != sdl_.textureH) {
+            if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
+            sdl_.texture = SDL_CreateTexture(sdl_.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!sdl_.texture) {
+                logLine(sdlError("cannot make a " + std::to_string(w) + "x" +
+                                    std::to_string(h) + " texture"));
+                sdl_.textureW = sdl_.textureH = 0;
+                return;
+            }
+            SDL_SetTextureBlendMode(sdl_.texture, SDL_BLENDMODE_NONE);
+            sdl_.textureW = w;
+            sdl_.textureH = h;
+            dirty_ = true;
+        }
+        game_.runtime().buildDisplayList(list_);
+        drawnFrame_ = game_.runtime().framesShown();
+        if (!dirty_ && sameList(list_, shown_)) return;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(sdl_.texture, nullptr, &pixels, &pitch) != 0) return;
+        rasterizer_.draw(list_, static_cast<unsigned char*>(pixels), w, h, pitch);
+        SDL_UnlockTexture(sdl_.texture);
+        SDL_RenderClear(sdl_.renderer);
+        SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr);
+        SDL_RenderPresent(sdl_.renderer);
+        std::swap(list_, shown_);
+        dirty_ = false;
+    }
+
+    Sdl& sdl_;
+    Game& game_;
+    DesktopServices& services_;
+    CairoRasterizer rasterizer_;
+    DisplayList list_, shown_;  // being built, and last shown
+    int stageW_ = 800, stageH_ = 480;
+    bool logScreens_ = false;
+    std::string screen_;
+    bool closed_ = false;
+    bool active_ = true;
+    bool dirty_ = true;
+    int64_t drawnFrame_ = -1;
+    Vec2 pointer_{-1, -1};
+    bool handShown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+}  // namespace
+
+int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& options) {
+    (void)options.configPath;  // the configuration comes later
+    if (!art) {
+        logLine("no art package");
+        return 1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logLine(sdlError("cannot start SDL"));
+        return 1;
+    }
+    Sdl sdl;
+    sdl.window = SDL_CreateWindow("Latchkey", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  art->stageWidth, art->stageHeight,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl.window) {
+        logLine(sdlError("cannot open the window"));
+        return 1;
+    }
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) {
+        logLine(sdlError("no accelerated renderer, using the software one"));
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl.renderer) {
+        logLine(sdlError("cannot make a renderer"));
+        return 1;
+    }
+    sdl.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    sdl.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (sdl.arrow) SDL_SetCursor(sdl.arrow);
+
+    DesktopServices services;
+    services.lifecycle().keepAwake(true);
+    Services s = services.services();
+    s.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    Game game(std::move(art), s);
+    game.start();
+    return DesktopLoop(sdl, game, services).run();
+}
+
+}  // namespace lk

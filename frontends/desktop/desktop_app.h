@@ -1,0 +1,22 @@
+// The desktop window: SDL2 for the window, input and the real clock, the
+// cairo back end for drawing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/runtime/art.h"
+
+namespace lk {
+
+struct DesktopOptions {
+    std::string dataDir;     // where the game keeps its stores; "" for the default
+    std::string configPath;  // the app's configuration file; "" for the default
+};
+
+// Opens the window and plays until the app exits or the window is closed.
+// Returns the process exit code. Set LATCHKEY_LOG_SCREENS=1 to log each root
+// screen ("latchkey: screen a3") as it is shown.
+int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& options);
+
+}  // namespace lk
