@@ -123,16 +123,22 @@ void Runtime::advanceTo(Micros t) {
                 } else {
                     timers_.erase(it);
                 }
+                ++eventDepth_;
                 if (h) h();
+                --eventDepth_;
             } else {
+                ++eventDepth_;
                 finishTween(id);
+                --eventDepth_;
             }
             flush();
             continue;
         }
         if (frameAt > t) break;
         now_ = frameAt;
+        ++eventDepth_;
         runFrame();
+        --eventDepth_;
         flush();
     }
     now_ = std::max(now_, t);
@@ -244,7 +250,9 @@ void Runtime::pointerDown(Vec2 stage) {
     pressTarget_.reset();
     if (ClipPtr target = hitTest(stage)) {
         pressTarget_ = target;
+        ++eventDepth_;
         if (target->hasPress()) target->firePress();
+        --eventDepth_;
     }
     flush();
 }
@@ -255,7 +263,9 @@ void Runtime::pointerUp(Vec2 stage) {
     pressTarget_.reset();
     if (pressed) {
         ClipPtr target = hitTest(stage);
+        ++eventDepth_;
         if (target == pressed && target->hasTap()) target->fireTap();
+        --eventDepth_;
     }
     flush();
 }
@@ -268,7 +278,9 @@ bool Runtime::handCursorAt(Vec2 stage) const {
 // --- events ---------------------------------------------------------------
 
 void Runtime::dispatch(const Handler& h) {
+    ++eventDepth_;
     if (h) h();
+    --eventDepth_;
     flush();
 }
 
@@ -291,6 +303,7 @@ void Runtime::flush() {
     deferred_.clear();
     flushPos_ = 0;
     flushing_ = false;
+    if (afterEvent_ && eventDepth_ == 0) afterEvent_();
 }
 
 }  // namespace lk

@@ -103,6 +103,10 @@ public:
     // frame. Handlers queued while flushing run in the same flush.
     void flush();
     void queueDeferred(Clip* clip, int frame);
+    // Called once each event (timer, tween end, frame, pointer, dispatch) has
+    // run with its deferred handlers: the owner's chance to drop what the
+    // event released.
+    void setAfterEvent(Handler h) { afterEvent_ = std::move(h); }
 
     // --- drawing --------------------------------------------------------
     void buildDisplayList(DisplayList& out) const;
@@ -153,6 +157,8 @@ private:
     std::vector<Deferred> deferred_;
     size_t flushPos_ = 0;
     bool flushing_ = false;
+    Handler afterEvent_;
+    int eventDepth_ = 0;  // handlers of an event running; afterEvent_ waits for 0
     std::unordered_set<Clip*> clips_;  // every clip alive, told when the runtime goes
     bool inputEnabled_ = true;
     Vec2 pointer_;

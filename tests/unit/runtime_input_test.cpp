@@ -202,6 +202,17 @@ TEST_F(Motion, ATimerDueWithAFrameRunsBeforeIt) {
     EXPECT_EQ(rt().now(), 100000);
 }
 
+TEST_F(Motion, AfterEventRunsOnceEachEventHasFinished) {
+    std::vector<std::string> log;
+    rt().setAfterEvent([&] { log.push_back("after"); });
+    rt().startTimer(50, false, [&] {
+        rt().dispatch([&] { log.push_back("inner"); });  // nested: not an event of its own
+        log.push_back("timer");
+    });
+    rt().advanceTo(60000);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "timer", "after"}));
+}
+
 TEST_F(Motion, TheSameInputsGiveTheSameFrames) {
     auto run = [] {
         test::Stage s{"Root", kSymbols, 30};
