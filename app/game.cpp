@@ -16,6 +16,9 @@ Game::~Game() {
 void Game::start() {
     shell_.reset();
     ClipPtr root = runtime_->createRoot();
+    // Timers and frames release levels too (a Home Yes from a timer): drop them
+    // after every event, not only after input.
+    runtime_->setAfterEvent([this] { afterEvent(); });
     runtime_->dispatch([&] { shell_ = std::make_unique<MainClass>(*runtime_, root, services_); });
     afterEvent();
 }
