@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "app/game.h"
+#include "engine/art_needs.h"
+#include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
+#include "levels/level3/level3.h"
 
 namespace lk {
 
@@ -64,23 +68,23 @@ const std::vector<ArtRequirement> kLevelRoom = {
 struct LevelClip {
     const char* path;  // from the root to the level clip
     int rooms;
+    // Rooms, spots, the panel and the close-up window, from the level's tables.
     std::vector<ArtRequirement> extra;  // relative to the level clip
 };
 
-const std::vector<LevelClip> kLevels = {
-    {"a5:StartGameMc/a1:MainGameMc1", 4, {
-        // Stand-in for level 1's exit door until its rooms are built.
-        {"a1:Clip1/exitDoor",              {},              Kind::Clip},
-    }},
-    {"a5:StartGameMc/a2:MainGameMc2", 5, {}},
-    {"a5:StartGameMc/a3:MainGameMc3", 4, {}},
-};
+std::vector<LevelClip> levels() {
+    return {
+        {"a5:StartGameMc/a1:MainGameMc1", Level1::kRooms, levelArtNeeds(Level1::Content())},
+        {"a5:StartGameMc/a2:MainGameMc2", Level2::kRooms, {}},
+        {"a5:StartGameMc/a3:MainGameMc3", Level3::kRooms, {}},
+    };
+}
 
 }  // namespace
 
 std::vector<ArtRequirement> gameArtRequirements() {
     std::vector<ArtRequirement> out = kShell;
-    for (const LevelClip& level : kLevels) {
+    for (const LevelClip& level : levels()) {
         const std::string base = level.path;
         Labels labels = {"StartPage", "FinalPage"};
         for (int r = 1; r <= level.rooms; ++r) labels.push_back("a" + std::to_string(r));

@@ -1,25 +1,40 @@
 #include "app/game.h"
 
+#include <cctype>
+
 #include "app/main_class.h"
 #include "engine/level_base.h"
+#include "platform/services/local_store.h"
 
 namespace lk {
 
-Game::Game(std::shared_ptr<const ArtPackage> art, Services services)
-    : art_(std::move(art)), services_(services), runtime_(std::make_unique<Runtime>(art_)) {}
+Game::Game(std::shared_ptr<const ArtPackage> art, Services services, AppConfig config)
+    : art_(std::move(art)), services_(services), config_(std::move(config)),
+      runtime_(std::make_unique<Runtime>(art_)) {}
 
 Game::~Game() {
-    // The shell and its levels go before the runtime they hold timers on.
+    // The shell and its levels go before the ad networks and the runtime
+    // they hold timers on.
     shell_.reset();
+    ads_ = {};
 }
 
 void Game::start() {
     shell_.reset();
+    ads_ = {};
+    Services s = services_;
+    if (!s.firstAds || !s.secondAds) {
+        ads_ = makeAdNetworks(s.ads, *runtime_, s.adFill);
+        if (!s.firstAds) s.firstAds = ads_.first.get();
+        else ads_.simulatedFirst = nullptr;
+        if (!s.secondAds) s.secondAds = ads_.second.get();
+        else ads_.simulatedSecond = nullptr;
+    }
     ClipPtr root = runtime_->createRoot();
     // Timers and frames release levels too (a Home Yes from a timer): drop them
     // after every event, not only after input.
     runtime_->setAfterEvent([this] { afterEvent(); });
-    runtime_->dispatch([&] { shell_ = std::make_unique<MainClass>(*runtime_, root, services_); });
+    runtime_->dispatch([&] { shell_ = std::make_unique<MainClass>(*runtime_, root, s, config_); });
     afterEvent();
 }
 
@@ -63,6 +78,12 @@ void Game::resume() {
     afterEvent();
 }
 
+void Game::networkChanged() {
+    if (!shell_) return;
+    runtime_->dispatch([&] { shell_->networkChanged(); });
+    afterEvent();
+}
+
 void Game::quit() {
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->ETween2(); });
@@ -88,5 +109,44 @@ std::optional<std::string> Game::levelValue(const std::string& name) const {
 }
 
 bool Game::levelOpen() const { return shell_ && shell_->openLevel(); }
+
+std::optional<int> Game::levelFlag(int flag) const {
+    const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
+    if (!level || flag < 1 || flag >= int(level->HIT_ARR.size())) return std::nullopt;
+    return level->HIT_ARR[size_t(flag)];
+}
+
+std::optional<int> Game::levelTaken(int item) const {
+    const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
+    if (!level || item < 1 || item >= int(level->OBJECTTAKE_ARR.size())) return std::nullopt;
+    return level->OBJECTTAKE_ARR[size_t(item)][1];
+}
+
+std::optional<int> Game::levelComplete(int room, int spot) const {
+    const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
+    if (!level || room < 1 || room >= int(level->COMPLETE_ARR.size())) return std::nullopt;
+    const std::vector<int>& spots = level->COMPLETE_ARR[size_t(room)];
+    if (spot < 1 || spot >= int(spots.size())) return std::nullopt;
+    return spots[size_t(spot)];
+}
+
+std::optional<std::vector<int>> Game::levelInventory() const {
+    const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
+    if (!level) return std::nullopt;
+    return level->GAME_Arr;
+}
+
+std::optional<int> Game::levelSelected() const {
+    const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
+    if (!level) return std::nullopt;
+    return level->selectedItem();
+}
+
+std::string Game::storeState(const std::string& name) const {
+    bool plain = !name.empty();
+    for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!plain || services_.dataDir.empty()) return "empty";
+    return LocalStore(services_.dataDir, name).hasData() ? "saved" : "empty";
+}
 
 }  // namespace lk

@@ -6,8 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/app_config.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/ads.h"
 #include "platform/services/services.h"
 
 namespace lk {
@@ -18,7 +21,7 @@ enum class DeviceKey { Back, Menu, Search };
 
 class Game {
 public:
-    Game(std::shared_ptr<const ArtPackage> art, Services services);
+    Game(std::shared_ptr<const ArtPackage> art, Services services, AppConfig config = {});
     ~Game();
 
     // Builds the root clip and the shell; the loader starts at time 0.
@@ -37,6 +40,9 @@ public:
     void deactivate();  // the app went to the background
     void activate();    // the app came back
     void resume();      // the stage was activated
+    // The device's network interfaces changed: the open level checks its
+    // connection again.
+    void networkChanged();
 
     // The window was closed: the app exits the way the exit dialog's Yes does
     // (the open level is stored first).
@@ -50,13 +56,30 @@ public:
     // when no level is open or it has no such member.
     std::optional<std::string> levelValue(const std::string& name) const;
     bool levelOpen() const;
+    // The open level's tables; nullopt when no level is open or the number is
+    // outside its table.
+    std::optional<int> levelFlag(int flag) const;                // HIT_ARR
+    std::optional<int> levelTaken(int item) const;               // the copy flag
+    std::optional<int> levelComplete(int room, int spot) const;  // COMPLETE_ARRn
+    std::optional<std::vector<int>> levelInventory() const;      // GAME_Arr, newest first
+    std::optional<int> levelSelected() const;                    // the selected item; 0 for none
+    // A local store in the data folder: "saved" when it holds a record, else
+    // "empty" (also for a record the store has to move aside as damaged).
+    std::string storeState(const std::string& name) const;
+
+    // The simulated ad networks, when the game runs with them; else null.
+    SimulatedFirstAdNetwork* simulatedFirstAds() { return ads_.simulatedFirst; }
+    SimulatedSecondAdNetwork* simulatedSecondAds() { return ads_.simulatedSecond; }
+    const AppConfig& config() const { return config_; }
 
 private:
     void afterEvent();  // releases levels that left during the event
 
     std::shared_ptr<const ArtPackage> art_;
     Services services_;
+    AppConfig config_;
     std::unique_ptr<Runtime> runtime_;
+    AdNetworks ads_;  // the ones made here; after the runtime, before the shell
     std::unique_ptr<MainClass> shell_;
 };
 

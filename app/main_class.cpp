@@ -1,5 +1,7 @@
 #include "app/main_class.h"
 
+#include <algorithm>
+
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 #include "levels/level1/level1.h"
@@ -17,7 +19,12 @@ bool shows(const ClipPtr& c, std::string_view label) { return c && c->currentLab
 }  // namespace
 
 MainClass::MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig config)
-    : GAME_MC(std::move(root)), rt_(rt), services_(services), config_(std::move(config)) {
+    : GAME_MC(std::move(root)),
+      rt_(rt),
+      services_(services),
+      config_(std::move(config)),
+      ads1_(services.firstAds ? services.firstAds : &noAds1_),
+      ads2_(services.secondAds ? services.secondAds : &noAds2_) {
     if (!GAME_MC) return;
     GAME_MC->gotoAndStop(1);
     GAME_MC->setPosition(0, 0);
@@ -26,6 +33,9 @@ MainClass::MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig con
 }
 
 MainClass::~MainClass() {
+    // The networks outlive the shell; nothing of it may be called any more.
+    ads1_->setListener(nullptr);
+    ads2_->setListener(nullptr);
     // The levels go first: their destructors stop their timers on the runtime.
     Obj1.reset();
     Obj2.reset();
@@ -84,15 +94,24 @@ void MainClass::setupStage() {
     // The front-ends stretch the stage to the window, aligned top left, and
     // deliver activation, deactivation, stage activation and keys through
     // Game, which calls handleActivate, handleDeactivate, onResume and
-    // handleKeys.
+    // handleKeys; network changes come through Game::networkChanged.
 }
 
 void MainClass::setupFirstAdNetwork() {
-    // No ad network on this platform.
+    if (!ads1_->available()) return;
+    ads1_->start(config_.firstAppId);
+    ads1_->setListener([this](const AdEvent& e) { onFirstAdEvent(e); });
+    LOAD_BANNER();
 }
 
 void MainClass::setupSecondAdNetwork() {
-    // No ad network on this platform.
+    // Data-protection rules apply; the consent string is "0".
+    VideoAdOptions options;
+    options.gdprRequired = true;
+    options.gdprConsent = "0";
+    if (!ads2_->available()) return;
+    ads2_->setListener([this](const VideoAdEvent& e) { handleInterstitialEvent(e); });
+    ads2_->configure(config_.secondAppId, {config_.videoZone}, options);
 }
 
 // --- loader ----------------------------------------------------------------
@@ -166,7 +185,8 @@ void MainClass::NEXT_FUN() {
 
 void MainClass::PrivacyBtnFun() {
     playSound("Button");
-    if (services_.browser) services_.browser->open("https://" + config_.privacyHost + "/page/privacy-policy.html");
+    const std::string url = config_.privacyPageUrl();
+    if (services_.browser && !url.empty()) services_.browser->open(url);
 }
 
 // --- level select ------------------------------------------------------------
@@ -182,6 +202,11 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     if (addisposed) {
         addisposed = false;
         preloadInterstitialAd();
+    }
+    // A hint video that ran out of retries is asked for again on a new visit.
+    if (!RequestFilled && !videoRequested_) {
+        videoFailures_ = 0;
+        requestHintVideo();
     }
     const bool unlocked[] = {true, LevelAdShow2, LevelAdShow3};
     for (int n = 1; n <= 3; ++n) {
@@ -310,22 +335,110 @@ void MainClass::Main_DisabledFunc() { rt_.setInputEnabled(false); }
 void MainClass::Main_EnabledFunc() { rt_.setInputEnabled(true); }
 
 // --- advertising -----------------------------------------------------------------
-// No ad network on this platform: the network operations do nothing and no
-// interstitial is ever shown, so its follow-ups never run here.
+// Every operation does nothing where the first network is not available.
 
-void MainClass::LOAD_BANNER() {}
-void MainClass::showSmartBanner() {}
+void MainClass::LOAD_BANNER() {
+    if (ads1_->available()) ads1_->setUpBanner(config_.bta, BannerSize::Adaptive);
+}
+
+void MainClass::showSmartBanner() {
+    if (ads1_->available() && !isBackground) ads1_->requestBanner();
+}
+
 void MainClass::banner_new() {
+    bannerFailures_ = 0;
     LOAD_BANNER();
     showSmartBanner();
 }
-void MainClass::destroyAd() {}
-void MainClass::preloadInterstitialAd() {}
-bool MainClass::showPendingInterstitial() { return false; }
-void MainClass::disposeInterstitial() {}
-void MainClass::preloadRewardAd() {}
-void MainClass::showPendingReward() {}
-void MainClass::InterstitialAdFun() {}
+
+void MainClass::destroyAd() {
+    if (ads1_->available()) ads1_->disposeBanner();
+}
+
+void MainClass::preloadInterstitialAd() {
+    if (!ads1_->available()) return;
+    ads1_->setUpInterstitial(config_.ita);
+    if (!OnLoaderComplete && !isBackground && !GAME_DEACTIVE) ads1_->requestInterstitial();
+}
+
+bool MainClass::showPendingInterstitial() {
+    if (!ads1_->available() || isBackground || GAME_DEACTIVE) return false;
+    // Issued whether or not an ad has loaded: the follow-ups run all the same.
+    ads1_->showInterstitial();
+    OnAdComplete = true;
+    PlayGoFun();
+    return true;
+}
+
+void MainClass::disposeInterstitial() {
+    if (!ads1_->available()) return;
+    addisposed = true;
+    OnAdComplete = true;
+    ads1_->disposeInterstitial();
+}
+
+void MainClass::preloadRewardAd() {
+    if (ads1_->available()) ads1_->requestRewarded(config_.rta);
+}
+
+void MainClass::showPendingReward() {
+    if (ads1_->available()) ads1_->showRewarded();
+}
+
+void MainClass::InterstitialAdFun() {
+    Main_EnabledFunc();
+    if (!ads1_->available()) return;
+    if (OnAdComplete) {
+        OnAdComplete = false;
+        preloadInterstitialAd();
+    }
+    if (addisposed) {
+        addisposed = false;
+        preloadInterstitialAd();
+    }
+}
+
+void MainClass::onFirstAdEvent(const AdEvent& e) {
+    switch (e.format) {
+    case AdFormat::Interstitial:
+        if (e.kind == AdEventKind::Closed) {
+            if (shows(GAME_MC, "a5")) showLabel(ADSCLIP, "a1");
+            preloadInterstitialAd();
+        } else if (e.kind == AdEventKind::Loaded) {
+            interstitialFailures_ = 0;
+        } else if (e.kind == AdEventKind::Failed) {
+            // Retried, but not for ever; the next preload point asks again.
+            if (++interstitialFailures_ <= kMaxAdRetries) preloadInterstitialAd();
+        }
+        break;
+    case AdFormat::Rewarded:
+        if (e.kind == AdEventKind::Closed) {
+            preloadRewardAd();
+            LevelAdShow = false;
+        } else if (e.kind == AdEventKind::Loaded) {
+            rewardedFailures_ = 0;
+        } else if (e.kind == AdEventKind::Failed) {
+            // Retried, but not for ever; the next close asks again.
+            if (++rewardedFailures_ <= kMaxAdRetries) preloadRewardAd();
+        } else if (e.kind == AdEventKind::VideoEnded) {
+            LevelAdShow = true;
+        }
+        break;
+    case AdFormat::Banner:
+        if (e.kind == AdEventKind::Loaded) {
+            bannerFailures_ = 0;
+            ads1_->placeBanner(0, rt_.art().stageHeight - ads1_->bannerHeight());
+        } else if (e.kind == AdEventKind::Failed) {
+            // Asked again at once, but not for ever: a network that keeps
+            // failing is left alone until the next time the banner is wanted.
+            destroyAd();
+            if (++bannerFailures_ > kMaxAdRetries) break;
+            LOAD_BANNER();
+            showSmartBanner();
+        }
+        break;
+    }
+}
 
 // The follow-ups of a shown interstitial; each case is tested at the show.
 void MainClass::PlayGoFun() {
@@ -378,10 +491,65 @@ void MainClass::No_Tween() {
 
 // --- hints ------------------------------------------------------------------------
 
-void MainClass::requestHintVideo() {}
+void MainClass::requestHintVideo() {
+    if (!ads2_->available()) return;
+    videoRequested_ = true;
+    ads2_->requestInterstitial(config_.videoZone);
+}
 
 void MainClass::HINT_CHECK_FUN() {
-    // Walkthrough hints are not built yet.
+    if (ads2_->available() && !SCREEN_DISMISS && RequestFilled) {
+        // Offline: nothing now; the hint panel's No resumes the timers.
+        if (gameInterPause) return;
+        if (interstitialVideoAd && ads2_->show(*interstitialVideoAd)) return;
+        // The network would not show the ready video (it had expired): the
+        // hint must not hang on it, so it goes on as with no video ready.
+        RequestFilled = false;
+        requestHintVideo();
+    }
+    if (!SCREEN_DISMISS && HINT_PRESSED && !RequestFilled) {
+        HINT_PRESSED = false;
+        openWalkthrough();
+    } else if (SCREEN_DISMISS) {
+        HINT_PRESSED = false;
+        openWalkthrough();
+    }
+}
+
+void MainClass::handleInterstitialEvent(const VideoAdEvent& e) {
+    if (e.ad && e.ad->zone == config_.videoZone) interstitialVideoAd = e.ad;
+    switch (e.kind) {
+    case VideoAdEventKind::RequestFilled:
+        videoRequested_ = false;
+        videoFailures_ = 0;
+        if (interstitialVideoAd) RequestFilled = true;
+        break;
+    case VideoAdEventKind::RequestNotFilled:
+        videoRequested_ = false;
+        RequestFilled = false;
+        // Asked again at once, a few times; after that the next visit to
+        // level select asks again.
+        if (++videoFailures_ <= kMaxAdRetries) requestHintVideo();
+        break;
+    case VideoAdEventKind::Closed:
+        RequestFilled = false;
+        videoFailures_ = 0;
+        requestHintVideo();
+        if (HINT_PRESSED && !SCREEN_DISMISS) {
+            SCREEN_DISMISS = true;
+            HINT_PRESSED = false;
+            openWalkthrough();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainClass::openWalkthrough() {
+    if (LEVEL_NUM < 1 || LEVEL_NUM > 3 || !services_.browser) return;
+    const std::string& url = config_.WalkIdArr[size_t(LEVEL_NUM)];
+    if (!url.empty()) services_.browser->open(url);
 }
 
 // --- lifecycle and keys ---------------------------------------------------------------
@@ -392,6 +560,7 @@ void MainClass::handleKeys(DeviceKey key) {
         if (key == DeviceKey::Back) exitApp();
         return;
     }
+    // From here on the keys are the app's: the system's own action is not taken.
     destroyAd();
     ExitAdFun();
 }
@@ -400,22 +569,92 @@ void MainClass::handleActivate() {
     if (services_.lifecycle) services_.lifecycle->keepAwake(true);
 }
 
-void MainClass::handleDeactivate() {
-    // Pausing for the background is not built yet.
+bool MainClass::levelEndRunning() const { return shows(GAME_MC, "a5") && shows(ADSCLIP, "a2"); }
+
+void MainClass::freezeLevelEnd() {
+    if (levelEndRunning() && ADS_SUBCLIP) ADS_SUBCLIP->stop();
 }
 
-void MainClass::onInvoke() {}
+void MainClass::resumeLevelEnd() {
+    if (levelEndRunning() && ADS_SUBCLIP) ADS_SUBCLIP->play();
+}
+
+void MainClass::handleDeactivate() {
+    GAME_DEACTIVE = true;
+    disposeInterstitial();
+    freezeLevelEnd();
+    if (shows(GAME_MC, "a1") && MAINLOADMC_ && MAINLOADMC_->currentFrame() >= 2) {
+        OnLoaderComplete = true;
+        MAINLOADMC_->stop();
+    }
+    if (shows(GAME_MC, "a5")) {
+        if (LevelBase* level = openLevel()) level->SAVE_FUN();
+        sound().stopAll();
+    }
+}
+
+void MainClass::onInvoke() {
+    // Only the first invocation matters; the front-ends deliver no more.
+}
 
 void MainClass::onResume() {
-    // Resuming from the background is not built yet.
+    GAME_DEACTIVE = false;
+    isBackground = false;
+    BackPressed = false;
+    resumeLevelEnd();
+    if (shows(GAME_MC, "a5") && !shows(ADSCLIP, "a2") && addisposed && !LevelCompletbg) {
+        addisposed = false;
+        preloadInterstitialAd();
+    }
+    if (shows(GAME_MC, "a1") && OnLoaderComplete) {
+        OnLoaderComplete = false;
+        if (MAINLOADMC_) MAINLOADMC_->play();
+    }
+    if (shows(GAME_MC, "a5") && GAME_STARTED) {
+        sound().stopAll();
+        if (LevelBase* level = openLevel()) level->soundFun();
+    }
 }
 
 void MainClass::ExitAdFun() {
-    // The exit dialog is not built yet.
+    BackPressed = true;
+    if (shows(GAME_MC, "a5") && !LevelCompletbg && !FinalAdShow) {
+        if (!ads1_->available()) {
+            // No interstitial to follow: the dialog comes at once, so that the
+            // game screen always has a way to it.
+            disposeInterstitial();
+            ETween1();
+            return;
+        }
+        ExitAdShow = true;
+        // A refused show leaves ExitAdShow set: the next interstitial shown on
+        // the game screen is followed by the dialog.
+        showPendingInterstitial();
+        return;
+    }
+    disposeInterstitial();
+    ETween1();
 }
 
 void MainClass::ETween1() {
-    // The exit dialog is not built yet.
+    if (shows(GAME_MC, "a1") && MAINLOADMC_ && MAINLOADMC_->currentFrame() >= 2) {
+        LoadOnce = true;
+        MAINLOADMC_->stop();
+    }
+    freezeLevelEnd();
+    if (shows(GAME_MC, "a5")) {
+        if (LevelBase* level = openLevel()) level->SAVE_FUN();
+    }
+    isBackground = true;
+    GAME_DEACTIVE = true;
+    sound().stopAll();
+    ClipPtr dialog = GAME_MC->child("ext_level");
+    if (!dialog) return;
+    dialog->setPosition(0, 0);
+    // The dialog takes taps even during an animation that had locked input.
+    Main_EnabledFunc();
+    enableButton(dialog->child("exYes"), "ETween2", [this] { ETween2(); });
+    enableButton(dialog->child("exNo"), "ETween3", [this] { ETween3(); });
 }
 
 void MainClass::ETween2() {
@@ -435,7 +674,45 @@ void MainClass::ETween2() {
 }
 
 void MainClass::ETween3() {
-    // The exit dialog is not built yet.
+    GAME_DEACTIVE = false;
+    isBackground = false;
+    BackPressed = false;
+    // The key disposed the banner.
+    if (shows(GAME_MC, "a4") || shows(GAME_MC, "a5")) banner_new();
+    if (shows(GAME_MC, "a5") && !shows(ADSCLIP, "a2") && addisposed && !LevelCompletbg) {
+        addisposed = false;
+        preloadInterstitialAd();
+    }
+    if (shows(GAME_MC, "a1") && LoadOnce) {
+        LoadOnce = false;
+        if (MAINLOADMC_) MAINLOADMC_->play();
+    }
+    resumeLevelEnd();
+    if (ClipPtr dialog = GAME_MC->child("ext_level")) {
+        if (ClipPtr no = dialog->child("exNo")) no->removeTap("ETween3");
+        dialog->setPosition(0, kPanelHiddenY);
+    }
+}
+
+// --- network changes ------------------------------------------------------------------
+
+void MainClass::addNetworkListener(LevelBase* level) {
+    if (!level) return;
+    if (std::find(networkListeners_.begin(), networkListeners_.end(), level) == networkListeners_.end())
+        networkListeners_.push_back(level);
+}
+
+void MainClass::removeNetworkListener(LevelBase* level) {
+    networkListeners_.erase(std::remove(networkListeners_.begin(), networkListeners_.end(), level),
+                            networkListeners_.end());
+}
+
+void MainClass::networkChanged() {
+    // A handler may release its level; work on a copy.
+    const std::vector<LevelBase*> listeners = networkListeners_;
+    for (LevelBase* level : listeners)
+        if (std::find(networkListeners_.begin(), networkListeners_.end(), level) != networkListeners_.end())
+            level->onNetwork_ChangeHandler();
 }
 
 void MainClass::exitApp() {
@@ -464,6 +741,7 @@ LevelBase* MainClass::levelOfLevelNum() const {
 void MainClass::retire(std::unique_ptr<LevelBase> level) {
     if (!level) return;
     level->stopTimers();
+    removeNetworkListener(level.get());
     retired_.push_back(std::move(level));
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,11 @@ public:
     void Main_EnabledFunc();
     Runtime& runtime() { return rt_; }
     SoundService& sound() { return services_.sound ? *services_.sound : silent_; }
+    NetworkService* network() { return services_.network; }
+    const AppConfig& config() const { return config_; }
+    // Leaves the app after the current event.
+    void exitApp();
+    const std::string& dataDir() const { return services_.dataDir; }  // where the level stores live
 
     // --- advertising ----------------------------------------------------------
     void LOAD_BANNER();
@@ -129,10 +135,15 @@ public:
     void Ad_Show_Func();
     void Yes_Tween();
     void No_Tween();
+    void onFirstAdEvent(const AdEvent& e);
+    bool firstNetworkAvailable() const { return ads1_->available(); }
 
     // --- hints ----------------------------------------------------------------
+    std::optional<VideoAd> interstitialVideoAd;  // the last ad delivered for the video zone
     void requestHintVideo();
     void HINT_CHECK_FUN();
+    void handleInterstitialEvent(const VideoAdEvent& e);
+    void openWalkthrough();
 
     // --- lifecycle and keys ---------------------------------------------------
     void handleKeys(DeviceKey key);
@@ -144,6 +155,13 @@ public:
     void ETween1();
     void ETween2();
     void ETween3();
+
+    // --- network changes --------------------------------------------------------
+    // A level listens from its first start of play until it is released;
+    // adding it again changes nothing.
+    void addNetworkListener(LevelBase* level);
+    void removeNetworkListener(LevelBase* level);
+    void networkChanged();
 
     // --- the open level -------------------------------------------------------
     // The first of Obj1..Obj3 that is set, or null.
@@ -160,9 +178,15 @@ public:
     // The app asked to exit (the exit dialog's Yes, Back during the loader).
     bool exitRequested() const { return exitRequested_; }
 
+    // A run of failed answers is retried at once this many times; then the
+    // next regular request point asks again.
+    static constexpr int kMaxAdRetries = 3;
+
 private:
-    void exitApp();
     void levelEndFollowUp();
+    void freezeLevelEnd();
+    void resumeLevelEnd();
+    bool levelEndRunning() const;  // the root shows "a5" and nMc stands at "a2"
     template <class L>
     void openLevelOn(std::unique_ptr<L>& slot, ClipPtr& levelClip, const char* label, const char* clipName);
 
@@ -170,6 +194,16 @@ private:
     Services services_;
     AppConfig config_;
     SilentSound silent_;
+    NoFirstAdNetwork noAds1_;
+    NoSecondAdNetwork noAds2_;
+    FirstAdNetwork* ads1_;
+    SecondAdNetwork* ads2_;
+    int bannerFailures_ = 0;
+    int interstitialFailures_ = 0;
+    int rewardedFailures_ = 0;
+    int videoFailures_ = 0;
+    bool videoRequested_ = false;  // a video request is waiting for its answer
+    std::vector<LevelBase*> networkListeners_;
     ClipPtr MAINLOADMC_;  // the loader animation, while the root shows "a1"
     std::vector<std::unique_ptr<LevelBase>> retired_;
     bool exitRequested_ = false;

@@ -4,6 +4,7 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "platform/services/local_store.h"
 
 namespace lk {
 
@@ -16,11 +17,16 @@ void killTweensUnder(Runtime& rt, const Clip& c) {
 }
 }  // namespace
 
-LevelBase::LevelBase(MainClass& main, ClipPtr levelClip, int itemCount)
-    : GAME_Total(itemCount), MAIN(main), levelMc_(std::move(levelClip)) {}
+LevelBase::LevelBase(MainClass& main, ClipPtr levelClip, const LevelContent& content)
+    : GAME_Total(content.items), MAIN(main), levelMc_(std::move(levelClip)), content_(content) {
+    if (!MAIN.dataDir().empty()) store_ = std::make_unique<LocalStore>(MAIN.dataDir(), content.storeName);
+    resetTables();
+    CFRAME = 0;  // no room shown yet
+}
 
 LevelBase::~LevelBase() {
     stopTimers();
+    MAIN.removeNetworkListener(this);  // a released level no longer reacts
     // A tween's end callback may point at this object. The clip's own
     // handlers are left bound: a level is released only as its clip leaves
     // the stage, where nothing reaches them any more.
@@ -77,6 +83,11 @@ void LevelBase::Level1_process() {
     recordArrows();
     // The clip stands on "StartPage" now, so binding it runs the start page
     // once, right after the shell's handler that made this object.
+    bindLevelLabels();
+}
+
+void LevelBase::bindLevelLabels() {
+    if (!levelMc_) return;
     levelMc_->bindLabel("StartPage", [this] { START_PAGE_FUN(); });
     for (int room = 1; room <= roomCount(); ++room)
         levelMc_->bindLabel("a" + std::to_string(room), [this, room] { runRoomEntry(room); });
@@ -94,11 +105,12 @@ void LevelBase::START_PAGE_FUN() {
     showLabel(levelMc_, "StartPage");
     enableButton(kid("play_btn"), "PLAYBTN_FUN", [this] { PLAYBTN_FUN(); });
     enableButton(kid("rateBtn"), "rateBtnFun", [this] { MAIN.rateBtnFun(); });
-    const bool stored = storeHasData();
-    if (stored) LOAD_FUN();
+    // A record that cannot be used is moved aside by LOAD_FUN. One written
+    // before any game was started holds room 0, from which nothing can go on.
+    const bool loaded = storeHasData() && LOAD_FUN();
     ClipPtr load = kid("loadbtn");
     if (!load) return;
-    if (stored && !levelEndFlag()) {
+    if (loaded && CFRAME >= 1 && !levelEndFlag()) {
         load->gotoAndStop(1);
         enableButton(load, "LOADBTN_FUN", [this] { LOADBTN_FUN(); });
     } else {
@@ -248,94 +260,14 @@ void LevelBase::NextLevelFun() {
 }
 
 // --- in-level menu -----------------------------------------------------------
+// The Home, sound and hint panels and the connectivity check live in
+// engine/level_menu.cpp.
 
-void LevelBase::HOME_CLICK_FUN() {
-    playSound1("Button");
-    MAIN.HOME_PRESSED = true;
-    setVisible(kid("HomeMc"), true);
-}
-
-void LevelBase::HOME_NO_FUN() {
-    playSound1("Button");
-    soundFun();
-    MAIN.HOME_PRESSED = false;
-    setVisible(kid("HomeMc"), false);
-}
-
-void LevelBase::HOME_YES_FUN() {
-    playSound1("Button");
-    MAIN.sound().stopAll();
-    SAVE_FUN();
-    setVisible(kid("HomeMc"), false);
-    MAIN.HOME_PRESSED = false;
-    MAIN.GAME_STARTED = false;
-    releaseShellEntry();  // the object itself goes once this tap is over
-    showLabel(MAIN.GAME_MC, "a4");
-}
-
-void LevelBase::HINT_HOME_FUN() {
-    // The menu buttons and the connectivity check are not built yet.
-}
-
-// --- store -----------------------------------------------------------------
-// The level store is not built yet: it holds nothing, so the start page never
-// offers Continue and saving keeps nothing.
-
-bool LevelBase::storeHasData() const { return false; }
-void LevelBase::clearStore() {}
-void LevelBase::LOAD_FUN() {}
-void LevelBase::SAVE_FUN() {}
-
-void LevelBase::RESET_FUN() {
-    MAIN.preloadInterstitialAd();
-    GME_TOPCOUNT = 0;
-    GME_ID = 0;
-    CFRAME = 1;
-    GAME_Arr.clear();
-    ARROW_BTN_ARRAY.clear();
-    HIT_ID = 0;
-    HIT_PARENT_CLIP.reset();
-    TEMP_HIT_PARENT_CLIP.reset();
-    GME_IN_WIN_NUM = 0;
-    // The level's item, flag and room tables come with the level content.
-}
-
-// --- inventory and close-up ----------------------------------------------------
-// The inventory panel and the close-up windows come with the room engine.
-
-void LevelBase::SCROLL_FUN() {}
-void LevelBase::Inventrys_Fun() {}
-void LevelBase::Prop_fun() {}
-void LevelBase::OBJECT_PROC_FUN() {}
-void LevelBase::OBJ_ARRANGE_FUN1() {}
-void LevelBase::IN_WIN_PAN_FUN() {}
-
-void LevelBase::CLOSE_BTN() {
-    ClipPtr close = kid("CloseBtn");
-    setVisible(close, false);
-    enableButton(close, "CLOSE_BTN_FUN", [this] { CLOSE_BTN_FUN(); });
-}
-
-void LevelBase::CLOSE_BTN_FUN() {
-    if (TEMP_HIT_PARENT_CLIP) {
-        HIT_PARENT_CLIP = TEMP_HIT_PARENT_CLIP;
-        TEMP_HIT_PARENT_CLIP.reset();
-    }
-    setVisible(kid("CloseBtn"), false);
-    showLabel(kid("InWind"), "empty");
-}
+// The store, the inventory, the close-up window and the rooms live in
+// engine/record.cpp, inventory.cpp, closeup.cpp and rooms.cpp.
 
 // --- sound and input lock --------------------------------------------------------
-
-void LevelBase::soundFun() {
-    if (bg_mut) return;
-    MAIN.sound().stopAll();
-    MAIN.sound().playLoop("bgSound");
-}
-
-void LevelBase::playSound1(const std::string& name) {
-    if (!ef_mut) MAIN.sound().play(name);
-}
+// soundFun and playSound1 live in engine/level_menu.cpp.
 
 void LevelBase::EnabledFunc() { MAIN.Main_EnabledFunc(); }
 void LevelBase::DisabledFunc() { MAIN.Main_DisabledFunc(); }

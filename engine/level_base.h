@@ -3,16 +3,20 @@
 // lock). Each level class adds its clip field, rooms, store and content.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/spot_table.h"
 #include "platform/runtime/runtime.h"
 
 namespace lk {
 
 class MainClass;
+class LocalStore;
 
 class LevelBase {
 public:
@@ -20,7 +24,7 @@ public:
     static constexpr int kScorePerSecond = 7;
     static constexpr int kTickMs = 1000;
 
-    LevelBase(MainClass& main, ClipPtr levelClip, int itemCount);
+    LevelBase(MainClass& main, ClipPtr levelClip, const LevelContent& content);
     virtual ~LevelBase();
     LevelBase(const LevelBase&) = delete;
     LevelBase& operator=(const LevelBase&) = delete;
@@ -47,6 +51,21 @@ public:
     ClipPtr TEMP_HIT_PARENT_CLIP;
     std::vector<ClipPtr> ARROW_BTN_ARRAY;  // LeftBtn, RightBtn, UpBtn, DownBtn
     std::vector<int> GAME_Arr;             // inventory order, newest first
+    // Numbered tables leave index 0 unused; the record writes "" there.
+    std::vector<std::array<int, 2>> OBJECTTAKE_ARR;  // per item: {unused, copy flag}
+    std::vector<int> HIT_ARR;                        // progress flags
+    std::vector<std::vector<int>> COMPLETE_ARR;      // [room][spot]: COMPLETE_ARR[1] is COMPLETE_ARR1
+    std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;  // [room][spot][condition], at the last reset
+    std::vector<std::array<int, 4>> BTN_Array;             // per room: Left, Right, Up, Down shown
+    std::vector<std::array<std::string, 4>> Btn_Nav_Array;  // per room: the label each arrow leads to, or ""
+    struct CloseUpContents {
+        std::vector<int> kinds;          // 0: an item; 2: a copy "N_c"; others never count as taken
+        std::vector<std::string> items;  // as text; numbers are written back as numbers
+    };
+    std::vector<int> GME_IN_WIN_ARR;                  // per window: the close-up item
+    std::vector<CloseUpContents> GME_IN_WIN_OBJ_ARR;  // per window: what lies in it
+    ClipPtr DOWN_CLIP;  // the inner back: an inner clip the back arrow returns to "a1" first
+    bool DOWN_PRESS = false;
     bool bg_mut = false;  // music switched off
     bool ef_mut = false;  // effects switched off
 
@@ -68,30 +87,86 @@ public:
     void AGAINBTN_FUN();
     void NextLevelFun();
 
-    // --- in-level menu ----------------------------------------------------
+    // --- in-level menu (engine/level_menu.cpp) ----------------------------
+    bool hasWifi = false;  // the connectivity answer
+    bool hasMobile = false;
+    void HINT_HOME_FUN();
+    void MUTE_CLICK_FUN();
+    void cls_FUN();
+    void bg_snd_FUN();
+    void e_snd_FUN();
     void HOME_CLICK_FUN();
     void HOME_YES_FUN();
     void HOME_NO_FUN();
-    void HINT_HOME_FUN();
+    void HINT_CLICK_FUN();
+    void HINT_NO_FUN();
+    void HINT_YES_FUN();
+    void INTERNETCHECKFUN();
+    void isConnectionOn();
+    void onNetwork_ChangeHandler();
+    void okBtnFun();
 
     // --- store ------------------------------------------------------------
     bool storeHasData() const;
     void clearStore();
     void RESET_FUN();
-    void LOAD_FUN();
+    // True when the stored record was taken over; a record that cannot be
+    // used is moved aside instead and the store is empty afterwards.
+    bool LOAD_FUN();
     void SAVE_FUN();
 
-    // --- inventory and close-up -----------------------------------------
+    // --- state tables (engine/level_state.cpp) -----------------------------
+    const LevelContent& content() const { return content_; }
+    void ZOOM_CHECK_FUN(int room, int spot);
+    bool flag(int n) const;
+    void setFlag(int n);
+    bool isTaken(int item) const;
+
+    // --- rooms and zoom spots (engine/rooms.cpp) ---------------------------
+    void roomEntry(int room);  // FRAME_N_FUN of room N
+    void NAVIGATION_FUN();
+    void BTN_NAVIGATE_FUN(int arrow);
+    void ZOOM_CALL_FUN(const ClipPtr& roomClip, int room, int first, int last);
+    void ZOOM_SHOTS_FUN(int room, const ClipPtr& roomClip);
+    void ZOOM_PRESS_FUN(Clip* spot);
+    void ZOOM_RE_SET_FUN(const ClipPtr& roomClip);
+    void BTN_VISIBLE_FUN();
+    void DownBtn_fun();
+    void DOWN_SET_FUN();
+    ClipPtr roomClip(int room) const;  // ClipN, while room N is shown
+    ClipPtr Z_CLIP(int room, int spot) const;  // Z_K_CLIPN: spot K of room N as bound at its last entry
+
+    // --- inventory (engine/inventory.cpp) ----------------------------------
     void SCROLL_FUN();
+    void Up_ARR_FUN();
+    void Down_ARR_FUN();
     void Inventrys_Fun();
     void Prop_fun();
+    void SINGLE_OBJECT_PROC_FUN(const ClipPtr& clip, const std::vector<int>& items);
+    void S_CLIP_FUN(Clip* picture);
+    void OBJ_ARRANGE_FUN();
+    void OBJECT_SPLICE_FUN(int item);
     void OBJECT_PROC_FUN();
     void OBJ_ARRANGE_FUN1();
+    void pannalscontentclicks(int item);
+    int selectedItem() const;  // the held item whose slot shows frame 2; 0 for none
+    ClipPtr slot(int item) const;
+
+    // --- item use (engine/item_use.cpp) -------------------------------------
+    void armHit(const ClipPtr& hitArea, int item, const ClipPtr& target);
+    Handler HitCheckFun(int item, const ClipPtr& target);
+    void HitProcessFun(int item, const ClipPtr& target);
+    void clearArmedTarget();
+
+    // --- close-up window (engine/closeup.cpp) ------------------------------
     void IN_WIN_PAN_FUN();
+    void IN_WIN_n_FUN(int window);
+    void openCloseUp(int window);
     void CLOSE_BTN();
     void CLOSE_BTN_FUN();
+    void IN_WIN_OBJ_FUN();
 
-    // --- sound and input lock ---------------------------------------------
+    // --- sound and input lock (sound in engine/level_menu.cpp) ------------
     void soundFun();
     void playSound1(const std::string& name);
     void EnabledFunc();
@@ -105,13 +180,24 @@ protected:
     // room number from the level clip's frame.
     void enterRoom(int room);
     void recordArrows();
+    void bindLevelLabels();
+    // The starting tables, without the interstitial preload of RESET_FUN.
+    void resetTables();
     // A one-shot timer owned by the level: it never fires after the level is gone.
     void after(int ms, Handler h);
     ClipPtr kid(std::string_view path) const;
     Runtime& rt();
 
+    // The spot patterns (engine/patterns.cpp) bind through these.
+    friend struct SpotPatterns;
+    void bindRoomView(const SpotDef& def, const ClipPtr& spot);
+    void bindCloseView(const SpotDef& def, const ClipPtr& spot);
+
     MainClass& MAIN;
     ClipPtr levelMc_;  // the level clip; each level names it GAME_LEVEL_n
+    const LevelContent& content_;
+    std::unique_ptr<LocalStore> store_;  // null without a data folder
+    std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]
 
 private:
     void restartCountdown();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libsdl2-dev libcairo2-dev nlohmann-json3-dev libcli11-dev
+  libsdl2-dev libsdl2-mixer-dev libcairo2-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then

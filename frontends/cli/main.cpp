@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_config.h"
 #include "app/game.h"
 #include "frontends/desktop/desktop_app.h"
 #include "frontends/headless/script_runner.h"
@@ -70,12 +71,20 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder where the game keeps its stores");
     app.add_option("--config", configPath, "The app's configuration file");
 
+    std::string windowAds = "none";
+    app.add_option("--ads", windowAds, "Ad networks in the window: none (default) or simulated")
+        ->check(CLI::IsMember({"none", "simulated"}));
+
     CLI::App* run = app.add_subcommand("run-script", "Play scripts without a window");
     run->fallthrough();
     lk::ScriptOptions scripts;
     run->add_option("--data-dir", scripts.dataDir,
                     "Folder for the stores (default: a fresh one per script)");
     run->add_option("--screenshots", scripts.screenshotDir, "Where screenshots are written");
+    std::string runAds;
+    run->add_option("--ads", runAds, "Ad networks: none, or simulated (default: the script's \"# ads:\" line, "
+                                     "else simulated)")
+        ->check(CLI::IsMember({"none", "simulated"}));
     run->add_option("files", scripts.files, "Script files")->required();
 
     CLI::App* check = app.add_subcommand("check-art", "Load and validate the art package");
@@ -98,11 +107,14 @@ int main(int argc, char** argv) {
 
     if (*run) {
         if (scripts.dataDir.empty()) scripts.dataDir = dataDir;
+        scripts.configPath = configPath;
+        if (!runAds.empty()) scripts.ads = lk::parseAdsMode(runAds);
         return lk::runScripts(std::move(pkg), scripts);
     }
 
     lk::DesktopOptions options;
     options.dataDir = dataDir;
-    options.configPath = configPath;
+    options.configPath = configPath.empty() ? lk::defaultConfigPath(exeDir()) : configPath;
+    options.ads = lk::parseAdsMode(windowAds).value_or(lk::AdsMode::None);
     return lk::runDesktop(std::move(pkg), options);
 }

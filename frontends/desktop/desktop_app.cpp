@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/game.h"
+#include "app/app_config.h"
 #include "frontends/desktop/desktop_services.h"
+#include "platform/linux/linux_network.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/services/local_store.h"
 #include "platform/services/log.h"
@@ -78,8 +80,8 @@ bool sameList(const DisplayList& a, const DisplayList& b) {
 
 class DesktopLoop {
 public:
-    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services)
-        : sdl_(sdl), game_(game), services_(services) {
+    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network)
+        : sdl_(sdl), game_(game), services_(services), network_(network) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
         stageW_ = game.runtime().art().stageWidth;
@@ -106,6 +108,7 @@ public:
             game_.runtime().advanceTo(clock);
             logScreen();
             services_.browser().reap();
+            if (network_.pollChanged(SDL_GetTicks64())) game_.networkChanged();
 
             if (game_.runtime().framesShown() != drawnFrame_ || dirty_) {
                 draw();
@@ -297,6 +300,7 @@ private:
     Sdl& sdl_;
     Game& game_;
     DesktopServices& services_;
+    LinuxNetwork& network_;
     CairoRasterizer rasterizer_;
     DisplayList list_, shown_;  // being built, and last shown
     int stageW_ = 800, stageH_ = 480;
@@ -315,9 +319,14 @@ private:
 }  // namespace
 
 int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& options) {
-    (void)options.configPath;  // the configuration comes later
     if (!art) {
         logLine("no art package");
+        return 1;
+    }
+    // A broken configuration stops the start before any window opens.
+    const AppConfigResult config = loadAppConfig(options.configPath);
+    if (!config.config) {
+        logLine(config.error);
         return 1;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -347,12 +356,16 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     if (sdl.arrow) SDL_SetCursor(sdl.arrow);
 
     DesktopServices services;
+    services.setSound(makeDesktopSound(art->sounds));
     services.lifecycle().keepAwake(true);
+    LinuxNetwork network;
     Services s = services.services();
     s.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    Game game(std::move(art), s);
+    s.network = &network;
+    s.ads = options.ads;
+    Game game(std::move(art), s, *config.config);
     game.start();
-    return DesktopLoop(sdl, game, services).run();
+    return DesktopLoop(sdl, game, services, network).run();
 }
 
 }  // namespace lk

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/runtime/art.h"
+#include "platform/services/ads.h"
 
 namespace lk {
 
 struct DesktopOptions {
     std::string dataDir;     // where the game keeps its stores; "" for the default
-    std::string configPath;  // the app's configuration file; "" for the default
+    std::string configPath;  // the app's configuration file
+    AdsMode ads = AdsMode::None;
 };
 
 // Opens the window and plays until the app exits or the window is closed.

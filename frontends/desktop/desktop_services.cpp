@@ -1,6 +1,7 @@
 #include "frontends/desktop/desktop_services.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -63,6 +64,83 @@ void DesktopLifecycle::keepAwake(bool on) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
+}
+
+// --- sound --------------------------------------------------------------------------
+
+// A sound as each use needs it: a chunk to play once, music to loop.
+struct MixerSound::Loaded {
+    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
+    bool chunkTried = false, musicTried = false;
+};
+
+MixerSound::MixerSound(std::map<std::string, std::string> sounds) : files_(std::move(sounds)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logLine(std::string("no audio, playing silent: ") + SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logLine(std::string("no audio device, playing silent: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+}
+
+MixerSound::~MixerSound() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, l] : loaded_) {
+        if (l->chunk) Mix_FreeChunk(l->chunk);
+        if (l->music) Mix_FreeMusic(l->music);
+    }
+    loaded_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+MixerSound::Loaded* MixerSound::load(const std::string& name) {
+    std::unique_ptr<Loaded>& l = loaded_[name];
+    if (!l) {
+        // Asked for once, logged once.
+        if (!files_.count(name)) logLine("no sound named " + name + " in the art");
+        l = std::make_unique<Loaded>();
+    }
+    return l.get();
+}
+
+void MixerSound::play(const std::string& name) {
+    if (!open_) return;
+    Loaded* l = load(name);
+    if (!l->chunkTried && files_.count(name)) {
+        l->chunkTried = true;
+        l->chunk = Mix_LoadWAV(files_[name].c_str());
+        if (!l->chunk) logLine("cannot load the sound " + files_[name] + ": " + Mix_GetError());
+    }
+    if (l->chunk) Mix_PlayChannel(-1, l->chunk, 0);
+}
+
+void MixerSound::playLoop(const std::string& name) {
+    if (!open_) return;
+    Loaded* l = load(name);
+    if (!l->musicTried && files_.count(name)) {
+        l->musicTried = true;
+        l->music = Mix_LoadMUS(files_[name].c_str());
+        if (!l->music) logLine("cannot load the music " + files_[name] + ": " + Mix_GetError());
+    }
+    if (l->music) Mix_PlayMusic(l->music, -1);
+}
+
+void MixerSound::stopAll() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+}
+
+std::unique_ptr<SoundService> makeDesktopSound(const std::map<std::string, std::string>& sounds) {
+    return std::make_unique<MixerSound>(sounds);
 }
 
 DesktopServices::DesktopServices() : sound_(std::make_unique<SilentSound>()) {}

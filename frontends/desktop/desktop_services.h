@@ -1,9 +1,10 @@
 // The device services of the desktop window: exit and screen-saver control,
-// the system browser, and sound (silent until an audio device is added).
+// the system browser, and sound through SDL2_mixer.
 #pragma once
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,34 @@ public:
 private:
     bool exitRequested_ = false;
 };
+
+// Sound through SDL2_mixer: the art package's sounds by name, "Button" played
+// once per call, bgSound looping on the music channel. Where no audio device
+// can be opened it logs one line and stays silent; nothing ever fails.
+class MixerSound final : public SoundService {
+public:
+    // sounds: name -> file, as the art package gives them.
+    explicit MixerSound(std::map<std::string, std::string> sounds);
+    ~MixerSound() override;
+    MixerSound(const MixerSound&) = delete;
+    MixerSound& operator=(const MixerSound&) = delete;
+
+    void play(const std::string& name) override;
+    void playLoop(const std::string& name) override;
+    void stopAll() override;
+    bool audible() const { return open_; }
+
+private:
+    struct Loaded;
+    Loaded* load(const std::string& name);
+
+    std::map<std::string, std::string> files_;
+    std::map<std::string, std::unique_ptr<Loaded>> loaded_;
+    bool open_ = false;
+};
+
+// The art's sounds on the desktop: a MixerSound (silent without a device).
+std::unique_ptr<SoundService> makeDesktopSound(const std::map<std::string, std::string>& sounds);
 
 // Everything the desktop game is given. The sound service is a slot so that
 // an audio back end can take the silent one's place.

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services/services.h"
 
@@ -35,6 +36,18 @@ public:
 
 private:
     std::optional<std::string> lastOpened_;
+};
+
+// The device's network interfaces as a script sets them: one Wi-Fi interface,
+// active until the script says `offline`.
+class ScriptedNetwork final : public NetworkService {
+public:
+    bool hasInterfaceList() const override { return true; }
+    std::vector<NetworkInterfaceInfo> interfaces() override { return interfaces_; }
+    void setOnline(bool on) { interfaces_ = {{"wlan0", on}}; }
+
+private:
+    std::vector<NetworkInterfaceInfo> interfaces_{{"wlan0", true}};
 };
 
 class RecordingLifecycle final : public LifecycleService {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <system_error>
@@ -37,7 +38,6 @@ struct Outcome {
 
 Outcome ok() { return {}; }
 Outcome wrong(std::string msg) { return {Status::Wrong, std::move(msg)}; }
-Outcome notYet(const std::string& what) { return wrong("not available yet: " + what); }
 
 // --- formatting -------------------------------------------------------------
 
@@ -261,12 +261,36 @@ std::string checkOpened(const Command& c) {
     return "an address is written in quotes";
 }
 
+std::string checkAd(const Command& c) {
+    const Word& what = c.words[1];
+    if (!what.quoted && what.text == "close")
+        return c.words.size() == 2 ? "" : "ad close takes nothing more";
+    if (c.words.size() != 3) return "usage: ad close | ad refuse|accept KIND | ad expire video";
+    if (!what.quoted && what.text == "expire") return checkOneOf(c.words[2], {"video"});
+    if (!what.quoted && (what.text == "refuse" || what.text == "accept"))
+        return checkOneOf(c.words[2], {"interstitial", "rewarded", "banner", "video"});
+    return "expected close|refuse|accept|expire, not " + wordText(what);
+}
+
+std::string checkExpectAd(const Command& c) {
+    const Word& what = c.words[2];
+    if (!what.quoted && what.text == "showing")
+        return checkOneOf(c.words[3], {"interstitial", "rewarded", "video", "none"});
+    if (!what.quoted && what.text == "banner") return checkOneOf(c.words[3], {"shown", "none"});
+    return "expected showing|banner, not " + wordText(what);
+}
+
 // --- one script file's run --------------------------------------------------
 
 class Session {
 public:
-    Session(std::shared_ptr<const ArtPackage> art, std::string dataDir, std::string screenshotDir)
-        : art_(std::move(art)), dataDir_(std::move(dataDir)), screenshotDir_(std::move(screenshotDir)) {
+    Session(std::shared_ptr<const ArtPackage> art, std::string dataDir, std::string screenshotDir, AppConfig config,
+            AdsMode ads)
+        : art_(std::move(art)),
+          dataDir_(std::move(dataDir)),
+          screenshotDir_(std::move(screenshotDir)),
+          config_(std::move(config)),
+          adsMode_(ads) {
         launch();
     }
     ~Session() { game_.reset(); }
@@ -275,6 +299,11 @@ public:
     Runtime& rt() { return game_->runtime(); }
     RecordingSound& sound() { return sound_; }
     RecordingBrowser& browser() { return browser_; }
+    ScriptedNetwork& network() { return network_; }
+    // What the simulated networks fill; it outlives a relaunch, like the device.
+    AdFillPlan& adFill() { return adFill_; }
+    AdsMode adsMode() const { return adsMode_; }
+    const AppConfig& config() const { return config_; }
     Micros simulated() const { return simulatedBefore_ + game_->runtime().now(); }
 
     // A new process on the same data folder.
@@ -376,8 +405,11 @@ private:
         services.sound = &sound_;
         services.browser = &browser_;
         services.lifecycle = lifecycle_.get();
-        // The data folder goes to the store service once the game has one.
-        game_ = std::make_unique<Game>(art_, services);
+        services.network = &network_;
+        services.dataDir = dataDir_;
+        services.ads = adsMode_;
+        services.adFill = &adFill_;
+        game_ = std::make_unique<Game>(art_, services, config_);
         game_->start();
     }
 
@@ -386,6 +418,10 @@ private:
     std::string screenshotDir_;
     RecordingSound sound_;
     RecordingBrowser browser_;
+    ScriptedNetwork network_;
+    AppConfig config_;
+    AdsMode adsMode_;
+    AdFillPlan adFill_;
     std::unique_ptr<RecordingLifecycle> lifecycle_;
     std::unique_ptr<Game> game_;
     Micros simulatedBefore_ = 0;
@@ -493,10 +529,48 @@ Outcome runSettle(Session& s, const Command&) { return s.settle(); }
 Outcome runDeactivate(Session& s, const Command&) { s.game().deactivate(); return ok(); }
 Outcome runActivate(Session& s, const Command&) { s.game().activate(); return ok(); }
 Outcome runResume(Session& s, const Command&) { s.game().resume(); return ok(); }
-Outcome runOffline(Session&, const Command&) { return notYet("offline (the network service)"); }
-Outcome runOnline(Session&, const Command&) { return notYet("online (the network service)"); }
+Outcome setOnline(Session& s, bool on) {
+    s.network().setOnline(on);
+    s.game().networkChanged();
+    return ok();
+}
+Outcome runOffline(Session& s, const Command&) { return setOnline(s, false); }
+Outcome runOnline(Session& s, const Command&) { return setOnline(s, true); }
 Outcome runRelaunch(Session& s, const Command&) { s.relaunch(); return ok(); }
-Outcome runAd(Session&, const Command& c) { return notYet(echo(c, 0) + " (the advertising networks)"); }
+// The full-screen ad on show, from either network; null when there is none.
+ClipPtr shownFullScreenAd(Session& s) {
+    if (SimulatedFirstAdNetwork* first = s.game().simulatedFirstAds())
+        if (ClipPtr c = first->fullScreen()) return c;
+    if (SimulatedSecondAdNetwork* second = s.game().simulatedSecondAds())
+        if (ClipPtr c = second->fullScreen()) return c;
+    return nullptr;
+}
+
+Outcome runAd(Session& s, const Command& c) {
+    if (!s.game().simulatedFirstAds() || !s.game().simulatedSecondAds())
+        return wrong(echo(c, 0) + ": the ad networks are not simulated in this run (--ads none)");
+    const std::string& what = c.words[1].text;
+    if (what == "close") {
+        ClipPtr ad = shownFullScreenAd(s);
+        if (!ad) return wrong("ad close: no advertisement is showing");
+        ClipPtr close = ad->child("adClose");
+        if (!close) return wrong("ad close: the advertisement has no adClose control");
+        // A tap like a player's: it goes through hit testing, overlays first.
+        return s.tapClip(*close, "the advertisement's close control");
+    }
+    if (what == "expire") {
+        if (!s.game().simulatedSecondAds()->expireReady()) return wrong("ad expire video: no video is ready");
+        return ok();
+    }
+    const std::string& kind = c.words[2].text;
+    const bool fill = what == "accept";
+    AdFillPlan& plan = s.adFill();
+    if (kind == "banner") plan.banner = fill;
+    else if (kind == "interstitial") plan.interstitial = fill;
+    else if (kind == "rewarded") plan.rewarded = fill;
+    else plan.video = fill;
+    return ok();
+}
 Outcome runScreenshot(Session& s, const Command& c) { return s.screenshot(c.words[1].text); }
 
 // --- expectations -----------------------------------------------------------
@@ -585,12 +659,52 @@ Outcome expectLevel(Session& s, const Command& c) {
     return sameValue(c.words[3].text, *v) ? ok() : failed(c, *v);
 }
 
-Outcome expectFlag(Session&, const Command&) { return notYet("expect flag (the level's state tables)"); }
-Outcome expectTaken(Session&, const Command&) { return notYet("expect taken (the level's state tables)"); }
-Outcome expectComplete(Session&, const Command&) { return notYet("expect complete (the level's state tables)"); }
-Outcome expectInventory(Session&, const Command&) { return notYet("expect inventory (the inventory panel)"); }
-Outcome expectSelected(Session&, const Command&) { return notYet("expect selected (the inventory panel)"); }
-Outcome expectStore(Session&, const Command&) { return notYet("expect store (the local stores)"); }
+// A 0/1 entry of the open level's tables against the last word.
+Outcome expectTableEntry(Session& s, const Command& c, std::optional<int> found, const std::string& what) {
+    if (!s.game().levelOpen()) return failed(c, "no level open");
+    if (!found) return wrong("the level has no " + what);
+    return std::to_string(*found) == c.words.back().text ? ok() : failed(c, std::to_string(*found));
+}
+
+Outcome expectFlag(Session& s, const Command& c) {
+    const int n = int(*script::parseInt(c.words[2].text));
+    return expectTableEntry(s, c, s.game().levelFlag(n), "flag " + c.words[2].text);
+}
+
+Outcome expectTaken(Session& s, const Command& c) {
+    const int n = int(*script::parseInt(c.words[2].text));
+    return expectTableEntry(s, c, s.game().levelTaken(n), "item " + c.words[2].text);
+}
+
+Outcome expectComplete(Session& s, const Command& c) {
+    const int room = int(*script::parseInt(c.words[2].text)), spot = int(*script::parseInt(c.words[3].text));
+    return expectTableEntry(s, c, s.game().levelComplete(room, spot),
+                            "spot " + c.words[3].text + " in room " + c.words[2].text);
+}
+
+Outcome expectInventory(Session& s, const Command& c) {
+    std::optional<std::vector<int>> held = s.game().levelInventory();
+    if (!held) return failed(c, "no level open");
+    std::vector<int> want;
+    if (c.words[2].text != "empty")
+        for (size_t i = 2; i < c.words.size(); ++i) want.push_back(int(*script::parseInt(c.words[i].text)));
+    if (*held == want) return ok();
+    std::string found;
+    for (int n : *held) found += (found.empty() ? "" : " ") + std::to_string(n);
+    return failed(c, found.empty() ? "empty" : found);
+}
+
+Outcome expectSelected(Session& s, const Command& c) {
+    std::optional<int> n = s.game().levelSelected();
+    if (!n) return failed(c, "no level open");
+    const std::string found = *n ? std::to_string(*n) : "none";
+    return found == c.words[2].text ? ok() : failed(c, found);
+}
+
+Outcome expectStore(Session& s, const Command& c) {
+    const std::string found = s.game().storeState(c.words[2].text);
+    return found == c.words[3].text ? ok() : failed(c, found);
+}
 
 Outcome expectMusic(Session& s, const Command& c) {
     const std::string found = s.sound().musicPlaying() ? "playing" : "stopped";
@@ -612,16 +726,47 @@ bool isPrivacyPage(const std::string& url, const std::string& host) {
 
 Outcome expectOpened(Session& s, const Command& c) {
     const Word& w = c.words[2];
-    if (!w.quoted && w.text == "walkthrough") return notYet("expect opened walkthrough (the app's configuration)");
     std::optional<std::string> found = s.browser().takeOpened();
+    if (!w.quoted && w.text == "walkthrough") {
+        if (!found) return failed(c, "none");
+        const std::string& url = s.config().WalkIdArr[size_t(*script::parseInt(c.words[3].text))];
+        return *found == url ? ok() : failed(c, quote(*found));
+    }
     if (!w.quoted && w.text == "privacy") {
         if (!found) return failed(c, "none");
-        return isPrivacyPage(*found, AppConfig{}.privacyHost) ? ok() : failed(c, quote(*found));
+        return isPrivacyPage(*found, s.config().privacyHost) ? ok() : failed(c, quote(*found));
     }
     const bool wantNone = !w.quoted && w.text == "none";
     if (wantNone) return found ? failed(c, quote(*found)) : ok();
     if (!found) return failed(c, "none");
     return *found == w.text ? ok() : failed(c, quote(*found));
+}
+
+Outcome expectAd(Session& s, const Command& c) {
+    const std::string& what = c.words[2].text;
+    const std::string& want = c.words[3].text;
+    SimulatedFirstAdNetwork* first = s.game().simulatedFirstAds();
+    SimulatedSecondAdNetwork* second = s.game().simulatedSecondAds();
+    if (what == "showing") {
+        std::string found;
+        auto add = [&](const char* kind) { found += (found.empty() ? "" : " and ") + std::string(kind); };
+        if (first && first->showing() == ShownAd::Interstitial) add("interstitial");
+        if (first && first->showing() == ShownAd::Rewarded) add("rewarded");
+        if (second && second->showing()) add("video");
+        if (found.empty()) found = "none";
+        return found == want ? ok() : failed(c, found);
+    }
+    // The banner shows once loaded; it counts as shown where the player sees
+    // it, at the bottom edge of the stage.
+    ClipPtr banner = first ? first->banner() : nullptr;
+    std::string found = "none";
+    if (banner && banner->visible()) {
+        const double bottom = banner->y() + first->bannerHeight();
+        found = std::abs(bottom - s.rt().art().stageHeight) < 1e-3 && banner->x() == 0
+                    ? "shown"
+                    : "shown at " + fmtNumber(banner->x()) + " " + fmtNumber(banner->y()) + ", not at the bottom edge";
+    }
+    return found == want ? ok() : failed(c, found);
 }
 
 Outcome expectExited(Session& s, const Command& c) {
@@ -652,7 +797,7 @@ const CommandDef kCommands[] = {
     {"offline", "offline", 0, 0, true, nullptr, runOffline},
     {"online", "online", 0, 0, true, nullptr, runOnline},
     {"relaunch", "relaunch", 0, 0, false, nullptr, runRelaunch},
-    {"ad", "ad ...", 0, -1, true, nullptr, runAd},
+    {"ad", "ad close | ad refuse|accept KIND | ad expire video", 1, 2, true, checkAd, runAd},
     {"screenshot", "screenshot FILE.png", 1, 1, false, checkScreenshot, runScreenshot},
     // expectations
     {"expect screen", "expect screen LABEL", 1, 1, false, nullptr, expectScreen},
@@ -676,6 +821,8 @@ const CommandDef kCommands[] = {
     {"expect music", "expect music playing|stopped", 1, 1, false, checkMusic, expectMusic},
     {"expect clicks", "expect clicks N", 1, 1, false, checkClicks, expectClicks},
     {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
+    {"expect ad", "expect ad showing interstitial|rewarded|video|none | expect ad banner shown|none", 2, 2, false,
+     checkExpectAd, expectAd},
     {"expect exited", "expect exited", 0, 0, false, nullptr, expectExited},
     {"expect running", "expect running", 0, 0, false, nullptr, expectRunning},
 };
@@ -753,7 +900,36 @@ private:
     bool owned_ = false;
 };
 
-int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& options, const std::string& file,
+// The mode a script asks for in a "# ads: none" or "# ads: simulated" line
+// among the comments before its first command.
+std::optional<AdsMode> declaredAds(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        if (line[start] != '#') break;
+        std::string_view rest = std::string_view(line).substr(start + 1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.remove_suffix(1);
+        if (rest.starts_with("ads:")) {
+            rest.remove_prefix(4);
+            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+            return parseAdsMode(rest);
+        }
+    }
+    return std::nullopt;
+}
+
+// The folder of the running binary, "" if it cannot be found.
+std::string exeDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& options, const AppConfig& config,
+            const std::string& file,
             std::ostream& out, std::ostream& err) {
     script::Script sc;
     std::string error;
@@ -766,7 +942,8 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
         err << file << ": " << data.error() << "\n";
         return kScriptWrong;
     }
-    Session session(art, data.path(), options.screenshotDir);
+    const AdsMode ads = options.ads ? *options.ads : declaredAds(file).value_or(AdsMode::Simulated);
+    Session session(art, data.path(), options.screenshotDir, config, ads);
     std::string ignored;
     for (const Command& c : sc.commands) {
         const CommandDef* def = lookup(c, ignored);
@@ -809,7 +986,14 @@ int runScripts(std::shared_ptr<const ArtPackage> art, const ScriptOptions& optio
         return kScriptWrong;
     }
     int worst = kScriptPassed;
-    for (const std::string& file : options.files) worst = std::max(worst, runFile(art, options, file, out, err));
+    const std::string configPath = options.configPath.empty() ? defaultConfigPath(exeDir()) : options.configPath;
+    const AppConfigResult config = loadAppConfig(configPath);
+    if (!config.config) {
+        err << "run-script: " << config.error << "\n";
+        return kScriptWrong;
+    }
+    for (const std::string& file : options.files)
+        worst = std::max(worst, runFile(art, options, *config.config, file, out, err));
     return worst;
 }
 

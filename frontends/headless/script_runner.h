@@ -5,11 +5,13 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontends/headless/script_parser.h"
 #include "platform/runtime/art.h"
+#include "platform/services/ads.h"
 
 namespace lk {
 
@@ -17,6 +19,10 @@ struct ScriptOptions {
     std::vector<std::string> files;
     std::string dataDir;        // "" = a fresh temporary folder per file, removed afterwards
     std::string screenshotDir;  // where relative screenshot paths go; "" = the current folder
+    std::string configPath;     // the app's configuration; "" = assets/config.json beside the binary
+    // The ad networks. Unset: what the script's "# ads: MODE" line says, else
+    // simulated.
+    std::optional<AdsMode> ads;
 };
 
 // Exit codes of run-script.

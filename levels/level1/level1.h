@@ -10,13 +10,16 @@ public:
     static constexpr int kItems = 28;
     static constexpr int kRooms = 4;
 
+    // The level's tables: sizes, arrows, close-ups and every spot.
+    static const LevelContent& Content();
+
     Level1(MainClass& main, ClipPtr levelClip);
 
     ClipPtr& GAME_LEVEL_1 = levelMc_;  // the level clip
 
     int levelNumber() const override { return 1; }
     int roomCount() const override { return kRooms; }
-    std::string storeName() const override { return "dare1"; }
+    std::string storeName() const override { return Content().storeName; }
     bool& levelEndFlag() override;
     void releaseShellEntry() override;
     void runRoomEntry(int room) override;
@@ -25,9 +28,6 @@ public:
     void FRAME_2_FUN();
     void FRAME_3_FUN();
     void FRAME_4_FUN();
-
-private:
-    void EXIT_DOOR_FUN();
 };
 
 }  // namespace lk

@@ -10,13 +10,16 @@ public:
     static constexpr int kItems = 24;
     static constexpr int kRooms = 5;
 
+    // The level's tables.
+    static const LevelContent& Content();
+
     Level2(MainClass& main, ClipPtr levelClip);
 
     ClipPtr& GAME_LEVEL_2 = levelMc_;  // the level clip
 
     int levelNumber() const override { return 2; }
     int roomCount() const override { return kRooms; }
-    std::string storeName() const override { return "dare22"; }
+    std::string storeName() const override { return Content().storeName; }
     bool& levelEndFlag() override;
     void releaseShellEntry() override;
     void runRoomEntry(int room) override;

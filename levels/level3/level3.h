@@ -10,13 +10,16 @@ public:
     static constexpr int kItems = 30;
     static constexpr int kRooms = 4;
 
+    // The level's tables.
+    static const LevelContent& Content();
+
     Level3(MainClass& main, ClipPtr levelClip);
 
     ClipPtr& GAME_LEVEL_3 = levelMc_;  // the level clip
 
     int levelNumber() const override { return 3; }
     int roomCount() const override { return kRooms; }
-    std::string storeName() const override { return "dare3"; }
+    std::string storeName() const override { return Content().storeName; }
     bool& levelEndFlag() override;
     void releaseShellEntry() override;
     void runRoomEntry(int room) override;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/ads.h"
+
 namespace lk {
 
 class SoundService {
@@ -58,7 +60,16 @@ struct Services {
     SoundService* sound = nullptr;
     BrowserService* browser = nullptr;
     LifecycleService* lifecycle = nullptr;
+    // Null: the front-end has no way to tell, and the game does not check
+    // (as opposed to a service without an interface list, which counts as
+    // offline).
     NetworkService* network = nullptr;
+    // The ad networks. Where a front-end gives none, Game makes them by `ads`,
+    // the simulated ones answering by `adFill` (null: every request filled).
+    FirstAdNetwork* firstAds = nullptr;
+    SecondAdNetwork* secondAds = nullptr;
+    AdsMode ads = AdsMode::None;
+    const AdFillPlan* adFill = nullptr;
     std::string dataDir;  // where the local stores live; see defaultDataDir()
 };
 

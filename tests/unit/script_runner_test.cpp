@@ -70,8 +70,8 @@ TEST_F(Runner, ScriptErrorsFoundWhileRunningNameTheLine) {
         {"expect visible nosuch\n", ":1: no clip matches nosuch"},
         {"expect shell NO_SUCH_FLAG true\n", ":1: the shell has no flag or field NO_SUCH_FLAG"},
         {"tapat 800 10\n", ":1: the point is off the stage (800, 10)"},
-        {"expect screen a1\noffline\n", ":2: not available yet: offline"},
-        {"expect inventory empty\n", ":1: not available yet: expect inventory"},
+        {"ad close\n", ":1: ad close: no advertisement is showing"},
+        {"expect flag 0 1\n", ":1: a flag or item number is a whole number from 1"},
     };
     for (const Case& c : cases) {
         const std::string f = write("e.lks", c.script);

@@ -12,6 +12,7 @@
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
+#include "levels/level1/level1.h"
 
 namespace lk {
 namespace {
@@ -42,6 +43,7 @@ std::string symbols() {
                R"({"clip": "TwoFrames", "name": "loadbtn", "from": 1, "to": 1, "x": 300, "y": 100},)" +
                text("sizetxt", 1, 1) + "," + text("TimeTxt", 2, final - 1) + "," + text("Scoretxt", 2, final - 1) +
                R"(, {"clip": "Room1", "name": "Clip1", "from": 2, "to": 2},)" +
+               R"({"clip": "Room2", "name": "Clip2", "from": 3, "to": 3},)" +
                button("LeftBtn", 10, 200, 2, final - 1) + "," + button("RightBtn", 700, 200, 2, final - 1) + "," +
                text("total_txt", final, final) + "," + button("again_btn", 100, 300, final, final) + "," +
                button("NextLevel", 200, 300, final, final) + "," + button("HOME_BTN", 300, 300, final, final) +
@@ -52,8 +54,13 @@ std::string symbols() {
       {"name": "Btn", "frames": 1, "items": [{"shape": [{"rect": [0, 0, 40, 40], "fill": "#fff"}]}]},
       {"name": "TwoFrames", "frames": 2, "stopped": true,
        "items": [{"shape": [{"rect": [0, 0, 40, 40], "fill": "#fff"}]}]},
-      {"name": "Room1", "frames": 1, "items": [)" +
-           button("exitDoor", 400, 240) + R"(]},
+      {"name": "Room1", "frames": 1, "items": []},
+      {"name": "Door", "frames": 4, "stopped": true, "labels": {"a1": 1, "a2": 2, "a3": 3, "a4": 4}},
+      {"name": "DoorView", "frames": 2, "stopped": true, "labels": {"a1": 1, "a2": 2},
+       "items": [{"clip": "Door", "name": "door", "from": 2, "to": 2}]},
+      {"name": "ExitSpot", "frames": 2, "stopped": true, "labels": {"a1": 1, "a2": 2},
+       "items": [{"clip": "DoorView", "name": "m8_2", "from": 1, "to": 1}]},
+      {"name": "Room2", "frames": 1, "items": [{"clip": "ExitSpot", "name": "m8"}]},
       {"name": "HomePanel", "frames": 1, "items": [)" +
            button("hmeYesBtn", 400, 400) + "," + button("hmeNoBtn", 500, 400) + R"(]},
       {"name": "Loader", "frames": 10, "labels": {"a1": 1, "a2": 2, "a3": 5, "a4": 10}, "stops": [10]},
@@ -131,6 +138,17 @@ protected:
         ASSERT_EQ(level("CFRAME"), "1");
     }
 
+    // Level 1's exit door, its key used and the door armed: room a2 shows it
+    // opening, which starts the level end.
+    void openExitDoor() {
+        Level1* l = game->shell().Obj1.get();
+        ASSERT_TRUE(l);
+        l->setFlag(41);
+        l->setFlag(42);
+        tap(levelPath + "/RightBtn");
+        seconds(0.1);  // one frame: the door reaches "a3"
+    }
+
     test::ArtDir art;
     RecordingLifecycle lifecycle;
     std::unique_ptr<Game> game;
@@ -181,7 +199,7 @@ TEST_F(ShellTest, CountdownWrapsTo480AndKeepsOneTimerOfEach) {
 TEST_F(ShellTest, ExitDoorLeadsToTheFinalPageAndTimersStop) {
     startLevel1();
     seconds(10);
-    tap(levelPath + "/Clip1/exitDoor");
+    openExitDoor();
     EXPECT_EQ(shell("LevelCompletbg"), "true");
     EXPECT_FALSE(game->runtime().inputEnabled());
     EXPECT_FALSE(at(levelPath + "/LeftBtn")->visible());
@@ -217,7 +235,7 @@ TEST_F(ShellTest, LevelLeavingFromItsOwnHandlerIsReleasedAfterTheTap) {
             tap("L1");
             tap(levelPath + "/play_btn");
         }
-        tap(levelPath + "/Clip1/exitDoor");
+        openExitDoor();
         seconds(1);
         ASSERT_EQ(at(levelPath)->currentLabel(), "FinalPage");
         for (const std::string& b : leave) tap(levelPath + "/" + b);

@@ -14,6 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import ads  # noqa: E402
 import check_art  # noqa: E402
 import level1  # noqa: E402
 import level2  # noqa: E402
@@ -28,6 +29,7 @@ FILES = ["ui.json", "shell.json", "level1.json", "level2.json", "level3.json"]
 def build():
     pkg = Package()
     shell.build(pkg)
+    ads.build(pkg)
     level1.build(pkg)
     level2.build(pkg)
     level3.build(pkg)

@@ -21,6 +21,41 @@ PATH_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "Q": 4, "Z": 0, "z": 0}
 # What the code relies on: level number -> (rooms, items, close-up windows).
 LEVELS = {1: (4, 28, 3), 2: (5, 24, 2), 3: (4, 30, 4)}
 
+# Level 1's spots: (room, spot) -> (pattern, revealed item or 0, faces, dials, has a room-view clip).
+L1_SPOTS = {
+    (1, 1): ("lock", 24, 0, 0, True), (1, 2): ("replay", 0, 0, 0, False), (1, 3): ("lock", 0, 0, 0, True),
+    (1, 4): ("view", 0, 0, 0, False), (1, 5): ("lock", 12, 0, 0, True), (1, 6): ("dial", 26, 8, 2, True),
+    (1, 7): ("tap", 0, 0, 0, True), (1, 8): ("lock", 4, 0, 0, True),
+    (2, 1): ("lock", 6, 0, 0, True), (2, 2): ("dial", 2, 10, 3, True), (2, 3): ("lock", 27, 0, 0, True),
+    (2, 4): ("dial_open", 0, 6, 3, True), (2, 5): ("lock", 10, 0, 0, True), (2, 6): ("lock", 0, 0, 0, True),
+    (2, 7): ("lock", 15, 0, 0, True), (2, 8): ("door", 0, 0, 0, True), (2, 9): ("two_item", 28, 0, 0, True),
+    (3, 1): ("dial", 21, 8, 3, True), (3, 2): ("view", 0, 0, 0, False), (3, 3): ("lock", 14, 0, 0, True),
+    (3, 4): ("lock", 18, 0, 0, True), (3, 5): ("lock", 5, 0, 0, True), (3, 6): ("dial", 0, 5, 3, True),
+    (3, 7): ("lock", 23, 0, 0, True), (3, 8): ("lock", 16, 0, 0, True), (3, 9): ("lock", 25, 0, 0, True),
+    (3, 10): ("lock", 8, 0, 0, True),
+    (4, 1): ("dial", 13, 10, 4, True), (4, 2): ("two_tap", 9, 0, 0, True), (4, 3): ("dial", 7, 6, 3, True),
+    (4, 4): ("lock", 3, 0, 0, True), (4, 5): ("lock", 22, 0, 0, True), (4, 6): ("lock", 17, 0, 0, True),
+    (4, 7): ("lock", 19, 0, 0, True), (4, 8): ("tap", 1, 0, 0, True), (4, 9): ("lock", 11, 0, 0, True),
+}
+# pattern -> (inner labels, (label, child) it binds, label where the revealed item lies)
+L1_PATTERNS = {
+    "lock": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3"),
+    "replay": (["a1", "a2", "a3", "a4", "a5"], [("a1", "hitMc")], "a5"),
+    "tap": (["a1", "a2", "a3"], [("a1", "clickmc")], "a3"),
+    "view": (["a1"], [], "a1"),
+    "dial": (["a1", "a2", "a3", "a4"], [("a1", "clickmc")], "a4"),
+    "dial_open": (["a1", "a2", "a3"], [], "a3"),
+    "two_item": (["a1", "a2", "a3", "a4", "a5"], [("a1", "clickmc"), ("a3", "hitMc")], "a5"),
+    "two_tap": (["a1", "a2", "a3", "a4", "a5"], [("a1", "clickmc"), ("a3", "clickmc1")], "a5"),
+    "door": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3"),
+}
+# the stretches that animate, per pattern
+L1_MOVES = {
+    "lock": [("a2", "a3")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")], "tap": [("a2", "a3")],
+    "dial": [("a3", "a4")], "dial_open": [("a2", "a3")], "two_item": [("a2", "a3"), ("a4", "a5")],
+    "two_tap": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
+}
+
 
 def _no_dup_pairs(pairs):
     d = {}
@@ -425,7 +460,78 @@ class Checker:
         for c in ("again_btn", "NextLevel", "HOME_BTN", "rateBtn", "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn"):
             self.need(base + "/FinalPage:" + c, kind="clip")
         if n == 1:
-            self.need(base + "/a1:Clip1/exitDoor", kind="clip")
+            self.level1_spots(base)
+
+    # ------------------------------------------------------------ level 1's spots
+
+    def level1_spots(self, base):
+        """Every zoom spot of level 1 as its code binds it: the spot's two
+        labels, its inner clip's pattern labels and children, the revealed
+        item where it lies, the room-view clip, the dials and their faces and
+        the exit door."""
+        for (room, k), d in sorted(L1_SPOTS.items()):
+            spot = "%s/a%d:Clip%d/m%d" % (base, room, room, k)
+            it, sym = self.need(spot, ["a1", "a2"], "clip")
+            if sym is None:
+                continue
+            if sym["labels"].get("a1") != 1 or sym["labels"].get("a2") != 2:
+                self.err(spot, "the room view is frame 1 and the close view frame 2")
+            if not self.draws_on(sym, 1):
+                self.err(spot, "draws nothing in the room, so it cannot be tapped")
+            if not self.covers_room(sym, 2):
+                self.err(spot, "its close view must cover the room (x 90..800, y 0..480)")
+            pat = d[0]
+            labels, children, final = L1_PATTERNS[pat]
+            inner = "%s/a2:m%d_1" % (spot, k)
+            _, isym = self.need(inner, labels, "clip")
+            for lab, child in children:
+                self.need("%s/%s:%s" % (inner, lab, child), kind="clip")
+            if isym is not None and set(isym.get("labels", {})) != set(labels):
+                self.err(inner, "has labels %s, wants exactly %s" % (sorted(isym["labels"]), labels))
+            reveal = d[1]
+            if reveal:
+                self.need("%s/%s:obj%d_0" % (inner, final, reveal), kind="clip")
+            if pat in ("dial", "dial_open"):
+                faces, dials = d[2], d[3]
+                lab = "a2" if pat == "dial" else "a1"
+                for c in range(1, dials + 1):
+                    _, dsym = self.need("%s/%s:c%d" % (inner, lab, c), kind="clip", frames=faces)
+                    if dsym is not None and not dsym.get("stopped"):
+                        self.err(inner + "/c%d" % c, "a dial must be stopped (its frame is its face)")
+                    if dsym is not None:
+                        for f in range(1, faces + 1):
+                            if not any(i.get("text") == str(f) and i.get("from", 1) <= f <= i.get("to", faces)
+                                       for i in dsym["items"]):
+                                self.err(inner + "/c%d" % c, "frame %d does not show the number %d" % (f, f))
+            if d[4]:
+                view = "%s/a1:m%d_2" % (spot, k)
+                _, vsym = self.need(view, ["a1", "a2"], "clip")
+                if reveal:
+                    self.need("%s/a2:obj%d_0" % (view, reveal), kind="clip")
+                if pat == "door":
+                    _, door = self.need(view + "/a2:door", ["a1", "a2", "a3", "a4"], "clip")
+                    if door is not None:
+                        lb = door["labels"]
+                        if not (lb["a1"] < lb["a2"] < lb["a3"] < lb["a4"]) or lb["a3"] - lb["a2"] < 4:
+                            self.err(view + "/door", "a1 shut, an opening of several frames from a2 to a3, a4 open")
+            if isym is not None:
+                self.animates(inner, isym, pat)
+
+    def animates(self, where, sym, pat):
+        """Between a pattern's labels the thing moves over several frames."""
+        lb = sym["labels"]
+        for a, b in L1_MOVES.get(pat, ()):
+            if lb.get(b, 0) - lb.get(a, 0) < 4:
+                self.err(where, "wants an animation of several frames from %r to %r" % (a, b))
+
+    def covers_room(self, sym, frame):
+        for it in sym.get("items", []):
+            if "shape" in it and it.get("from", 1) <= frame <= it.get("to", sym["frames"]):
+                for s in it["shape"]:
+                    r = s.get("rect")
+                    if r and s.get("fill") and r[0] <= 90 and r[1] <= 0 and r[0] + r[2] >= 800 and r[1] + r[3] >= 480:
+                        return True
+        return False
 
 
 def check_dir(d):

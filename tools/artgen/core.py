@@ -272,3 +272,91 @@ class Package:
 
     def get(self, name):
         return self.by_name[name]
+
+
+# ---------------------------------------------------------------- moving shapes
+
+_PATH_TOK = None
+
+
+def _xf_paint(p, f):
+    if not isinstance(p, dict):
+        return p
+    p = dict(p)
+    if "linear" in p:
+        x0, y0, x1, y1 = p["linear"]
+        p["linear"] = list(f(x0, y0)) + list(f(x1, y1))
+    else:
+        a, b, r0, c, e, r1 = p["radial"]
+        s = f.scale
+        p["radial"] = list(f(a, b)) + [r0 * s] + list(f(c, e)) + [r1 * s]
+    return p
+
+
+class _Xf:
+    def __init__(self, dx, dy, s):
+        self.dx, self.dy, self.scale = dx, dy, s
+
+    def __call__(self, x, y):
+        return x * self.scale + self.dx, y * self.scale + self.dy
+
+
+def xform(shapes, dx=0, dy=0, s=1.0):
+    """The shapes moved by (dx, dy) after scaling by s about the origin; strokes
+    and gradients follow. Works on every geometry, paths included."""
+    import re
+    global _PATH_TOK
+    if _PATH_TOK is None:
+        _PATH_TOK = re.compile(r"[MLHVCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+    f = _Xf(dx, dy, s)
+    out = []
+    for sh in shapes if isinstance(shapes, list) else [shapes]:
+        d = dict(sh)
+        if "rect" in d:
+            x, y, w, h = d["rect"]
+            d["rect"] = list(f(x, y)) + [w * s, h * s]
+            if "r" in d:
+                d["r"] = d["r"] * s
+        elif "circle" in d:
+            x, y, r = d["circle"]
+            d["circle"] = list(f(x, y)) + [r * s]
+        elif "ellipse" in d:
+            x, y, rx, ry = d["ellipse"]
+            d["ellipse"] = list(f(x, y)) + [rx * s, ry * s]
+        elif "poly" in d or "line" in d:
+            k = "poly" if "poly" in d else "line"
+            v = d[k]
+            nv = []
+            for i in range(0, len(v), 2):
+                nv += list(f(v[i], v[i + 1]))
+            d[k] = nv
+        elif "path" in d:
+            toks = _PATH_TOK.findall(d["path"])
+            res, cmd, i, arg = [], None, 0, []
+            for t in toks:
+                if t in "MLHVCQZz":
+                    cmd = t
+                    res.append(t)
+                    arg = []
+                    continue
+                v = float(t)
+                if cmd == "H":
+                    res.append("%g" % round(v * s + dx, 2))
+                elif cmd == "V":
+                    res.append("%g" % round(v * s + dy, 2))
+                else:
+                    arg.append(v)
+                    if len(arg) == 2:
+                        x, y = f(arg[0], arg[1])
+                        res += ["%g" % round(x, 2), "%g" % round(y, 2)]
+                        arg = []
+            d["path"] = " ".join(res)
+        for pk in ("fill", "stroke"):
+            if pk in d:
+                d[pk] = _xf_paint(d[pk], f)
+        if "width" in d:
+            d["width"] = d["width"] * s
+        elif "stroke" in d and s != 1:
+            d["width"] = s
+        out.append(d)
+    return out

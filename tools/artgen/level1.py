@@ -1,31 +1,323 @@
-"""Level 1, the study: four rooms in a row."""
-from level_common import LevelSpec, build_level
-from rooms import room_door
+"""Level 1: four rooms in a row - the study, the library (with the way out),
+the map room and the attic - with 36 zoom spots, 28 items and seven
+combination locks. Every lock's numbers are shown somewhere a player can
+read them, marked with the lock's own sign."""
+import math
+
+import props as pr
+import rooms
+from core import alpha, circle, ellipse, lin, line, path, rad, rect
+from draw import BRASS, BRASS_D, BRASS_L, INK, door_shapes
+from items import KEY_COLOURS
+from level_common import LevelSpec, build_level, item_icon
+from spots import (ANIM, CLOSE, HOLD, MARKS, PAD, At, Kit, clue_card, inner_dial_lock, inner_item_lock,
+                   inner_replay_lock, inner_tap_trigger, inner_two_step, inner_view, mark, room_clip, spot, tap_pad)
+
+ITEM_ART = [None, "winding_key", "silver_key", "screwdriver", "gear", "bronze_key", "letter", "battery", "fuse",
+            "crank", "candle", "blue_key", "photo", "lens", "green_key", "star_token", "red_key", "sapphire",
+            "iron_key", "slide", "pocket_watch", "hammer", "oil_can", "knight", "saturn", "scroll", "pliers", "ruby",
+            "gold_key"]
+
+# The star lock's three numbers are shared out: one colour each, and the
+# letter (close-up 1) gives their order.
+STAR_RED, STAR_GREEN, STAR_BLUE = "#e8484a", "#3fbf5a", "#4a8ae8"
+
+# The combination locks: their sign, faces, numbers and what they are called.
+LOCKS = {
+    (1, 6): dict(mark="moon", faces=8, solution=[3, 6], title="The moon safe"),
+    (2, 2): dict(mark="sun", faces=10, solution=[7, 4, 10], title="The sun strongbox"),
+    (2, 4): dict(mark="star", faces=6, solution=[5, 2, 4], title="The star box",
+                 colours=[STAR_RED, STAR_GREEN, STAR_BLUE]),
+    (3, 1): dict(mark="triangle", faces=8, solution=[6, 3, 8], title="The triangle chart chest"),
+    (3, 6): dict(mark="heart", faces=5, solution=[3, 5, 2], title="The heart cabinet"),
+    (4, 3): dict(mark="diamond", faces=6, solution=[4, 2, 6], title="The diamond padlock"),
+    (4, 1): dict(mark="crown", faces=10, solution=[2, 10, 9, 3], title="The crown trunk"),
+}
+
+
+def _lock_clue(room, k):
+    lk = LOCKS[(room, k)]
+    return (lk["mark"], lk["solution"])
+
+
+# Every spot: (room, spot) -> pattern, prop, room placement, items.
+#   lock: item used, item revealed;  tap: item revealed;  view;  dial: revealed
+#   (a panel tap first unless open);  two: revealed, second trigger
+SPOTS = {
+    # the study
+    (1, 1): dict(p="lock", prop=lambda: pr.chess_box(), at=(600, 338, 0.38), use=23, reveal=24),
+    (1, 2): dict(p="replay", prop=lambda: pr.music_box(), at=(283, 270, 0.2), use=1),
+    (1, 3): dict(p="lock", prop=lambda: pr.magic_lantern(), at=(612, 180, 0.3), use=19, reveal=None),
+    (1, 4): dict(p="view", prop=lambda: pr.star_painting(STAR_RED, 5, "Five red stars"), at=(432, 122, 0.28)),
+    (1, 5): dict(p="lock", prop=lambda: pr.lap_desk(), at=(200, 256, 0.26), use=11, reveal=12),
+    (1, 6): dict(p="dial", prop=lambda: pr.wall_safe(mark_kind="moon"), at=(300, 128, 0.3), reveal=26),
+    (1, 7): dict(p="tap", prop=lambda: pr.desk_lamp(STAR_GREEN, 2), at=(330, 246, 0.35), reveal=None,
+                 room_box=(90, -110, 270, 62)),
+    (1, 8): dict(p="lock", prop=lambda: pr.vent_grille(), at=(492, 318, 0.28), use=3, reveal=4),
+    # the library
+    (2, 1): dict(p="lock", prop=lambda: pr.glass_bookcase(), at=(332, 262, 0.5), use=5, reveal=6),
+    (2, 2): dict(p="dial", prop=lambda: pr.strongbox(mark_kind="sun"), at=(215, 395, 0.26), reveal=2),
+    (2, 3): dict(p="lock", prop=lambda: pr.chained_book(), at=(395, 378, 0.28), use=26, reveal=27),
+    (2, 4): dict(p="dial_open", prop=lambda: pr.puzzle_box(_lock_clue(4, 3)), at=(560, 395, 0.26)),
+    (2, 5): dict(p="lock", prop=lambda: pr.grandfather_clock(), at=(210, 258, 0.56), use=9, reveal=10),
+    (2, 6): dict(p="lock", prop=lambda: pr.fuse_box(), at=(742, 92, 0.2), use=8, reveal=None),
+    (2, 7): dict(p="lock", prop=lambda: pr.card_catalogue(), at=(700, 380, 0.27), use=14, reveal=15),
+    (2, 8): dict(p="door"),
+    (2, 9): dict(p="two", prop=lambda: pr.secret_shelf(), at=(488, 263, 0.5), reveal=28, second_item=27),
+    # the map room
+    (3, 1): dict(p="dial", prop=lambda: pr.plan_chest(mark_kind="triangle"), at=(390, 318, 0.3), reveal=21),
+    (3, 2): dict(p="view", prop=lambda: pr.chalkboard(STAR_BLUE, 4), at=(290, 130, 0.32)),
+    (3, 3): dict(p="lock", prop=lambda: pr.telescope(), at=(568, 288, 0.38), use=13, reveal=14),
+    (3, 4): dict(p="lock", prop=lambda: pr.globe(), at=(690, 330, 0.36), use=17, reveal=18),
+    (3, 5): dict(p="lock", prop=lambda: pr.orrery(), at=(300, 390, 0.28), use=4, reveal=5),
+    (3, 6): dict(p="dial", prop=lambda: pr.heart_cabinet(_lock_clue(4, 1)), at=(455, 122, 0.26), reveal=None),
+    (3, 7): dict(p="lock", prop=lambda: pr.rusty_hatch(), at=(600, 126, 0.25), use=22, reveal=23),
+    (3, 8): dict(p="lock", prop=lambda: pr.star_cabinet(), at=(225, 272, 0.5), use=15, reveal=16),
+    (3, 9): dict(p="lock", prop=lambda: pr.planet_tube(), at=(480, 388, 0.28), use=24, reveal=25),
+    (3, 10): dict(p="lock", prop=lambda: pr.radio(), at=(360, 261, 0.14), use=7, reveal=8),
+    # the attic
+    (4, 1): dict(p="dial", prop=lambda: pr.steamer_trunk(mark_kind="crown"), at=(560, 330, 0.3), reveal=13),
+    (4, 2): dict(p="two", prop=lambda: pr.dumbwaiter(), at=(250, 150, 0.33), reveal=9, second_item=None),
+    (4, 3): dict(p="dial", prop=lambda: pr.footlocker(mark_kind="diamond"), at=(250, 385, 0.28), reveal=7),
+    (4, 4): dict(p="lock", prop=lambda: pr.suitcase(), at=(560, 266, 0.2), use=2, reveal=3),
+    (4, 5): dict(p="lock", prop=lambda: pr.nailed_crate(), at=(430, 306, 0.34), use=21, reveal=22),
+    (4, 6): dict(p="lock", prop=lambda: pr.dollhouse(), at=(430, 212, 0.3), use=16, reveal=17),
+    (4, 7): dict(p="lock", prop=lambda: pr.wardrobe(), at=(700, 266, 0.58), use=18, reveal=19),
+    (4, 8): dict(p="tap", prop=lambda: pr.hatbox(), at=(430, 385, 0.26), reveal=1),
+    (4, 9): dict(p="lock", prop=lambda: pr.lantern_box(), at=(650, 388, 0.24), use=10, reveal=11),
+}
+
+# Back to front in each room: what stands behind is added first.
+ORDER = {1: [6, 4, 3, 5, 2, 7, 8, 1], 2: [6, 5, 1, 9, 8, 7, 3, 4, 2], 3: [2, 6, 7, 8, 1, 10, 3, 4, 5, 9],
+         4: [2, 7, 5, 6, 1, 4, 3, 8, 9]}
+
+DOOR = dict(x=596, w=100, h=206, colour="#5a2a4a")  # the way out, in the library
+
+
+def closeup_letter(pkg, spec, c):
+    """Close-up 1, the letter: the order of the star lock's colours."""
+    c.shape([rect(256, 108, 378, 280, 4, fill=lin(0, 108, 0, 388, "#fbf3dd", "#eadbb4"), stroke="#8b6a3a",
+                  width=2),
+             circle(600, 140, 16, fill=rad(596, 136, 18, "#e0505a", "#a01c28"), stroke="#5a0c12", width=1.5)])
+    for k in range(6):
+        c.shape([line([280, 180 + k * 30, 610, 180 + k * 30], stroke=alpha("#8b6a3a", 0.18), width=1)])
+    c.text("My dear friend,", 278, 122, 300, size=20, italic=True, color="#3b2a18")
+    c.text("The star box in the library opens\nwith three numbers, one for each\ncolour. Turn its dials in this "
+           "order:", 278, 154, 340, size=17, color="#3b2a18", lineHeight=1.35)
+    for i, (col, name) in enumerate(((STAR_RED, "red"), (STAR_GREEN, "green"), (STAR_BLUE, "blue"))):
+        cx = 330 + i * 115
+        c.shape(mark("star", cx, 282, 26, col))
+        c.text("%d. %s" % (i + 1, name), cx - 55, 314, 110, size=17, bold=True, color="#3b2a18", align="center")
+    c.text("The study and the map room hold the numbers.", 262, 350, 366, size=14, italic=True, color="#5a4030",
+           align="center")
+
+
+def closeup_photo(pkg, spec, c):
+    """Close-up 2, the photograph: the heart cabinet's numbers on its back."""
+    c.shape([rect(232, 118, 200, 250, 3, fill="#fbf6ea", stroke="#8b7a5a", width=2),
+             rect(246, 132, 172, 170, 1, fill=lin(0, 132, 0, 302, "#8a9eb0", "#4a5a6a"), stroke="#3a4450", width=1),
+             path("M 246 302 L 290 240 L 320 270 L 360 220 L 418 302 Z", fill="#2e3a44"),
+             circle(380, 168, 14, fill="#e8e0c8")])
+    c.text("The map room, 1890", 232, 318, 200, size=15, italic=True, color="#5a4a3a", align="center")
+    at = At(0, 0)
+    at.put(c, clue_card(452, 150, 230, 100, "heart", [3, 5, 2], size=44))
+    c.text("written on the back:\nthe heart cabinet", 452, 268, 230, size=16, italic=True, color="#3b2a18",
+           align="center", lineHeight=1.3)
+
+
+def closeup_scroll(pkg, spec, c):
+    """Close-up 3, the old sky chart: the moon safe's numbers."""
+    c.shape([rect(232, 120, 426, 258, 2, fill=lin(0, 120, 0, 378, "#f4e4bc", "#d8bf88"), stroke="#8b6a3a", width=2),
+             rect(220, 108, 450, 20, 10, fill=lin(0, 108, 0, 128, "#b5743e", "#6e3e1c"), stroke=INK, width=1.5),
+             rect(220, 370, 450, 20, 10, fill=lin(0, 370, 0, 390, "#b5743e", "#6e3e1c"), stroke=INK, width=1.5)])
+    pts = [(262, 160), (300, 200), (340, 170), (290, 250), (350, 300), (400, 230)]
+    c.shape([line([v for p_ in pts for v in p_], stroke=alpha("#3b4f80", 0.6), width=2)] +
+            [circle(x, y, 4, fill="#3b4f80") for x, y in pts])
+    c.text("The moon safe, in the study:", 420, 150, 230, size=16, italic=True, color="#3b2a18", align="center")
+    at = At(0, 0)
+    at.put(c, clue_card(440, 190, 200, 100, "moon", [3, 6], size=50))
+    c.text("first 3, then 6", 420, 310, 240, size=18, bold=True, color="#3b2a18", align="center")
+
 
 SPEC = LevelSpec(
     number=1, name="The Study", tagline="An old scholar's rooms, locked\nfrom the inside. Where is the key?",
     rooms=4, items=28, windows=3, door_colour="#7a4524",
     theme=[dict(wall="#6b3f3a", trim="#5a3620", floor="#7a5030"),
-           dict(wall="#5d4a6b", trim="#4e3420", floor="#6e4a2c"),
-           dict(wall="#3f5a5e", trim="#5a3620", floor="#7a5030"),
-           dict(wall="#6b5a3a", trim="#4e3420", floor="#6e4a2c")],
+           dict(wall="#4e3f66", trim="#3e2a1a", floor="#5e3e26"),
+           dict(wall="#2f4e5a", trim="#2e3a40", floor="#4a4a52"),
+           dict(wall="#7a6440", trim="#5a4428", floor="#7a5a38")],
     room_furniture=[
-        [("window", 160, 50), ("desk", 150), ("bookshelf", 600, 90, 140), ("plant", 545), ("rug", 470)],
-        [("clock", 150), ("fireplace", 300, 170, 230), ("painting", 360, 48, 110, 80, "#6a4a7a"),
-         ("chair", 560), ("door", 650, 100, 210, "#6b3a20"), ("rug", 420, "#2f4a6e")],
-        [("bookshelf", 140, 90, 150), ("window", 560, 76, 140, 140), ("table", 330, 290, 190, "#6e4326", "#2f6b37"),
-         ("chair", 450), ("chest", 600), ("rug", 430, "#6b5a20")],
-        [("safe", 150), ("cabinet", 300, 200, 150), ("painting", 500, 70, 120, 90, "#4a6a4a"), ("plant", 690),
-         ("lantern", 620), ("rug", 470, "#5a2a5a")],
-    ])
+        [("window", 120, 62, 100, 130), ("table", 140, 285, 300, "#6e4326"), ("plant", 700), ("rug", 470)],
+        [("high_shelf", 160, 560, 96), ("rug", 430, "#2f4a6e")],
+        [("star_window", 290), ("rug", 450, "#2a3a5a")],
+        [("rafters",), ("round_window", 480, 76, 36), ("rug", 470, "#5a2a5a")],
+    ],
+    item_art=ITEM_ART, closeups={1: closeup_letter, 2: closeup_photo, 3: closeup_scroll})
+
+
+# ---------------------------------------------------------------- the symbols a spot places
+
+def _pad_sym(kit, name, shapes, r=40):
+    if kit.pkg.has(kit.spec.sym(name)):
+        return kit.pkg.get(kit.spec.sym(name))
+    s = kit.sym(name)
+    s.shape([circle(0, 0, r, fill=PAD)])
+    s.shape(shapes)
+    return s
+
+
+def _hit_sym(kit, name, item):
+    kind = ITEM_ART[item]
+    return _pad_sym(kit, name, pr.socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
+
+
+def _dial_plate_sym(kit, name, kind, r=44):
+    """The closed lock's dial plate: tap it to look closer."""
+    return _pad_sym(kit, name, [circle(2, 4, r, fill=alpha("#000000", 0.35)),
+                                circle(0, 0, r, fill=pr.metal(-r, r, "#b0b6bc"), stroke=INK, width=2.5),
+                                circle(0, 0, r - 8, stroke=alpha(MARKS[kind], 0.9), width=3)] +
+                    mark(kind, 0, 0, r * 0.55) + [
+        circle(r * 0.72 * math.cos(math.radians(a)), r * 0.72 * math.sin(math.radians(a)), 2.2, fill=INK)
+        for a in range(0, 360, 36)], r + 4)
+
+
+def _tap_sym(kit, room, k):
+    key = (room, k)
+    if key == (1, 7):   # the lamp's pull chain
+        return _pad_sym(kit, "R1S7Chain", [line([0, -30, 0, 0], stroke="#b0b6bc", width=2),
+                                           circle(0, 4, 9, fill=pr.metal(-5, 13, BRASS), stroke=INK, width=1.5)], 34)
+    if key == (4, 8):   # the hatbox's ribbon bow
+        return _pad_sym(kit, "R4S8Bow", [path("M 0 0 C -30 -30 -50 0 -30 10 Z", fill="#3a6ad0", stroke=INK,
+                                              width=1.5),
+                                         path("M 0 0 C 30 -30 50 0 30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
+                                         circle(0, 0, 8, fill="#5a8ae8", stroke=INK, width=1.5)], 60)
+    if key == (4, 2):   # the lift's call button
+        return _pad_sym(kit, "R4S2Button", [circle(0, 0, 24, fill=rad(-6, -8, 28, "#ff6a5a", "#c02a1a"),
+                                                   stroke=INK, width=2),
+                                            circle(-6, -8, 7, fill=alpha("#ffffff", 0.5))], 34)
+    if key == (2, 9):   # the red book that pulls out
+        return _pad_sym(kit, "R2S9Book", [rect(-13, -36, 26, 72, 2, fill=lin(-13, 0, 13, 0, "#e85050", "#8a1a1a"),
+                                               stroke=INK, width=2),
+                                          line([-8, -24, 8, -24], stroke=BRASS_L, width=2.5),
+                                          line([-8, 22, 8, 22], stroke=BRASS_L, width=2.5)], 30)
+    raise KeyError(key)
+
+
+def _second_sym(kit, room, k, prop_):
+    if (room, k) == (4, 2):   # the cage door's handle
+        return _pad_sym(kit, "R4S2Handle", [rect(-8, -24, 16, 48, 6, fill=pr.metal(-24, 24, BRASS), stroke=INK,
+                                                 width=2)], 30)
+    return _hit_sym(kit, "R%dS%dHit2" % (room, k), SPOTS[(room, k)]["second_item"])
+
+
+# ---------------------------------------------------------------- the rooms
+
+def make_spot(kit, room, k):
+    d = SPOTS[(room, k)]
+    theme = SPEC.theme[room - 1]
+    base = "R%dS%d" % (room, k)
+    inst = "m%d" % k
+    if d["p"] == "door":
+        return exit_door(kit, room, k, theme)
+    prop_ = d["prop"]()
+    at = At(*d["at"])
+    p = d["p"]
+    room_view = None
+    done_t = None
+    if p == "lock":
+        item = d["use"]
+        inner = inner_item_lock(kit, base + "Inner", prop_, item, d["reveal"], _hit_sym(kit, base + "Hit", item),
+                                ITEM_ART[item] in KEY_COLOURS)
+    elif p == "replay":
+        item = d["use"]
+        inner = inner_replay_lock(kit, base + "Inner", prop_, item, _hit_sym(kit, base + "Hit", item),
+                                  ITEM_ART[item] in KEY_COLOURS)
+        done_t = 0
+    elif p == "tap":
+        inner = inner_tap_trigger(kit, base + "Inner", prop_, d["reveal"], _tap_sym(kit, room, k))
+    elif p == "view":
+        inner = inner_view(kit, base + "Inner", prop_)
+    elif p in ("dial", "dial_open"):
+        lock = LOCKS[(room, k)]
+        inner = inner_dial_lock(kit, base + "Inner", prop_, lock, d.get("reveal"),
+                                _dial_plate_sym(kit, base + "Plate", lock["mark"]), panel=(p == "dial"))
+    elif p == "two":
+        second_item = d.get("second_item")
+        inner = inner_two_step(kit, base + "Inner", prop_, d["reveal"], _tap_sym(kit, room, k),
+                               "hitMc" if second_item else "clickmc1", _second_sym(kit, room, k, prop_), second_item,
+                               bool(second_item) and ITEM_ART[second_item] in KEY_COLOURS)
+    if p not in ("view", "replay"):
+        room_view = room_clip(kit, base + "Room", prop_, at, done_t=prop_.tmax, reveal=d.get("reveal"),
+                              socket=_hit_sym(kit, base + "Hit", d["use"]) if p == "lock" else None)
+    if d.get("room_box"):
+        prop_.box = d["room_box"]
+    return spot(kit, base, theme, prop_, at, inner, inst + "_1", room_view, inst + "_2" if room_view else None,
+                done_t=done_t)
+
+
+def exit_door(kit, room, k, theme):
+    """The way out: a locked door in the library. Close up, its gold keyhole;
+    in the room, once the key has turned, the door (a1 shut, a2..a3 swinging
+    open, a4 open)."""
+    x, w, h, col = DOOR["x"], DOOR["w"], DOOR["h"], DOOR["colour"]
+    y = rooms.FLOOR_Y - h
+    base = "R%dS%d" % (room, k)
+    prop_ = pr.exit_lock()
+    # the inner clip: a1 the keyhole, a2 the key turns and the bolt draws back, a3 open
+    a3 = 2 + HOLD + ANIM
+    inner = kit.sym(base + "Inner", frames=a3, labels={"a1": 1, "a2": 2, "a3": a3}, stopped=True, stops=[a3])
+    at = At(*CLOSE)
+    at.put(inner, prop_.draw(0), frm=1, to=1 + HOLD)
+    at.clip(inner, _hit_sym(kit, base + "Hit", 28), prop_.socket[0], prop_.socket[1], name="hitMc", frm=1, to=1)
+    sx, sy = prop_.socket
+    for i in range(HOLD + ANIM - 1):
+        f = 2 + i
+        if f > 1 + HOLD:
+            at.put(inner, prop_.draw((i - HOLD + 1) / ANIM), frm=f, to=f)
+        turn = min(1, i / (HOLD + 3))
+        inner.clip(kit.item_icon(28), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1],
+                   scaleX=1.4 * max(0.25, abs(math.cos(turn * math.pi / 2))), scaleY=1.4, frm=f, to=f)
+    at.put(inner, prop_.draw(1), frm=a3, to=a3)
+    inner.clip(kit.item_icon(28), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1], scaleX=0.35, scaleY=1.4, frm=a3,
+               to=a3)
+    # the door itself
+    dframes = 16
+    door = kit.sym(base + "Door", frames=dframes, labels={"a1": 1, "a2": 2, "a3": dframes - 1, "a4": dframes},
+                   stopped=True, stops=[dframes])
+    for f in range(1, dframes + 1):
+        frac = 0 if f == 1 else 1 if f >= dframes - 1 else (f - 1) / (dframes - 2)
+        frac = pr.ease(frac) * 0.92
+        shapes = door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
+        if frac > 0.3:
+            shapes.append(rect(x + 6, y + w / 2, w * frac - 6, h - w / 2 - 4, 0,
+                               fill=alpha("#fff6d0", min(0.5, frac * 0.6))))
+        door.shape(shapes, frm=f, to=f)
+    rv = kit.sym(base + "Room", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+    shut = door_shapes(x, y, w, h, col, knob=BRASS)
+    shut += [rect(x + w * 0.66, y + h * 0.5 - 4, 22, 34, 4, fill=pr.metal(y + h * 0.5, y + h * 0.5 + 30, "#f0c030"),
+                  stroke=INK, width=1.5),
+             circle(x + w * 0.66 + 11, y + h * 0.5 + 8, 3.5, fill=INK),
+             rect(x + 4, y + h * 0.45, w - 8, 10, 2, fill=pr.metal(0, 1, "#6c747d"), stroke=INK, width=1)]
+    rv.shape([ellipse(x + w / 2, rooms.FLOOR_Y + 4, w / 2 + 15, 10, fill=alpha("#000000", 0.35))])
+    rv.shape(shut, frm=1, to=1)
+    rv.shape([rect(x - 4, y - 36, w + 8, 22, 4, fill=lin(0, y - 36, 0, y - 14, BRASS_L, BRASS_D), stroke=INK,
+                   width=1.5)])
+    rv.text("WAY OUT", x - 4, y - 34, w + 8, 18, size=14, bold=True, color=INK, align="center")
+    rv.clip(door, name="door", frm=2, to=2)
+    s = kit.sym(base, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+    s.shape(tap_pad((x - 10, y - 34, x + w + 10, rooms.FLOOR_Y)), frm=1, to=1)
+    s.clip(rv, name="m8_2", frm=1, to=1)
+    from spots import backdrop
+    s.shape(backdrop(theme), frm=2, to=2)
+    s.clip(inner, name="m8_1", frm=2, to=2)
+    return s
 
 
 def room_children(pkg, spec, k, room):
-    if k == 1:
-        # A way out until the level's real exit is built: the foundation taps it.
-        door = pkg.symbol(spec.file, "L1ExitDoor")
-        door.shape(room_door(430, 100, 200, "#8a4a24"))
-        room.clip(door, name="exitDoor")
+    kit = Kit(pkg, spec, lambda n: item_icon(pkg, spec, n))
+    for n in ORDER[k]:
+        room.clip(make_spot(kit, k, n), name="m%d" % n)
+
 
 
 def build(pkg):

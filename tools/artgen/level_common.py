@@ -6,6 +6,7 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   brass_plate, chevron, dark_plaque, gem, icon_again, icon_cross, icon_house, icon_next,
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
+import items
 from rooms import draw_room_view
 
 UI = "ui.json"
@@ -22,8 +23,11 @@ ITEM_COLOURS = ["#d64545", "#3f7fd6", "#48b04f", "#e0b133", "#9a52d6", "#e07a2f"
 
 
 class LevelSpec:
-    def __init__(self, number, name, tagline, rooms, items, windows, theme, room_furniture, door_colour):
+    def __init__(self, number, name, tagline, rooms, items, windows, theme, room_furniture, door_colour,
+                 item_art=None, closeups=None):
         self.number = number
+        self.item_art = item_art        # item number -> picture name (items.py); None: numbered gems
+        self.closeups = closeups        # window -> function drawing its contents; None: a placeholder note
         self.name = name
         self.tagline = tagline
         self.rooms = rooms
@@ -113,6 +117,12 @@ def item_icon(pkg, spec, n):
     if pkg.has(name):
         return name
     s = pkg.symbol(spec.file, name)
+    # An all but invisible pad under the picture: a tap anywhere on the item
+    # takes it, also between the parts of an open shape (a crank, pliers).
+    s.shape([circle(0, 0, 27, fill="#ffffff01")])
+    if spec.item_art:
+        s.shape(items.picture(spec.item_art[n]))
+        return name
     c = ITEM_COLOURS[(n - 1) % len(ITEM_COLOURS)]
     s.shape(gem(0, -4, 50, c))
     s.shape([circle(17, 17, 11, fill=lin(0, 6, 0, 28, BRASS_L, BRASS), stroke=INK, width=1.5)])
@@ -179,7 +189,10 @@ def closeup_window(pkg, spec):
                   width=2)], to=w)
     for i in range(1, w + 1):
         c = pkg.symbol(spec.file, spec.sym("Closeup%d" % i), labels={"a1": 1})
-        closeup_placeholder(c, spec, i)
+        if spec.closeups:
+            spec.closeups[i](pkg, spec, c)
+        else:
+            closeup_placeholder(c, spec, i)
         s.clip(c, name="in_%d" % i, frm=i, to=i)
     return s
 
@@ -197,7 +210,7 @@ def closeup_placeholder(c, spec, i):
 def hud(pkg, spec, lv, frm, to):
     """Everything that stays on screen while the rooms change."""
     arrows = (("LeftBtn", "Left", 124, 240), ("RightBtn", "Right", 766, 240), ("UpBtn", "Up", 445, 42),
-              ("DownBtn", "Down", 445, 440))
+              ("DownBtn", "Down", 752, 380))  # the back arrow: clear of the close views and the ad banner
     for inst, d, x, y in arrows:
         lv.clip("Arrow%sBtn" % d, name=inst, x=x, y=y, frm=frm, to=to)
     lv.shaded(dark_plaque(102, 8, 232, 46, 12), dx=3, dy=4, colour=alpha("#000000", 0.4), frm=frm, to=to)

@@ -331,11 +331,63 @@ def number_plate(cx, y, text_sym, n):
     text_sym.text(str(n), cx - 18, y + 4, 36, 20, size=16, bold=True, color=INK, align="center")
 
 
+def star_window(x, y=40, w=150, h=0):
+    """A tall arched window on a starry sky, as in a map room."""
+    h = h or 0
+    out = [path("M %g %g L %g %g C %g %g %g %g %g %g L %g %g Z" % (
+        x - 12, 262, x - 12, y + w / 2, x - 12, y - 16, x + w + 12, y - 16, x + w + 12, y + w / 2, x + w + 12, 262),
+        fill="#3a2a20", stroke=INK, width=2),
+        path("M %g %g L %g %g C %g %g %g %g %g %g L %g %g Z" % (
+            x, 250, x, y + w / 2, x, y, x + w, y, x + w, y + w / 2, x + w, 250),
+            fill=lin(0, y, 0, 250, "#0c1430", "#2a3a6a"), stroke=INK, width=1.5)]
+    for i, (sx, sy) in enumerate(((0.2, 0.3), (0.5, 0.15), (0.8, 0.35), (0.3, 0.6), (0.7, 0.7), (0.55, 0.45))):
+        out.append(circle(x + w * sx, y + (250 - y) * sy, 1.5 + i % 2, fill="#fff6dc"))
+    out.append(circle(x + w * 0.7, y + 60, 12, fill="#f4ecd0"))
+    out.append(line([x + w / 2, y, x + w / 2, 250], stroke="#3a2a20", width=5))
+    return out
+
+
+def rafters():
+    """Sloping roof beams for an attic."""
+    out = [poly([X0, 0, 300, 0, X0, 170], fill=alpha("#2a1a0a", 0.55)),
+           poly([X1, 0, 590, 0, X1, 170], fill=alpha("#2a1a0a", 0.55))]
+    for x0, x1 in ((X0, 300), (X1, 590)):
+        out.append(line([x0, 170, x1, 0], stroke="#4a3018", width=18))
+        out.append(line([x0, 170, x1, 0], stroke=alpha("#8a6a3a", 0.5), width=4))
+    out.append(rect(X0, 0, X1 - X0, 16, fill="#4a3018"))
+    return out
+
+
+def round_window(x, y=70, r=46):
+    return [circle(x, y, r + 10, fill="#4a3018", stroke=INK, width=2),
+            circle(x, y, r, fill=lin(0, y - r, 0, y + r, "#6a8ab0", "#c8a870"), stroke=INK, width=1.5),
+            line([x - r, y, x + r, y], stroke="#4a3018", width=5), line([x, y - r, x, y + r], stroke="#4a3018", width=5)]
+
+
+def high_shelf(x0, x1, y=84):
+    """A long shelf high on the wall, full of books."""
+    out = []
+    x = x0 + 4
+    k = 0
+    cols = ["#8e2f2f", "#2f5e8e", "#3f7a3a", "#b08a2e", "#6a3f86", "#a0522d", "#2e6d6d"]
+    while x < x1 - 16:
+        bw = 10 + (k * 7) % 9
+        bh = 40 - (k * 5) % 12
+        c = cols[k % len(cols)]
+        out.append(rect(x, y - bh, bw, bh, 1.5, fill=lin(x, 0, x + bw, 0, lighter(c, 0.2), darker(c, 0.3)),
+                        stroke=alpha(INK, 0.7), width=1))
+        x += bw + 2
+        k += 1
+    out.append(rect(x0, y, x1 - x0, 10, 2, fill="#5b3720", stroke=INK, width=1.5))
+    return out
+
+
 FURNITURE = {
     "window": window, "bookshelf": bookshelf, "desk": desk, "painting": painting, "clock": clock,
     "cabinet": cabinet, "plant": plant, "safe": safe, "fireplace": fireplace, "chest": chest, "table": table,
     "chair": chair, "workbench": workbench, "pipes": pipes, "shelf_jars": shelf_jars, "barrel": barrel,
     "crate": crate, "lantern": lantern, "stairs": stairs, "door": room_door, "rug": rug,
+    "star_window": star_window, "rafters": rafters, "round_window": round_window, "high_shelf": high_shelf,
 }
 
 

@@ -1,0 +1,168 @@
+#include "app/app_config.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace lk {
+
+namespace {
+
+using json = nlohmann::json;
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool hostChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+}
+
+// A host name with an optional port: "maker.example.com", "localhost:8080".
+bool isHostName(std::string_view host) {
+    const size_t colon = host.find(':');
+    std::string_view name = host.substr(0, colon);
+    if (name.empty() || name.front() == '.' || name.front() == '-' || name.back() == '.') return false;
+    for (char c : name)
+        if (!hostChar(c)) return false;
+    if (colon == std::string_view::npos) return true;
+    std::string_view port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    long value = 0;
+    for (char c : port) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+// Reads one text value at a dotted key; "" and an error when it is not there.
+class Reader {
+public:
+    Reader(const json& doc, std::string source) : doc_(doc), source_(std::move(source)) {}
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    std::string text(const char* section, const char* key) {
+        const std::string name = std::string(section) + "." + key;
+        if (failed()) return {};
+        if (!doc_.contains(section) || !doc_[section].is_object()) {
+            fail(section, "missing (an object is expected)");
+            return {};
+        }
+        const json& obj = doc_[section];
+        if (!obj.contains(key)) {
+            fail(name, "missing");
+            return {};
+        }
+        if (!obj[key].is_string()) {
+            fail(name, "must be a text");
+            return {};
+        }
+        std::string v = obj[key].get<std::string>();
+        if (v.empty()) fail(name, "must not be empty");
+        return v;
+    }
+
+    std::string text(const char* key) {
+        if (failed()) return {};
+        if (!doc_.contains(key)) {
+            fail(key, "missing");
+            return {};
+        }
+        if (!doc_[key].is_string()) {
+            fail(key, "must be a text");
+            return {};
+        }
+        std::string v = doc_[key].get<std::string>();
+        if (v.empty()) fail(key, "must not be empty");
+        return v;
+    }
+
+    void fail(const std::string& key, const std::string& what) {
+        if (error_.empty()) error_ = source_ + ": " + key + ": " + what;
+    }
+
+private:
+    const json& doc_;
+    std::string source_;
+    std::string error_;
+};
+
+}  // namespace
+
+bool isHttpAddress(std::string_view url) {
+    std::string_view rest;
+    if (startsWithNoCase(url, "https://")) rest = url.substr(8);
+    else if (startsWithNoCase(url, "http://")) rest = url.substr(7);
+    else return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    const size_t end = rest.find_first_of("/?#");
+    return isHostName(rest.substr(0, end));
+}
+
+std::string AppConfig::privacyPageUrl() const {
+    if (privacyHost.empty()) return {};
+    return "https://" + privacyHost + "/page/privacy-policy.html";
+}
+
+AppConfigResult parseAppConfig(std::string_view text, const std::string& source) {
+    AppConfigResult out;
+    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        out.error = source + ": not valid JSON";
+        return out;
+    }
+    if (!doc.is_object()) {
+        out.error = source + ": the configuration must be a JSON object";
+        return out;
+    }
+    Reader r(doc, source);
+    AppConfig c;
+    c.firstAppId = r.text("firstAdNetwork", "applicationId");
+    c.bta = r.text("firstAdNetwork", "bannerUnitId");
+    c.ita = r.text("firstAdNetwork", "interstitialUnitId");
+    c.rta = r.text("firstAdNetwork", "rewardedVideoUnitId");
+    c.secondAppId = r.text("secondAdNetwork", "applicationId");
+    c.videoZone = r.text("secondAdNetwork", "videoZoneId");
+    const char* const levels[] = {"level1", "level2", "level3"};
+    for (int n = 1; n <= 3; ++n) {
+        c.WalkIdArr[size_t(n)] = r.text("walkthroughs", levels[n - 1]);
+        if (!r.failed() && !isHttpAddress(c.WalkIdArr[size_t(n)]))
+            r.fail(std::string("walkthroughs.") + levels[n - 1], "must be an http or https address");
+    }
+    c.privacyHost = r.text("privacyPolicyHost");
+    if (!r.failed() && !isHostName(c.privacyHost))
+        r.fail("privacyPolicyHost", "must be a host name, without scheme or path (maker.example.com)");
+    if (r.failed()) {
+        out.error = r.error();
+        return out;
+    }
+    out.config = std::move(c);
+    return out;
+}
+
+AppConfigResult loadAppConfig(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        AppConfigResult out;
+        out.error = path + ": cannot read the configuration";
+        return out;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseAppConfig(ss.str(), path);
+}
+
+std::string defaultConfigPath(const std::string& exeDir) {
+    return (exeDir.empty() ? std::string(".") : exeDir) + "/assets/config.json";
+}
+
+}  // namespace lk

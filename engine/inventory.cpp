@@ -1,0 +1,165 @@
+// The inventory panel: a strip of item slots in CONT_MC that scrolls in
+// steps, pickups that fly into it, the selection held by the slots' frames,
+// and items leaving it when used up.
+#include <algorithm>
+
+#include "app/main_class.h"
+#include "engine/clip_ops.h"
+#include "engine/level_base.h"
+
+namespace lk {
+
+namespace {
+constexpr double kScrollStep = 340;
+constexpr double kScrollLimit = -2690;  // the up arrow works only above this
+constexpr int kScrollMs = 300;
+constexpr int kStripResetMs = 200;
+constexpr int kFlightMs = 500;
+constexpr Vec2 kFlightTarget{45, 95};
+constexpr Vec2 kFlightRest{1000, 800};
+constexpr Vec2 kParking{1500, 1000};
+}  // namespace
+
+ClipPtr LevelBase::slot(int item) const { return kid("PAN_MC/CONT_MC/md" + std::to_string(item)); }
+
+void LevelBase::SCROLL_FUN() {
+    enableButton(kid("PAN_MC/Up_Arr"), "Up_ARR_FUN", [this] { Up_ARR_FUN(); });
+    enableButton(kid("PAN_MC/Down_Arr"), "Down_ARR_FUN", [this] { Down_ARR_FUN(); });
+}
+
+void LevelBase::Up_ARR_FUN() {
+    ClipPtr strip = kid("PAN_MC/CONT_MC");
+    if (!strip || !(strip->y() > kScrollLimit)) return;
+    DisabledFunc();
+    rt().tween(strip, {.y = strip->y() - kScrollStep}, kScrollMs, Ease::Default, [this] { EnabledFunc(); });
+}
+
+void LevelBase::Down_ARR_FUN() {
+    ClipPtr strip = kid("PAN_MC/CONT_MC");
+    if (!strip || !(strip->y() < 0)) return;
+    DisabledFunc();
+    rt().tween(strip, {.y = strip->y() + kScrollStep}, kScrollMs, Ease::Default, [this] { EnabledFunc(); });
+}
+
+void LevelBase::Inventrys_Fun() {
+    for (int n = 1; n <= GAME_Total; ++n) {
+        ClipPtr s = slot(n);
+        if (!s) continue;
+        s->setField("num", n);
+        s->setButtonMode(true);
+        s->onPress("pannalscontentclicks", [this, n] { pannalscontentclicks(n); });
+    }
+}
+
+void LevelBase::Prop_fun() {
+    // One copy per item: the counter exists but is never shown.
+    for (int n = 1; n <= GAME_Total; ++n)
+        if (ClipPtr s = slot(n)) s->setField("count", 0);
+}
+
+void LevelBase::SINGLE_OBJECT_PROC_FUN(const ClipPtr& clip, const std::vector<int>& items) {
+    if (!clip) return;
+    for (int n : items) {
+        ClipPtr picture = clip->child("obj" + std::to_string(n) + "_0");
+        if (!picture) continue;
+        if (isTaken(n)) {
+            picture->setVisible(false);
+            disableButton(picture, "S_CLIP_FUN");
+            continue;
+        }
+        picture->setField("num", n);
+        Clip* raw = picture.get();  // the handler lives on the picture itself
+        enableButton(picture, "S_CLIP_FUN", [this, raw] { S_CLIP_FUN(raw); });
+    }
+}
+
+void LevelBase::S_CLIP_FUN(Clip* picture) {
+    if (!picture) return;
+    const int n = picture->field("num");
+    if (n < 1 || n > GAME_Total || isTaken(n)) return;
+    picture->setVisible(false);
+    picture->setButtonMode(false);
+    picture->removeTap("S_CLIP_FUN");
+    OBJECTTAKE_ARR[size_t(n)][1] = 1;
+    IN_WIN_OBJ_FUN();
+    DisabledFunc();
+    GAME_Arr.insert(GAME_Arr.begin(), n);
+    if (ClipPtr called = kid("called")) {
+        called->gotoAndStop(n);
+        const Vec2 at = levelMc_->globalToLocal(rt().pointer());
+        called->setPosition(at.x, at.y);
+        if (ClipPtr strip = kid("PAN_MC/CONT_MC")) rt().tween(strip, {.y = 0.0}, kStripResetMs, Ease::Default);
+        rt().tween(called, {.x = kFlightTarget.x, .y = kFlightTarget.y}, kFlightMs, Ease::InSine, [this] {
+            if (ClipPtr c = kid("called")) c->setPosition(kFlightRest.x, kFlightRest.y);
+            EnabledFunc();
+            OBJ_ARRANGE_FUN();
+        });
+    } else {
+        if (ClipPtr strip = kid("PAN_MC/CONT_MC")) strip->setY(0);
+        EnabledFunc();
+        OBJ_ARRANGE_FUN();
+    }
+}
+
+void LevelBase::OBJ_ARRANGE_FUN() {
+    ClipPtr strip = kid("PAN_MC/CONT_MC");
+    if (!strip) return;
+    for (size_t i = 0; i < GAME_Arr.size(); ++i) {
+        ClipPtr s = slot(GAME_Arr[i]);
+        ClipPtr anchor = strip->child("nn" + std::to_string(i));
+        if (!s) continue;
+        if (anchor) s->setPosition(anchor->x(), anchor->y());
+        s->gotoAndStop(1);
+    }
+}
+
+void LevelBase::OBJECT_SPLICE_FUN(int item) {
+    auto it = std::find(GAME_Arr.begin(), GAME_Arr.end(), item);
+    if (it == GAME_Arr.end()) return;  // not held: used already, or never taken
+    if (ClipPtr s = slot(item)) s->setPosition(kParking.x, kParking.y);
+    GAME_Arr.erase(it);
+    OBJ_ARRANGE_FUN();
+}
+
+void LevelBase::OBJECT_PROC_FUN() {
+    GAME_Arr.clear();
+    for (int n = 1; n <= GAME_Total; ++n)
+        if (isTaken(n)) GAME_Arr.insert(GAME_Arr.begin(), n);
+    OBJ_ARRANGE_FUN();
+}
+
+void LevelBase::OBJ_ARRANGE_FUN1() { OBJ_ARRANGE_FUN(); }
+
+int LevelBase::selectedItem() const {
+    for (int n : GAME_Arr) {
+        ClipPtr s = slot(n);
+        if (s && s->currentFrame() == 2) return n;
+    }
+    return 0;
+}
+
+void LevelBase::pannalscontentclicks(int item) {
+    ClipPtr pressed = slot(item);
+    if (!pressed) return;
+    if (ClipPtr called = kid("called")) called->gotoAndStop(item);
+    if (pressed->currentFrame() == 1) {
+        pressed->gotoAndStop(2);
+        for (int n = 1; n <= GAME_Total; ++n)
+            if (n != item)
+                if (ClipPtr other = slot(n)) other->gotoAndStop(1);
+    } else {
+        pressed->gotoAndStop(1);
+    }
+    GME_IN_WIN_NUM = 0;
+    ClipPtr window = kid("InWind");
+    const bool closed = window && window->currentLabel() == "empty";
+    for (int w = 1; w < int(GME_IN_WIN_ARR.size()); ++w) {
+        if (GME_IN_WIN_ARR[size_t(w)] == item && closed) {
+            pressed->gotoAndStop(1);
+            GME_IN_WIN_NUM = w;
+        }
+    }
+    if (GME_IN_WIN_NUM) openCloseUp(GME_IN_WIN_NUM);
+}
+
+}  // namespace lk

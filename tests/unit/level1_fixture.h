@@ -1,0 +1,320 @@
+// Level 1 on a small art package of its own: the shell's screens, the HUD,
+// and only the zoom spots a test asks for, each drawn from its record in
+// level 1's tables (so the art has exactly the labels and children the
+// spot's pattern binds to). The game runs as the front-ends run it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "app/main_class.h"
+#include "art_fixture.h"
+#include "engine/clip_ops.h"
+#include "levels/level1/level1.h"
+#include "platform/services/log.h"
+
+namespace lk::test {
+
+using json = nlohmann::json;
+
+inline json square(double x, double y, double size = 40) {
+    return {{"shape", json::array({{{"rect", {x, y, size, size}}, {"fill", "#fff"}}})}};
+}
+
+inline json place(const std::string& symbol, const std::string& name, int from = 0, int to = 0) {
+    json p = {{"clip", symbol}, {"name", name}};
+    if (from) p["from"] = from;
+    if (to) p["to"] = to;
+    return p;
+}
+
+inline json at(json p, double x, double y) {
+    p["x"] = x;
+    p["y"] = y;
+    return p;
+}
+
+inline json symbol(const std::string& name, int frames, json labels, json items, bool stopped = true) {
+    json s = {{"name", name}, {"frames", frames}, {"stopped", stopped}, {"items", std::move(items)}};
+    if (!labels.is_null()) s["labels"] = std::move(labels);
+    return s;
+}
+
+inline json labelsUpTo(int n) {
+    json l = json::object();
+    for (int i = 1; i <= n; ++i) l["a" + std::to_string(i)] = i;
+    return l;
+}
+
+// Where things of a spot's close view sit, in level coordinates.
+struct Spots {
+    static constexpr double kHit = 300, kClick = 400, kClick1 = 500, kItem = 600, kRow = 300;
+    static double dialX(int k) { return 150 + 70 * k; }
+    static constexpr double kDialY = 380;
+    static double spotX(int k) { return 100 + 60 * k; }
+};
+
+class Level1Art {
+public:
+    // `spots`: the (room, spot) pairs to draw.
+    explicit Level1Art(std::vector<std::pair<int, int>> spots) : wanted_(std::move(spots)) {}
+
+    json build() {
+        syms_ = json::array();
+        add(symbol("Sq", 1, nullptr, json::array({square(0, 0)})));
+        add(symbol("Marker", 1, nullptr, json::array()));
+        add(symbol("TwoFrames", 2, nullptr, json::array({square(0, 0)})));
+        add(symbol("Slot", 2, nullptr, json::array({square(-30, -30, 60)})));
+        for (int faces : {5, 6, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
+        add(symbol("Door", 4, labelsUpTo(4), json::array({square(0, 0)})));
+        level();
+        shell();
+        return syms_;
+    }
+
+private:
+    void add(json s) { syms_.push_back(std::move(s)); }
+
+    void spot(const SpotDef& d) {
+        const std::string id = std::to_string(d.room) + "_" + std::to_string(d.spot);
+        const std::string k = std::to_string(d.spot);
+        // The inner clip: one frame per label.
+        int labels = 1;
+        json items = json::array();
+        auto child = [&](const std::string& sym, const std::string& name, int frame, double x, double y) {
+            items.push_back(at(place(sym, name, frame, frame), x, y));
+        };
+        std::string final;
+        if (const auto* p = std::get_if<ItemLock>(&d.pattern)) {
+            labels = !p->replayFrom.empty() ? 5 : p->panel ? 4 : 3;
+            if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            child("Sq", "hitMc", p->panel ? 2 : 1, Spots::kHit, Spots::kRow);
+            final = p->replayFrom.empty() ? (p->panel ? "4" : "3") : "";
+        } else if (std::holds_alternative<TapTrigger>(d.pattern)) {
+            labels = 3;
+            child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            final = "3";
+        } else if (const auto* p = std::get_if<TwoStep>(&d.pattern)) {
+            labels = 5;
+            if (p->first.item) child("Sq", p->first.hitArea, 1, Spots::kHit, Spots::kRow);
+            else child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            if (p->second.item) child("Sq", p->second.hitArea, 3, Spots::kHit, Spots::kRow);
+            else child("Sq", "clickmc1", 3, Spots::kClick1, Spots::kRow);
+            final = "5";
+        } else if (const auto* p = std::get_if<DialLock>(&d.pattern)) {
+            labels = p->panel ? 4 : 3;
+            if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            for (int c = 1; c <= p->dials; ++c)
+                child("Dial" + std::to_string(p->faces), "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c),
+                      Spots::kDialY);
+            final = p->panel ? "4" : "3";
+        } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
+            labels = 3;
+            child("Sq", "hitMc", 1, Spots::kHit, Spots::kRow);
+        } else if (std::holds_alternative<PickupSpot>(d.pattern)) {
+            final = "1";
+        }
+        if (d.reveals && !final.empty())
+            child("Sq", "obj" + std::to_string(d.reveals) + "_0", std::stoi(final), Spots::kItem, Spots::kRow);
+        add(symbol("Inner" + id, labels, labelsUpTo(labels), items));
+
+        json spotItems = json::array({json{{"shape", square(Spots::spotX(d.spot), 100)["shape"]}, {"from", 1}, {"to", 1}}});
+        if (d.roomView.flag) {
+            const int viewLabels = d.roomView.flag3 ? 3 : 2;
+            json view = json::array();
+            if (d.reveals) view.push_back(at(place("Sq", "obj" + std::to_string(d.reveals) + "_0"), Spots::spotX(d.spot), 110));
+            if (std::holds_alternative<ExitDoor>(d.pattern)) view.push_back(at(place("Door", "door", 2, 2), Spots::spotX(d.spot), 100));
+            add(symbol("View" + id, viewLabels, labelsUpTo(viewLabels), view));
+            spotItems.push_back(place("View" + id, "m" + k + "_2", 1, 1));
+        }
+        spotItems.push_back(place("Inner" + id, "m" + k + "_1", 2, 2));
+        add(symbol("Spot" + id, 2, {{"a1", 1}, {"a2", 2}}, spotItems));
+    }
+
+    void level() {
+        const LevelContent& c = Level1::Content();
+        std::vector<json> rooms(size_t(c.rooms() + 1), json::array());
+        for (auto [r, k] : wanted_) {
+            const SpotDef* d = c.spot(r, k);
+            if (!d) continue;
+            spot(*d);
+            rooms[size_t(r)].push_back(place("Spot" + std::to_string(r) + "_" + std::to_string(k), "m" + std::to_string(k)));
+        }
+        for (int r = 1; r <= c.rooms(); ++r) add(symbol("Room" + std::to_string(r), 1, nullptr, rooms[size_t(r)]));
+
+        json strip = json::array();
+        for (int i = 0; i < c.items; ++i) strip.push_back(at(place("Marker", "nn" + std::to_string(i)), 45, 95 + 85 * i));
+        for (int n = 1; n <= c.items; ++n) strip.push_back(at(place("Slot", "md" + std::to_string(n)), 1500, 95 + 85 * (n - 1)));
+        add(symbol("Strip", 1, nullptr, strip));
+        add(symbol("Panel", 1, nullptr,
+                   json::array({place("Strip", "CONT_MC"), at(place("Sq", "Down_Arr"), 20, 5), at(place("Sq", "Up_Arr"), 20, 430)})));
+        add(symbol("Fly", c.items, nullptr, json::array({square(-20, -20)})));
+        json closeUps = json::array({json{{"shape", json::array({{{"rect", {90, 0, 710, 480}}, {"fill", "#0008"}}})},
+                                          {"from", 1}, {"to", 3}}});
+        for (int w = 1; w <= 3; ++w) {
+            add(symbol("CloseUp" + std::to_string(w), 1, {{"a1", 1}}, json::array({square(400, 200)})));
+            closeUps.push_back(place("CloseUp" + std::to_string(w), "in_" + std::to_string(w), w, w));
+        }
+        add(symbol("InWind", 4, {{"a1", 1}, {"a2", 2}, {"a3", 3}, {"empty", 4}}, closeUps));
+        add(symbol("HomePanel", 1, nullptr, json::array({at(place("Sq", "hmeYesBtn"), 400, 400), at(place("Sq", "hmeNoBtn"), 500, 400)})));
+
+        const int fin = c.rooms() + 2;
+        json items = json::array({
+            at(place("Sq", "play_btn", 1, 1), 100, 100), at(place("Sq", "rateBtn", 1, 1), 200, 100),
+            at(place("TwoFrames", "loadbtn", 1, 1), 300, 100),
+            {{"text", "-"}, {"name", "sizetxt"}, {"from", 1}, {"to", 1}},
+            {{"text", "-"}, {"name", "TimeTxt"}, {"from", 2}, {"to", fin - 1}},
+            {{"text", "-"}, {"name", "Scoretxt"}, {"from", 2}, {"to", fin - 1}},
+        });
+        for (int r = 1; r <= c.rooms(); ++r) items.push_back(place("Room" + std::to_string(r), "Clip" + std::to_string(r), r + 1, r + 1));
+        items.push_back(place("InWind", "InWind", 2, fin - 1));
+        items.push_back(place("Panel", "PAN_MC", 2, fin - 1));
+        items.push_back(at(place("Sq", "LeftBtn", 2, fin - 1), 100, 220));
+        items.push_back(at(place("Sq", "RightBtn", 2, fin - 1), 740, 220));
+        items.push_back(at(place("Sq", "UpBtn", 2, fin - 1), 420, 20));
+        items.push_back(at(place("Sq", "DownBtn", 2, fin - 1), 420, 430));
+        json close = at(place("Sq", "CloseBtn", 2, fin - 1), 705, 56);
+        close["visible"] = false;
+        items.push_back(close);
+        items.push_back(at(place("Fly", "called", 2, fin - 1), 1000, 800));
+        items.push_back({{"text", "-"}, {"name", "total_txt"}, {"from", fin}, {"to", fin}});
+        items.push_back(at(place("Sq", "again_btn", fin, fin), 100, 300));
+        items.push_back(at(place("Sq", "NextLevel", fin, fin), 200, 300));
+        items.push_back(at(place("Sq", "HOME_BTN", fin, fin), 300, 300));
+        json home = place("HomePanel", "HomeMc", fin, fin);
+        home["visible"] = false;
+        items.push_back(home);
+        json labels = {{"StartPage", 1}, {"FinalPage", fin}};
+        for (int r = 1; r <= c.rooms(); ++r) labels["a" + std::to_string(r)] = r + 1;
+        add(symbol("Level1Clip", fin, labels, items));
+    }
+
+    void shell() {
+        add(symbol("Loader", 10, labelsUpTo(4), json::array(), true));
+        syms_.back()["labels"] = {{"a1", 1}, {"a2", 2}, {"a3", 5}, {"a4", 10}};
+        syms_.back()["stopped"] = false;
+        syms_.back()["stops"] = {10};
+        add(symbol("Ins", 6, {{"a1", 1}, {"a2", 2}, {"a3", 4}, {"a4", 6}}, json::array(), false));
+        syms_.back()["stops"] = {6};
+        add(symbol("NMc", 2, {{"a1", 1}, {"a2", 2}}, json::array({place("Ins", "ins", 2, 2)})));
+        add(symbol("Other", 6, {{"StartPage", 1}, {"a1", 2}, {"a2", 3}, {"a3", 4}, {"a4", 5}, {"FinalPage", 6}},
+                   json::array({at(place("TwoFrames", "loadbtn", 1, 1), 300, 100)})));
+        add(symbol("Holder", 3, {{"a1", 1}, {"a2", 2}, {"a3", 3}},
+                   json::array({place("Level1Clip", "MainGameMc1", 1, 1), place("Other", "MainGameMc2", 2, 2),
+                                place("Other", "MainGameMc3", 3, 3)})));
+        add(symbol("Root", 5, labelsUpTo(5),
+                   json::array({place("Loader", "mainloadmc", 1, 1), at(place("Sq", "play_btn", 2, 2), 100, 100),
+                                at(place("Sq", "next_btns", 3, 3), 100, 100), at(place("TwoFrames", "L1", 4, 4), 100, 100),
+                                place("Holder", "StartGameMc", 5, 5), place("NMc", "nMc", 5, 5)})));
+    }
+
+    std::vector<std::pair<int, int>> wanted_;
+    json syms_;
+};
+
+// A game on that art, with a data folder of its own.
+class Level1Game {
+public:
+    explicit Level1Game(std::vector<std::pair<int, int>> spots) {
+        art.writePackage("Root", Level1Art(std::move(spots)).build().dump(), 10);
+        char tmpl[] = "/tmp/latchkey-data-XXXXXX";
+        dataDir = ::mkdtemp(tmpl);
+        setLogSink([this](const std::string& l) { log += l + "\n"; });
+    }
+    ~Level1Game() {
+        game.reset();
+        setLogSink({});
+        std::filesystem::remove_all(dataDir);
+    }
+
+    // Launches the app (again) and walks to level 1's start page.
+    void launch() {
+        game.reset();
+        ArtLoadResult r = art.load();
+        ASSERT_TRUE(r.package) << r.error;
+        Services s;
+        s.dataDir = dataDir;
+        game = std::make_unique<Game>(r.package, s);
+        game->start();
+        seconds(3);
+        tap("play_btn");
+        tap("next_btns");
+        tap("L1");
+        ASSERT_TRUE(level());
+    }
+    void newGame() {
+        launch();
+        tap(levelPath + "/play_btn");
+        settle();
+    }
+
+    Level1* level() { return game ? game->shell().Obj1.get() : nullptr; }
+    ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
+    ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
+    // The open spot's inner clip, or a spot of the room shown.
+    ClipPtr spot(int room, int k) { return inLevel("Clip" + std::to_string(room) + "/m" + std::to_string(k)); }
+    ClipPtr inner(int room, int k) {
+        ClipPtr s = spot(room, k);
+        return s ? s->child("m" + std::to_string(k) + "_1") : nullptr;
+    }
+
+    void tapAt(Vec2 p) {
+        game->pointerDown(p);
+        game->pointerUp(p);
+    }
+    void tapClip(const ClipPtr& c) {
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->visibleOnStage()) << c->path();
+        tapAt(c->stageBounds().centre());
+    }
+    void tap(const std::string& path) {
+        ClipPtr c = clip(path);
+        ASSERT_TRUE(c) << path;
+        tapClip(c);
+    }
+    void tapIn(const std::string& path) { tap(levelPath + "/" + path); }
+    // Presses the slot of an item held in the panel.
+    void press(int item) {
+        ClipPtr s = level()->slot(item);
+        ASSERT_TRUE(s);
+        tapAt(s->stageBounds().centre());
+    }
+    // Puts items into the panel as if picked up, oldest first.
+    void give(std::initializer_list<int> items) {
+        for (int n : items) {
+            level()->OBJECTTAKE_ARR[size_t(n)][1] = 1;
+            level()->GAME_Arr.insert(level()->GAME_Arr.begin(), n);
+        }
+        level()->OBJ_ARRANGE_FUN();
+    }
+    void goRoom(int room) {
+        showLabel(clip(levelPath), "a" + std::to_string(room));
+        game->runtime().flush();
+    }
+    void seconds(double s) { game->runtime().advanceBy(Micros(s * 1e6)); }
+    void settle() {
+        Runtime& rt = game->runtime();
+        for (int i = 0; i < 600 && (!rt.inputEnabled() || rt.tweening() || rt.oneShotPending() || i < 2); ++i)
+            rt.advanceFrames(1);
+    }
+    bool locked() { return !game->runtime().inputEnabled(); }
+    std::string storeFile() const { return dataDir + "/dare1.json"; }
+
+    const std::string levelPath = "StartGameMc/MainGameMc1";
+    ArtDir art;
+    std::string dataDir;
+    std::string log;
+    std::unique_ptr<Game> game;
+};
+
+}  // namespace lk::test

@@ -1,0 +1,158 @@
+// The level-end sequence against the background, the exit dialog and the
+// interstitial, on the real art. A script cannot start the level end without
+// solving the level, so these tests start it the way the final puzzle does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_config.h"
+#include "app/game.h"
+#include "app/main_class.h"
+#include "engine/clip_ops.h"
+#include "frontends/headless/headless_services.h"
+
+namespace lk {
+namespace {
+
+class LevelEnd : public ::testing::TestWithParam<AdsMode> {
+protected:
+    void SetUp() override {
+        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
+        ASSERT_TRUE(r.package) << r.error;
+        char tmpl[] = "/tmp/latchkey-lifecycle-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dataDir = tmpl;
+        Services s;
+        s.sound = &sound;
+        s.lifecycle = &lifecycle;
+        s.network = &network;
+        s.dataDir = dataDir;
+        s.ads = GetParam();
+        AppConfigResult config = loadAppConfig(std::string(LK_ART_DIR) + "/../config.json");
+        ASSERT_TRUE(config.config) << config.error;
+        game = std::make_unique<Game>(r.package, s, *config.config);
+        game->start();
+    }
+    void TearDown() override {
+        game.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    MainClass& m() { return game->shell(); }
+    Runtime& rt() { return game->runtime(); }
+    ClipPtr at(const std::string& path) { return childAt(rt().root(), path); }
+    void tapClip(const ClipPtr& c) {
+        ASSERT_TRUE(c);
+        const Vec2 p = c->stageBounds().centre();
+        game->pointerDown(p);
+        game->pointerUp(p);
+    }
+    void closeAd() {
+        if (SimulatedFirstAdNetwork* ads = game->simulatedFirstAds())
+            if (ClipPtr full = ads->fullScreen()) tapClip(full->child("adClose"));
+    }
+    void seconds(double s) { rt().advanceBy(Micros(s * 1e6)); }
+    void frames(int n) { rt().advanceFrames(n); }
+    ClipPtr ins() { return m().ADS_SUBCLIP; }
+
+    // Level 1 in play, then its final puzzle's last step.
+    void startLevelEnd() {
+        seconds(4);
+        closeAd();
+        seconds(0.1);  // its close event comes later
+        tapClip(at("play_btn"));
+        tapClip(at("next_btns"));
+        tapClip(at("L1"));
+        tapClip(at("StartGameMc/MainGameMc1/play_btn"));
+        ASSERT_TRUE(m().GAME_STARTED);
+        rt().dispatch([&] {
+            m().LevelCompletbg = true;
+            m().Main_DisabledFunc();
+            setVisible(m().ADSCLIP, true);
+            showLabel(m().ADSCLIP, "a2");
+            ASSERT_TRUE(ins());
+            ins()->gotoAndPlay("a2");
+        });
+        ASSERT_TRUE(m().FinalAdShow);
+        frames(10);
+        ASSERT_TRUE(ins()->isPlaying());
+    }
+    std::string levelLabel() { return at("StartGameMc/MainGameMc1")->currentLabel(); }
+
+    std::string dataDir;
+    RecordingSound sound;
+    RecordingLifecycle lifecycle;
+    ScriptedNetwork network;
+    std::unique_ptr<Game> game;
+};
+
+TEST_P(LevelEnd, TheBackgroundFreezesInsAndResumePlaysItOnFromThatFrame) {
+    startLevelEnd();
+    const int frozenAt = ins()->currentFrame();
+    game->deactivate();
+    seconds(5);
+    EXPECT_EQ(ins()->currentFrame(), frozenAt);
+    EXPECT_EQ(at("nMc")->currentLabel(), "a2");
+    EXPECT_EQ(levelLabel(), "a1");
+    game->activate();
+    game->resume();
+    frames(1);
+    EXPECT_EQ(ins()->currentFrame(), frozenAt + 1);
+    seconds(3);
+    EXPECT_EQ(levelLabel(), "FinalPage");
+    EXPECT_EQ(at("nMc")->currentLabel(), "a1");
+    EXPECT_TRUE(rt().inputEnabled());
+}
+
+TEST_P(LevelEnd, TheExitDialogOpensAtOnceFreezesInsAndNoPlaysItOn) {
+    startLevelEnd();
+    const int frozenAt = ins()->currentFrame();
+    game->key(DeviceKey::Back);
+    EXPECT_EQ(at("ext_level")->y(), 0) << "no interstitial during the level end";
+    EXPECT_FALSE(m().ExitAdShow);
+    EXPECT_TRUE(rt().inputEnabled()) << "the dialog takes taps during the locked level end";
+    seconds(5);
+    EXPECT_EQ(ins()->currentFrame(), frozenAt);
+    tapClip(at("ext_level/exNo"));
+    EXPECT_EQ(at("ext_level")->y(), -800);
+    frames(1);
+    EXPECT_EQ(ins()->currentFrame(), frozenAt + 1);
+    seconds(3);
+    EXPECT_EQ(levelLabel(), "FinalPage");
+}
+
+TEST_P(LevelEnd, TheLevelCompletePageComesWithTheAdOrAtTheEndOfIns) {
+    startLevelEnd();
+    // Up to ins "a3", where the interstitial is shown where there is a network.
+    while (ins()->currentLabel() != "a3") frames(1);
+    const bool simulated = GetParam() == AdsMode::Simulated;
+    SimulatedFirstAdNetwork* ads = game->simulatedFirstAds();
+    EXPECT_EQ(ads && ads->showing() == ShownAd::Interstitial, simulated);
+    seconds(0.7);
+    if (simulated) {
+        // The follow-up 700 ms after the show: ins had not reached "a4" yet.
+        EXPECT_EQ(levelLabel(), "FinalPage");
+        EXPECT_FALSE(m().FinalAdShow);
+        EXPECT_EQ(at("nMc")->currentLabel(), "a1");
+        EXPECT_EQ(ads->showing(), ShownAd::Interstitial) << "the ad stays until the player closes it";
+    } else {
+        EXPECT_EQ(levelLabel(), "a1") << "only the end of ins leads on";
+        EXPECT_TRUE(m().FinalAdShow);
+        seconds(2);
+        EXPECT_EQ(levelLabel(), "FinalPage");
+    }
+    EXPECT_TRUE(m().LevelCompletbg);
+    EXPECT_FALSE(m().GAME_STARTED);
+    closeAd();
+    seconds(1);
+    EXPECT_EQ(at("nMc")->currentLabel(), "a1");
+    EXPECT_TRUE(rt().inputEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, LevelEnd, ::testing::Values(AdsMode::None, AdsMode::Simulated),
+                         [](const auto& info) { return info.param == AdsMode::None ? "None" : "Simulated"; });
+
+}  // namespace
+}  // namespace lk
