@@ -7,6 +7,9 @@
 // at any moment leaves the old record or the new one. A file that cannot be
 // read as a store is never thrown away: it is moved aside as
 // <name>.json.corrupt (numbered when that exists) and the store starts empty.
+//
+// The records go through a StoreBackend: files by default, another medium
+// (the browser's localStorage) where a front-end sets one.
 #pragma once
 
 #include <map>
@@ -42,6 +45,29 @@ private:
     std::string dir_, name_;
     std::map<std::string, StoreValue> values_;
 };
+
+// Where the stores' records live, addressed by the paths LocalStore makes
+// (<dir>/<name>.json and the names it moves damaged records to).
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+    // The whole record; false when there is none or it cannot be read.
+    virtual bool read(const std::string& path, std::string& text) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // Replaces the record so that a crash at any moment leaves the old one
+    // or the new one. False, with why, when it could not.
+    virtual bool replace(const std::string& dir, const std::string& path, const std::string& text,
+                         std::string& why) = 0;
+    // True when a record was there and is gone.
+    virtual bool remove(const std::string& path) = 0;
+    // Moves a record to a name that holds none. False, with why, when it could not.
+    virtual bool move(const std::string& from, const std::string& to, std::string& why) = 0;
+};
+
+// The one every store uses: the files backend unless a front-end set another
+// (before it makes any store). Null sets the files backend back.
+StoreBackend& storeBackend();
+void setStoreBackend(StoreBackend* backend);
 
 // Where saved games live: $XDG_DATA_HOME/latchkey, else ~/.local/share/latchkey.
 std::string defaultDataDir();
