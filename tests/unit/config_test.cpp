@@ -14,7 +14,7 @@ namespace {
 
 using json = nlohmann::json;
 
-const std::string kShipped = std::string(LK_FIXTURES_DIR) + "/../../assets/config.json";
+const std::string kShipped = std::string(LK_SOURCE_DIR) + "/assets/config.json";
 
 json valid() {
     return json::parse(R"({
