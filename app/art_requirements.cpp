@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "engine/art_needs.h"
+#include "engine/rule_art_needs.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
@@ -75,8 +76,8 @@ struct LevelClip {
 std::vector<LevelClip> levels() {
     return {
         {"a5:StartGameMc/a1:MainGameMc1", Level1::kRooms, levelArtNeeds(Level1::Content())},
-        {"a5:StartGameMc/a2:MainGameMc2", Level2::kRooms, {}},
-        {"a5:StartGameMc/a3:MainGameMc3", Level3::kRooms, {}},
+        {"a5:StartGameMc/a2:MainGameMc2", Level2::kRooms, levelArtNeeds(Level2::Content())},
+        {"a5:StartGameMc/a3:MainGameMc3", Level3::kRooms, ruleArtNeeds(Level3::Content(), Level3::Rules())},
     };
 }
 

@@ -47,6 +47,12 @@ Inner innerOf(const SpotDef& d) {
             for (int k = 1; k <= p.dials; ++k) in.children.push_back({p.panel ? "a2" : "a1", num("c", k)});
             return in;
         }
+        Inner operator()(const PressOrder& p) const {
+            Inner in{p.panel ? 4 : 3, {}, p.panel ? "a4" : "a3"};
+            if (p.panel) in.children.push_back({"a1", "clickmc"});
+            for (int k = 1; k <= p.buttons; ++k) in.children.push_back({p.panel ? "a2" : "a1", num("c", k)});
+            return in;
+        }
         Inner operator()(const ExitDoor&) const { return {3, {{"a1", "hitMc"}}, ""}; }
     };
     return std::visit(Visitor{}, d.pattern);
@@ -83,6 +89,7 @@ std::vector<ArtRequirement> levelArtNeeds(const LevelContent& c) {
         for (const auto& [label, child] : in.children) out.push_back({inner + "/" + label + ":" + child, {}, Kind::Clip});
         const std::string item = d.reveals ? num("obj", d.reveals) + "_0" : "";
         if (d.reveals && !in.final.empty()) out.push_back({inner + "/" + in.final + ":" + item, {}, Kind::Clip});
+        if (d.roomView.ownPicture && d.reveals) out.push_back({spot + "/a1:" + item, {}, Kind::Clip});
         if (!d.roomView.flag) continue;
         const std::string view = spot + "/a1:" + num("m", d.spot) + "_2";
         out.push_back({view, labelsUpTo(d.roomView.flag3 ? 3 : 2), Kind::Clip});

@@ -36,6 +36,7 @@ void LevelBase::IN_WIN_n_FUN(int w) {
     window->gotoAndStop("a" + std::to_string(w));
     ClipPtr inner = window->child("in_" + std::to_string(w));
     if (!inner || w < 1 || w > int(content_.windows.size())) return;
+    if (bindWindowContents(w, inner)) return;
     const WindowDef& def = content_.windows[size_t(w - 1)];
     Clip* raw = inner.get();  // the handler lives on the contents themselves
     // Showing the close-up is the clue: its flag is set each time it shows.

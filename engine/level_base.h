@@ -190,8 +190,12 @@ protected:
 
     // The spot patterns (engine/patterns.cpp) bind through these.
     friend struct SpotPatterns;
+    friend struct PressPatterns;
     void bindRoomView(const SpotDef& def, const ClipPtr& spot);
     void bindCloseView(const SpotDef& def, const ClipPtr& spot);
+    // A level whose close-ups hold puzzles binds their contents itself; false
+    // leaves them to the clue binding of IN_WIN_n_FUN.
+    virtual bool bindWindowContents(int /*window*/, const ClipPtr& /*contents*/) { return false; }
 
     MainClass& MAIN;
     ClipPtr levelMc_;  // the level clip; each level names it GAME_LEVEL_n

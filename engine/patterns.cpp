@@ -11,6 +11,7 @@
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
+#include "engine/patterns_press.h"
 
 namespace lk {
 
@@ -123,6 +124,11 @@ struct SpotPatterns {
             L.setFlag(F);
         });
         in->bindLabel("a3", [&L, in, R = d.reveals] { finalLabel(L, in, "a3", R); });
+    }
+
+    // --- press-order puzzle (engine/patterns_press.cpp) ------------------------
+    static void bind(LevelBase& L, const SpotDef& d, const PressOrder& p, Clip* in) {
+        PressPatterns::bind(L, d, p, in);
     }
 
     // --- view clue and pickup spot ---------------------------------------------
@@ -299,6 +305,10 @@ struct SpotPatterns {
     // --- the room view -------------------------------------------------------------
     static void roomView(LevelBase& L, const SpotDef& d, Clip* spot) {
         spot->gotoAndStop("a1");
+        if (d.roomView.ownPicture) {
+            if (d.reveals && L.isTaken(d.reveals)) setVisible(spot->child(num("obj", d.reveals) + "_0"), false);
+            return;
+        }
         if (!d.roomView.flag) return;
         ClipPtr view = spot->child(num("m", d.spot) + "_2");
         if (!view) return;

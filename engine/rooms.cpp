@@ -160,6 +160,10 @@ void LevelBase::DOWN_SET_FUN() {
         return;
     }
     if (!GME_CLIP) return;
+    if (content_.closeLikeBackArrow) {
+        DownBtn_fun();
+        return;
+    }
     ClipPtr spot = GME_CLIP;
     const int depth = GME_ID;
     GME_CLIP.reset();

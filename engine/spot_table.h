@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/runtime/geometry.h"
+
 namespace lk {
 
 // One completion condition: item N picked up, or progress flag N set.
@@ -72,6 +74,25 @@ struct DialLock {
     int usesUp = 0;
 };
 
+// Buttons c1..cB (frame 1 up, frame 2 pressed) pressed in the order of
+// `order`, a list of button numbers that may repeat. A press counts towards
+// the order only while every gate flag is set; once more presses than the
+// order holds have been made, only entering the buttons' label again (which
+// starts the count afresh) makes the puzzle solvable. The solving press sets
+// the flag, uses up `usesUp` (0: none) and plays the success label 300 ms
+// later. Feedback: a 300 ms glow with input locked, or (`latch`) the button
+// staying on frame 2. Open: "a1" buttons, "a2" success, "a3" final. Behind a
+// panel: "a1" panel, "a2" buttons (also the label played from on success,
+// so the clip plays on into "a3"), "a3" success, "a4" final.
+struct PressOrder {
+    bool panel = false;
+    int buttons = 0;
+    std::vector<int> order;
+    std::vector<int> gate;
+    bool latch = false;
+    int usesUp = 0;
+};
+
 // The exit door: the spot's flag is "key used"; `armed` is set 300 ms later
 // as the spot closes itself, `opened` when the door in the room view opens.
 struct ExitDoor {
@@ -80,14 +101,17 @@ struct ExitDoor {
     int opened = 0;
 };
 
-using Pattern = std::variant<ItemLock, TapTrigger, ViewClue, PickupSpot, TwoStep, DialLock, ExitDoor>;
+using Pattern = std::variant<ItemLock, TapTrigger, ViewClue, PickupSpot, TwoStep, DialLock, PressOrder, ExitDoor>;
 
 // The room-view clip mK_2: "a2" once `flag` is set ("a3" once `flag3` is set,
 // where not 0); no room-view clip when `flag` is 0. The picture of the
-// spot's revealed item in it is hidden once that item is taken.
+// spot's revealed item in it is hidden once that item is taken. With
+// `ownPicture` the spot has no room-view clip and that picture lies in the
+// spot itself.
 struct RoomView {
     int flag = 0;
     int flag3 = 0;
+    bool ownPicture = false;
 };
 
 struct SpotDef {
@@ -121,6 +145,14 @@ struct LevelContent {
     std::vector<SpotDef> spots;
     bool arrowsClick = false;       // the room arrows play "Button"
     bool reservedKeys = true;       // the record carries the reserved keys of levels 1 and 2
+    bool closeLikeBackArrow = false;  // a close from code refreshes the room at once, as the back arrow does
+    // The highlight puzzles put on a pressed or chosen element.
+    Glow glow = [] {
+        Glow g;  // levels 1 and 2: red, doubled
+        g.color = Color{0xFFFF0000u};
+        g.alpha = 2;
+        return g;
+    }();
 
     int rooms() const { return int(spotsPerRoom.size()); }
     int spotsIn(int room) const { return room >= 1 && room <= rooms() ? spotsPerRoom[size_t(room - 1)] : 0; }

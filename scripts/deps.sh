@@ -12,6 +12,30 @@ if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
 fi
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--web" ]; then
+  # the browser build: clang for wasm32-wasi with its C and C++ libraries
+  packages+=(clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
+  # node serves it (and runs its tests); any node already on PATH will do
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  if [ "${1:-}" = "--test" ]; then
+    packages+=(chromium)
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+  fi
+fi
+
+# The browser tests' one npm package (playwright-core, which drives Debian's
+# chromium: it never downloads a browser).
+npm_test_packages() {
+  [ "${1:-}" = "--test" ] || return 0
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  local locked installed
+  locked=$(cd "$dir" && node -p "require('./package-lock.json').packages['node_modules/playwright-core'].version")
+  installed=$(cd "$dir" && node -p "require('./node_modules/playwright-core/package.json').version" 2>/dev/null || true)
+  [ "$locked" = "$installed" ] && return 0
+  echo "Installing the browser tests' npm packages in tests/web"
+  (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +43,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  npm_test_packages "$@"
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 sudo=""
@@ -27,3 +54,4 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+npm_test_packages "$@"

@@ -10,7 +10,7 @@ public:
     static constexpr int kItems = 24;
     static constexpr int kRooms = 5;
 
-    // The level's tables.
+    // The level's tables: sizes, arrows, close-ups and every spot.
     static const LevelContent& Content();
 
     Level2(MainClass& main, ClipPtr levelClip);

@@ -1,17 +1,20 @@
-// Level 3: four rooms "a1".."a4" on the level clip MainGameMc3.
+// Level 3: four rooms "a1".."a4" on the level clip MainGameMc3, whose clips
+// carry their own rules (engine/rule_level.h).
 #pragma once
 
-#include "engine/level_base.h"
+#include "engine/rule_level.h"
 
 namespace lk {
 
-class Level3 final : public LevelBase {
+class Level3 final : public RuleLevel {
 public:
     static constexpr int kItems = 30;
     static constexpr int kRooms = 4;
 
-    // The level's tables.
+    // The level's tables: sizes, arrows, close-ups and spot completion.
     static const LevelContent& Content();
+    // The rules of every spot, in-room clip and close-up.
+    static const rules::RuleContent& Rules();
 
     Level3(MainClass& main, ClipPtr levelClip);
 

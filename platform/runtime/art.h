@@ -3,6 +3,7 @@
 // The format is documented in docs/art-format.md.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,14 @@ struct ArtLoadResult {
 
 // Reads every package file in dir (index file "package.json"). Never aborts.
 ArtLoadResult loadArtPackage(const std::string& dir);
+
+// Gives the text of a package file by its name relative to the package folder
+// ("package.json", "level1.json"); nullopt when there is no such file. A sound
+// file is only asked for to know it is there: its text may be empty.
+using ArtFileReader = std::function<std::optional<std::string>(const std::string& name)>;
+// The same from texts that are already at hand (the browser fetches them).
+// dir still prefixes the names in messages and the sounds' paths.
+ArtLoadResult loadArtPackage(const std::string& dir, const ArtFileReader& read);
 
 // What the code relies on, checked right after loading.
 // A path is a list of steps from the root symbol: each step names a child

@@ -32,6 +32,23 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Where the package's files come from: the folder itself, or a reader.
+struct Source {
+    const std::string& dir;
+    const ArtFileReader* reader = nullptr;
+
+    bool read(const std::string& name, std::string& out) const {
+        if (!reader) return readFile(dir + "/" + name, out);
+        std::optional<std::string> text = (*reader)(name);
+        if (!text) return false;
+        out = std::move(*text);
+        return true;
+    }
+    bool exists(const std::string& name) const {
+        return reader ? (*reader)(name).has_value() : fileExists(dir + "/" + name);
+    }
+};
+
 // Collects the first error; later calls keep it.
 struct Errors {
     std::string where;  // "dir/file.json: symbol 'X'"
@@ -411,9 +428,10 @@ bool findCycle(const Symbol* s, std::set<const Symbol*>& onPath, std::set<const 
     return false;
 }
 
-}  // namespace
 
-ArtLoadResult loadArtPackage(const std::string& dir) {
+
+ArtLoadResult loadPackage(const Source& src) {
+    const std::string& dir = src.dir;
     ArtLoadResult result;
     auto pkg = std::make_shared<ArtPackage>();
     pkg->dir = dir;
@@ -425,7 +443,7 @@ ArtLoadResult loadArtPackage(const std::string& dir) {
     };
 
     std::string text;
-    if (!readFile(indexPath, text)) {
+    if (!src.read("package.json", text)) {
         e.fail("cannot be read (is the art package built?)");
         return failed();
     }
@@ -474,7 +492,7 @@ ArtLoadResult loadArtPackage(const std::string& dir) {
                 return failed();
             }
             const std::string path = dir + "/" + it.value().get<std::string>();
-            if (!fileExists(path)) {
+            if (!src.exists(it.value().get<std::string>())) {
                 e.fail("sound '" + it.key() + "': file " + path + " is missing");
                 return failed();
             }
@@ -489,7 +507,7 @@ ArtLoadResult loadArtPackage(const std::string& dir) {
         }
         const std::string path = dir + "/" + f.get<std::string>();
         Errors fe{path, {}};
-        if (!readFile(path, text)) {
+        if (!src.read(f.get<std::string>(), text)) {
             result.error = path + ": cannot be read";
             return result;
         }
@@ -548,6 +566,15 @@ ArtLoadResult loadArtPackage(const std::string& dir) {
     }
     result.package = std::move(pkg);
     return result;
+}
+
+}  // namespace
+
+ArtLoadResult loadArtPackage(const std::string& dir) { return loadPackage(Source{dir}); }
+
+ArtLoadResult loadArtPackage(const std::string& dir, const ArtFileReader& read) {
+    if (!read) return loadPackage(Source{dir});
+    return loadPackage(Source{dir, &read});
 }
 
 }  // namespace lk

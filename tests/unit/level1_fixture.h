@@ -1,7 +1,8 @@
-// Level 1 on a small art package of its own: the shell's screens, the HUD,
-// and only the zoom spots a test asks for, each drawn from its record in
-// level 1's tables (so the art has exactly the labels and children the
-// spot's pattern binds to). The game runs as the front-ends run it.
+// Level 1 (or level 2) on a small art package of its own: the shell's
+// screens, the HUD, and only the zoom spots a test asks for, each drawn from
+// its record in the level's tables (so the art has exactly the labels and
+// children the spot's pattern binds to). The game runs as the front-ends run
+// it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
 #include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
 #include "platform/services/log.h"
 
 namespace lk::test {
@@ -66,8 +68,11 @@ struct Spots {
 
 class Level1Art {
 public:
-    // `spots`: the (room, spot) pairs to draw.
-    explicit Level1Art(std::vector<std::pair<int, int>> spots) : wanted_(std::move(spots)) {}
+    // `spots`: the (room, spot) pairs to draw, of level `level` (1 or 2).
+    explicit Level1Art(std::vector<std::pair<int, int>> spots, int level = 1)
+        : wanted_(std::move(spots)), level_(level) {}
+
+    static const LevelContent& contentOf(int level) { return level == 2 ? Level2::Content() : Level1::Content(); }
 
     json build() {
         syms_ = json::array();
@@ -118,6 +123,12 @@ private:
                 child("Dial" + std::to_string(p->faces), "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c),
                       Spots::kDialY);
             final = p->panel ? "4" : "3";
+        } else if (const auto* p = std::get_if<PressOrder>(&d.pattern)) {
+            labels = p->panel ? 4 : 3;
+            if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            for (int c = 1; c <= p->buttons; ++c)
+                child("TwoFrames", "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c), Spots::kDialY);
+            final = p->panel ? "4" : "3";
         } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
             labels = 3;
             child("Sq", "hitMc", 1, Spots::kHit, Spots::kRow);
@@ -129,6 +140,8 @@ private:
         add(symbol("Inner" + id, labels, labelsUpTo(labels), items));
 
         json spotItems = json::array({json{{"shape", square(Spots::spotX(d.spot), 100)["shape"]}, {"from", 1}, {"to", 1}}});
+        if (d.roomView.ownPicture && d.reveals)
+            spotItems.push_back(at(place("Sq", "obj" + std::to_string(d.reveals) + "_0", 1, 1), Spots::spotX(d.spot), 110));
         if (d.roomView.flag) {
             const int viewLabels = d.roomView.flag3 ? 3 : 2;
             json view = json::array();
@@ -142,7 +155,7 @@ private:
     }
 
     void level() {
-        const LevelContent& c = Level1::Content();
+        const LevelContent& c = contentOf(level_);
         std::vector<json> rooms(size_t(c.rooms() + 1), json::array());
         for (auto [r, k] : wanted_) {
             const SpotDef* d = c.spot(r, k);
@@ -161,11 +174,15 @@ private:
         add(symbol("Fly", c.items, nullptr, json::array({square(-20, -20)})));
         json closeUps = json::array({json{{"shape", json::array({{{"rect", {90, 0, 710, 480}}, {"fill", "#0008"}}})},
                                           {"from", 1}, {"to", 3}}});
-        for (int w = 1; w <= 3; ++w) {
+        const int windows = int(c.windows.size());
+        closeUps[0]["to"] = windows;
+        for (int w = 1; w <= windows; ++w) {
             add(symbol("CloseUp" + std::to_string(w), 1, {{"a1", 1}}, json::array({square(400, 200)})));
             closeUps.push_back(place("CloseUp" + std::to_string(w), "in_" + std::to_string(w), w, w));
         }
-        add(symbol("InWind", 4, {{"a1", 1}, {"a2", 2}, {"a3", 3}, {"empty", 4}}, closeUps));
+        json windowLabels = labelsUpTo(windows);
+        windowLabels["empty"] = windows + 1;
+        add(symbol("InWind", windows + 1, windowLabels, closeUps));
         add(symbol("HomePanel", 1, nullptr, json::array({at(place("Sq", "hmeYesBtn"), 400, 400), at(place("Sq", "hmeNoBtn"), 500, 400)})));
 
         const int fin = c.rooms() + 2;
@@ -196,7 +213,7 @@ private:
         items.push_back(home);
         json labels = {{"StartPage", 1}, {"FinalPage", fin}};
         for (int r = 1; r <= c.rooms(); ++r) labels["a" + std::to_string(r)] = r + 1;
-        add(symbol("Level1Clip", fin, labels, items));
+        add(symbol("Level" + std::to_string(level_) + "Clip", fin, labels, items));
     }
 
     void shell() {
@@ -209,24 +226,28 @@ private:
         add(symbol("NMc", 2, {{"a1", 1}, {"a2", 2}}, json::array({place("Ins", "ins", 2, 2)})));
         add(symbol("Other", 6, {{"StartPage", 1}, {"a1", 2}, {"a2", 3}, {"a3", 4}, {"a4", 5}, {"FinalPage", 6}},
                    json::array({at(place("TwoFrames", "loadbtn", 1, 1), 300, 100)})));
-        add(symbol("Holder", 3, {{"a1", 1}, {"a2", 2}, {"a3", 3}},
-                   json::array({place("Level1Clip", "MainGameMc1", 1, 1), place("Other", "MainGameMc2", 2, 2),
-                                place("Other", "MainGameMc3", 3, 3)})));
+        json holder = json::array();
+        for (int n = 1; n <= 3; ++n)
+            holder.push_back(place(n == level_ ? "Level" + std::to_string(n) + "Clip" : "Other", "MainGameMc" + std::to_string(n), n, n));
+        add(symbol("Holder", 3, {{"a1", 1}, {"a2", 2}, {"a3", 3}}, holder));
         add(symbol("Root", 5, labelsUpTo(5),
                    json::array({place("Loader", "mainloadmc", 1, 1), at(place("Sq", "play_btn", 2, 2), 100, 100),
                                 at(place("Sq", "next_btns", 3, 3), 100, 100), at(place("TwoFrames", "L1", 4, 4), 100, 100),
+                                at(place("TwoFrames", "L2", 4, 4), 200, 100),
                                 place("Holder", "StartGameMc", 5, 5), place("NMc", "nMc", 5, 5)})));
     }
 
     std::vector<std::pair<int, int>> wanted_;
+    int level_ = 1;
     json syms_;
 };
 
 // A game on that art, with a data folder of its own.
 class Level1Game {
 public:
-    explicit Level1Game(std::vector<std::pair<int, int>> spots) {
-        art.writePackage("Root", Level1Art(std::move(spots)).build().dump(), 10);
+    explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
+        : number(level), levelPath("StartGameMc/MainGameMc" + std::to_string(level)) {
+        art.writePackage("Root", Level1Art(std::move(spots), level).build().dump(), 10);
         char tmpl[] = "/tmp/latchkey-data-XXXXXX";
         dataDir = ::mkdtemp(tmpl);
         setLogSink([this](const std::string& l) { log += l + "\n"; });
@@ -237,7 +258,8 @@ public:
         std::filesystem::remove_all(dataDir);
     }
 
-    // Launches the app (again) and walks to level 1's start page.
+    // Launches the app (again) and walks to the level's start page; level 2
+    // is unlocked as its prompt's Yes would.
     void launch() {
         game.reset();
         ArtLoadResult r = art.load();
@@ -249,8 +271,9 @@ public:
         seconds(3);
         tap("play_btn");
         tap("next_btns");
-        tap("L1");
-        ASSERT_TRUE(level());
+        if (number == 2) game->shell().LevelAdShow2 = true;
+        tap("L" + std::to_string(number));
+        ASSERT_TRUE(base());
     }
     void newGame() {
         launch();
@@ -259,6 +282,10 @@ public:
     }
 
     Level1* level() { return game ? game->shell().Obj1.get() : nullptr; }
+    LevelBase* base() {
+        if (!game) return nullptr;
+        return number == 2 ? static_cast<LevelBase*>(game->shell().Obj2.get()) : game->shell().Obj1.get();
+    }
     ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
     ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
     // The open spot's inner clip, or a spot of the room shown.
@@ -285,17 +312,17 @@ public:
     void tapIn(const std::string& path) { tap(levelPath + "/" + path); }
     // Presses the slot of an item held in the panel.
     void press(int item) {
-        ClipPtr s = level()->slot(item);
+        ClipPtr s = base()->slot(item);
         ASSERT_TRUE(s);
         tapAt(s->stageBounds().centre());
     }
     // Puts items into the panel as if picked up, oldest first.
     void give(std::initializer_list<int> items) {
         for (int n : items) {
-            level()->OBJECTTAKE_ARR[size_t(n)][1] = 1;
-            level()->GAME_Arr.insert(level()->GAME_Arr.begin(), n);
+            base()->OBJECTTAKE_ARR[size_t(n)][1] = 1;
+            base()->GAME_Arr.insert(base()->GAME_Arr.begin(), n);
         }
-        level()->OBJ_ARRANGE_FUN();
+        base()->OBJ_ARRANGE_FUN();
     }
     void goRoom(int room) {
         showLabel(clip(levelPath), "a" + std::to_string(room));
@@ -308,9 +335,10 @@ public:
             rt.advanceFrames(1);
     }
     bool locked() { return !game->runtime().inputEnabled(); }
-    std::string storeFile() const { return dataDir + "/dare1.json"; }
+    std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
 
-    const std::string levelPath = "StartGameMc/MainGameMc1";
+    const int number = 1;  // the level played
+    const std::string levelPath;
     ArtDir art;
     std::string dataDir;
     std::string log;

@@ -57,6 +57,47 @@ L1_MOVES = {
 }
 
 
+# Level 2's spots: (room, spot) -> (pattern, revealed item or 0, dial faces, dials or buttons,
+# room-view labels: 0 none, 2 or 3).
+L2_SPOTS = {
+    (1, 1): ("dial", 7, 10, 4, 2), (1, 2): ("dial", 23, 8, 2, 2), (1, 3): ("press_open", 24, 0, 3, 2),
+    (1, 4): ("press_panel", 10, 0, 2, 2), (1, 5): ("lock", 6, 0, 0, 2), (1, 6): ("tap", 1, 0, 0, 2),
+    (1, 7): ("double", 17, 0, 0, 3),
+    (2, 1): ("lock", 14, 0, 0, 2), (2, 2): ("lock", 22, 0, 0, 2), (2, 3): ("view", 0, 0, 0, 0),
+    (2, 4): ("double", 9, 0, 0, 3), (2, 5): ("panel_lock", 5, 0, 0, 2), (2, 6): ("lock", 20, 0, 0, 2),
+    (3, 1): ("lock", 0, 0, 0, 2), (3, 2): ("dial", 3, 7, 3, 2), (3, 3): ("replay", 0, 0, 0, 0),
+    (3, 4): ("lock", 0, 0, 0, 2), (3, 5): ("lock", 11, 0, 0, 2),
+    (4, 1): ("tap", 16, 0, 0, 2), (4, 2): ("lock", 12, 0, 0, 2), (4, 3): ("door", 0, 0, 0, 2),
+    (4, 4): ("lock", 0, 0, 0, 2), (4, 5): ("dial", 18, 10, 3, 2), (4, 6): ("lock", 0, 0, 0, 2),
+    (4, 7): ("lock", 4, 0, 0, 2), (4, 8): ("lock", 0, 0, 0, 2),
+    (5, 1): ("loose", 8, 0, 0, 0), (5, 2): ("dial", 15, 7, 3, 2), (5, 3): ("dial", 21, 5, 3, 2),
+    (5, 4): ("lock", 19, 0, 0, 2), (5, 5): ("lock", 13, 0, 0, 2), (5, 6): ("lock", 2, 0, 0, 2),
+}
+# pattern -> (inner labels, (label, child) it binds, label where the revealed item lies,
+# label of the dials or buttons)
+L2_PATTERNS = {
+    "lock": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3", None),
+    "tap": (["a1", "a2", "a3"], [("a1", "clickmc")], "a3", None),
+    "view": (["a1"], [], "a1", None),
+    "replay": (["a1", "a2", "a3", "a4", "a5"], [("a1", "hitMc")], "a5", None),
+    "dial": (["a1", "a2", "a3", "a4"], [("a1", "clickmc")], "a4", "a2"),
+    "press_open": (["a1", "a2", "a3"], [], "a3", "a1"),
+    "press_panel": (["a1", "a2", "a3", "a4"], [("a1", "clickmc")], "a4", "a2"),
+    "panel_lock": (["a1", "a2", "a3", "a4"], [("a1", "clickmc"), ("a2", "hitMc")], "a4", None),
+    "double": (["a1", "a2", "a3", "a4", "a5"], [("a1", "hitMc"), ("a3", "hitMc1")], "a5", None),
+    "loose": (["a1"], [], "a1", None),
+    "door": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3", None),
+}
+L2_MOVES = {
+    "lock": [("a2", "a3")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")], "tap": [("a2", "a3")],
+    "dial": [("a3", "a4")], "press_open": [("a2", "a3")], "press_panel": [("a3", "a4")],
+    "panel_lock": [("a3", "a4")], "double": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
+}
+# What a player taps must stay clear of the inventory (x < 90), the back arrow
+# and the banner along the bottom edge.
+TAP_AREA = (90, 800, 425)
+BACK_ARROW = (752, 380, 44)
+
 def _no_dup_pairs(pairs):
     d = {}
     for k, v in pairs:
@@ -461,6 +502,11 @@ class Checker:
             self.need(base + "/FinalPage:" + c, kind="clip")
         if n == 1:
             self.level1_spots(base)
+        if n == 2:
+            self.level2_spots(base)
+        if n == 3:
+            import check_art3  # level 3's spots, in-room clips, close-ups and clues
+            check_art3.check_level3(self, base)
 
     # ------------------------------------------------------------ level 1's spots
 
@@ -516,6 +562,109 @@ class Checker:
                             self.err(view + "/door", "a1 shut, an opening of several frames from a2 to a3, a4 open")
             if isym is not None:
                 self.animates(inner, isym, pat)
+
+    # ------------------------------------------------------------ level 2's spots
+
+    def level2_spots(self, base):
+        """Every zoom spot of level 2 as its code binds it: the spot's labels,
+        its inner clip's pattern labels and children, the dials with their
+        numbers and the buttons with an up and a pressed frame, the revealed
+        item where it lies (the same picture as its slot and flight), the
+        room-view clip with two or three labels, the door; and what the
+        player taps kept clear of the panel, the back arrow and the banner."""
+        _, lv = self.need(base)
+        fly = self.need(base + "/a1:called")[1]
+        for (room, k), (pat, reveal, faces, count, views) in sorted(L2_SPOTS.items()):
+            spot = "%s/a%d:Clip%d/m%d" % (base, room, room, k)
+            _, sym = self.need(spot, ["a1", "a2"], "clip")
+            if sym is None:
+                continue
+            if sym["labels"].get("a1") != 1 or sym["labels"].get("a2") != 2:
+                self.err(spot, "the room view is frame 1 and the close view frame 2")
+            if not self.draws_on(sym, 1):
+                self.err(spot, "draws nothing in the room, so it cannot be tapped")
+            if not self.covers_room(sym, 2):
+                self.err(spot, "its close view must cover the room (x 90..800, y 0..480)")
+            labels, children, final, buttons_on = L2_PATTERNS[pat]
+            inner = "%s/a2:m%d_1" % (spot, k)
+            _, isym = self.need(inner, labels, "clip")
+            if isym is None:
+                continue
+            if set(isym.get("labels", {})) != set(labels):
+                self.err(inner, "has labels %s, wants exactly %s" % (sorted(isym["labels"]), labels))
+            if not isym.get("stopped") or isym["frames"] not in isym.get("stops", []) + [1]:
+                self.err(inner, "must be stopped and stop by itself on its last frame")
+            for lab, child in children:
+                it, _ = self.need("%s/%s:%s" % (inner, lab, child), kind="clip")
+                self.tappable(inner + "/" + child, it)
+            if reveal:
+                it, _ = self.need("%s/%s:obj%d_0" % (inner, final, reveal), kind="clip")
+                self.tappable("%s/obj%d_0" % (inner, reveal), it)
+                self.same_picture(inner, it, fly, reveal)
+            if buttons_on:
+                for c in range(1, count + 1):
+                    it, csym = self.need("%s/%s:c%d" % (inner, buttons_on, c), kind="clip",
+                                         frames=faces if faces else 2)
+                    self.tappable("%s/c%d" % (inner, c), it)
+                    if csym is not None and not csym.get("stopped"):
+                        self.err(inner + "/c%d" % c, "a dial or button must be stopped (its frame is its state)")
+                    if csym is not None and faces:
+                        for f in range(1, faces + 1):
+                            if not any(i.get("text") == str(f) and i.get("from", 1) <= f <= i.get("to", faces)
+                                       for i in csym["items"]):
+                                self.err(inner + "/c%d" % c, "frame %d does not show the number %d" % (f, f))
+                    elif csym is not None:
+                        shown = [[i for i in csym["items"] if i.get("from", 1) <= f <= i.get("to", 2)]
+                                 for f in (1, 2)]
+                        if not (self.draws_on(csym, 1) and self.draws_on(csym, 2)) or shown[0] == shown[1]:
+                            self.err(inner + "/c%d" % c, "a button shows itself up on frame 1, pressed on frame 2")
+                if self.child(isym, "c%d" % (count + 1)):
+                    self.err(inner, "more than %d dials or buttons" % count)
+            view = "%s/a1:m%d_2" % (spot, k)
+            vit = self.child(sym, "m%d_2" % k, 1)
+            if not views and vit is not None:
+                self.err(view, "this spot has no room-view clip")
+            if views:
+                vl = ["a1", "a2", "a3"][:views]
+                _, vsym = self.need(view, vl, "clip")
+                if vsym is not None and set(vsym.get("labels", {})) != set(vl):
+                    self.err(view, "has labels %s, wants exactly %s" % (sorted(vsym["labels"]), vl))
+                if reveal and vsym is not None:
+                    it, _ = self.need("%s/%s:obj%d_0" % (view, vl[-1], reveal), kind="clip")
+                    self.same_picture(view, it, fly, reveal)
+                if pat == "door":
+                    _, door = self.need(view + "/a2:door", ["a1", "a2", "a3", "a4"], "clip")
+                    if door is not None:
+                        lb = door["labels"]
+                        if not (lb["a1"] < lb["a2"] < lb["a3"] < lb["a4"]) or lb["a3"] - lb["a2"] < 4:
+                            self.err(view + "/door", "a1 shut, an opening of several frames from a2 to a3, a4 open")
+            if pat == "loose":
+                it, _ = self.need("%s/a1:obj%d_0" % (spot, reveal), kind="clip")
+                self.same_picture(spot, it, fly, reveal)
+            lb = isym["labels"]
+            for a, b in L2_MOVES.get(pat, ()):
+                if lb.get(b, 0) - lb.get(a, 0) < 4:
+                    self.err(inner, "wants an animation of several frames from %r to %r" % (a, b))
+
+    def tappable(self, where, it):
+        """A target's centre lies in the room area, above the banner and off the back arrow."""
+        if it is None:
+            return
+        x, y = it.get("x", 0), it.get("y", 0)
+        x0, x1, ymax = TAP_AREA
+        bx, by, br = BACK_ARROW
+        if not (x0 <= x <= x1 and 0 <= y <= ymax):
+            self.err(where, "at (%g, %g): out of the room area or under the banner (y > %d)" % (x, y, ymax))
+        elif (x - bx) ** 2 + (y - by) ** 2 < br * br:
+            self.err(where, "at (%g, %g): under the back arrow" % (x, y))
+
+    def same_picture(self, where, it, fly, n):
+        """An item lying in a view is drawn by the same picture as its flight (called frame n)."""
+        if it is None or fly is None:
+            return
+        pics = [i.get("clip") for i in fly.get("items", []) if i.get("from", 1) <= n <= i.get("to", fly["frames"])]
+        if it.get("clip") not in pics:
+            self.err(where, "obj%d_0 shows %r, but item %d flies as %s" % (n, it.get("clip"), n, pics))
 
     def animates(self, where, sym, pat):
         """Between a pattern's labels the thing moves over several frames."""

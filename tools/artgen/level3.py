@@ -1,22 +1,654 @@
-"""Level 3, the cellar: four rooms, starting shut in the first."""
-from level_common import LevelSpec, build_level
+"""Level 3, the cellar: four rooms under the house - the wine cellar, the
+boiler room, the storeroom and the vault with the way out - with 23 zoom
+spots, 11 in-room clips, 24 items in play, a tile-swap chest, a crank wheel
+and four close-up puzzles. Every lock's combination or order is shown
+somewhere a player can read it, under the lock's own mark:
+
+- the safe (a1 m3, bolt): the fuse box's screen (a1 m4) once it has its fuse;
+- the tile chest (a1 m6): the sun, the moon and the star over its columns;
+- the switch cabinet (a3 m2, diamond): the ticker's tape (a2 m4);
+- the iron door (a3 m6, star): the torch's light in three dark places
+  (a2 m1, a3 m1, a3 m7), one dial each, in its box;
+- the triangle cupboard (a3 m8): the plant's tag (a2 m2);
+- the crank wheel (a4 m4): the stone tablet (a4 m3), turns back and forward
+  as drawn on the wheel's buttons."""
+import items3
+import props3 as p3
+import rooms3
+from core import alpha, circle, ellipse, lin, line, path, poly, rad, rect, xform
+from draw import BRASS, CREAM, INK
+from level_common import LevelSpec, build_level, item_icon
+from spots import ANIM, CLOSE, HOLD, PAD, At, Kit, P, Prop, T, dial_symbol, mark, tap_pad
+from spots3 import (ROOM_ITEM, TILE, backdrop3, button_symbol, hit_sym, inner_board, inner_lock, inner_still,
+                    inner_tap, iron_board, leaf_symbol, pad_sym, room_anim, room_lock, sign_symbol, spot3,
+                    switch_symbol, tile_faces, tile_symbol, wheel_symbol, _anim, _inserted)
+
+# The locks: their mark, faces per dial and solution (frame f of a dial shows f).
+LOCKS = {
+    (1, 3): dict(mark="bolt", faces=8, solution=[3, 6, 1, 2], title="The safe"),
+    (3, 2): dict(mark="diamond", solution=[1, 2, 1, 2, 1, 1, 1, 2, 1, 1], title="The switch cabinet"),
+    (3, 6): dict(mark="star", faces=6, solution=[4, 5, 3], title="The iron door"),
+    (3, 8): dict(mark="triangle", faces=9, solution=[7, 3, 5], title="The cupboard"),
+}
+# The tiles: start faces and the solution, row by row (1 sun, 2 moon, 3 star).
+TILES_START = [2, 3, 1, 3, 2, 2, 1, 3, 1]
+TILES_GOAL = [1, 2, 3, 1, 2, 3, 1, 2, 3]
+WHEEL_ORDER = [1, 1, 1, 2, 2, 2, 2]   # c1 turns back, c2 forward
+# Where the torch shows the iron door's dials: spot -> dial (1..3).
+TORCH_CLUES = {(2, 1): 1, (3, 1): 2, (3, 7): 3}
+
+THEME = [dict(wall="#7a3a2a", trim="#3a2418", floor="#5e5650"),
+         dict(wall="#5e6268", trim="#2e3034", floor="#4a4846"),
+         dict(wall="#5a6452", trim="#2a3024", floor="#52564a"),
+         dict(wall="#5a6478", trim="#2a3040", floor="#50545e")]
+
+
+def _closeups():
+    return {1: closeup_bottle, 2: closeup_cigar_box, 3: closeup_torch, 4: closeup_parcel}
+
 
 SPEC = LevelSpec(
-    number=3, name="The Cellar", tagline="Shut in under the house, with\nonly a lantern and your wits.",
-    rooms=4, items=30, windows=4, door_colour="#5b4a6e",
-    theme=[dict(wall="#4a4458", trim="#3a3440", floor="#55504a"),
-           dict(wall="#51485a", trim="#3a3440", floor="#4e4a44"),
-           dict(wall="#44485a", trim="#34303a", floor="#55504a"),
-           dict(wall="#584454", trim="#3a3440", floor="#4e4a44")],
-    room_furniture=[
-        [("barrel", 150), ("barrel", 236), ("crate", 330), ("door", 460, 100, 210, "#5b4a6e"), ("lantern", 410),
-         ("chest", 620)],
-        [("stairs", 140, 140, 150), ("shelf_jars", 370, 150), ("table", 360, 290, 180, "#5a4030"), ("safe", 620)],
-        [("pipes", 110, 20, 200), ("cabinet", 300), ("painting", 480, 70, 110, 84, "#5a4a6a"), ("crate", 600),
-         ("barrel", 690)],
-        [("chest", 160), ("lantern", 330), ("door", 400, 110, 230, "#6b3a5a"), ("lantern", 560), ("barrel", 620)],
-    ])
+    number=3, name="The Cellar", tagline="Shut in under the house, with\nonly your wits and a torch to find.",
+    rooms=4, items=30, windows=4, door_colour="#5b4a6e", theme=THEME, room_furniture=[[], [], [], []],
+    item_art=items3.ITEM_ART, closeups=None)
+SPEC.draw_room = rooms3.draw_room
+
+
+def _kit(pkg):
+    return Kit(pkg, SPEC, lambda n: item_icon(pkg, SPEC, n))
+
+
+def _room_box(prop, box):
+    prop.rbox = box
+    return prop
+
+
+# ================================================================ the boards behind panel taps
+
+def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Tap a dial to turn it"):
+    """The closer look at a combination lock: an iron plate with the lock's
+    mark and title, the dials c1..cn (and what extra adds)."""
+    n = len(lock["solution"])
+    w = w or 150 + n * 104
+
+    def board(sym, f):
+        at = At(445, cy)
+        at.put(sym, iron_board(w, h, lock["mark"], lock["title"], hint), frm=f, to=f)
+        for i in range(n):
+            x = (i - (n - 1) / 2) * 104
+            at.clip(sym, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), lock["faces"], "#b8c0c8"), x, dial_y,
+                    name="c%d" % (i + 1), frm=f, to=f)
+        if extra:
+            extra(sym, f, at)
+    return board
+
+
+def safe_board(kit):
+    lock = LOCKS[(1, 3)]
+
+    def extra(sym, f, at):
+        at.clip(sym, button_symbol(kit, "SafeButton", "OPEN"), 0, 100, name="btn_clk", frm=f, to=f)
+    return dial_board(kit, lock, extra, h=340, cy=212, dial_y=-10,
+                      hint="Set the dials, then press OPEN (it needs power)")
+
+
+def switch_board(kit):
+    lock = LOCKS[(3, 2)]
+    n = len(lock["solution"])
+
+    def board(sym, f):
+        at = At(445, 215)
+        at.put(sym, iron_board(640, 300, lock["mark"], lock["title"], "Tap a switch to flip it"), frm=f, to=f)
+        for i in range(n):
+            x = (i - (n - 1) / 2) * 56
+            at.put(sym, [T(str(i + 1), x - 20, -50, 40, size=16, color=alpha(CREAM, 0.85))], frm=f, to=f)
+            at.clip(sym, switch_symbol(kit), x, 30, name="c%d" % (i + 1), frm=f, to=f)
+    return board
+
+
+def tile_board(kit):
+    """The chest's lid up close: nine tiles m1..m9 (row by row) under the sun,
+    the moon and the star that each column must show."""
+    def board(sym, f):
+        at = At(445, 236)
+        faces = tile_faces()
+        things = iron_board(400, 390, None, None, None, colour="#5a3a22")
+        things.append(T("Fill each column with the sign above it.", -200, 140, 400, size=14,
+                        color=alpha(CREAM, 0.85), bold=False))
+        things.append(T("Tap a tile, then a neighbour, to swap them.", -200, 160, 400, size=13,
+                        color=alpha(CREAM, 0.75), bold=False, italic=True))
+        things += [{"_group": [rect(-3 * TILE / 2 - 8, -3 * TILE / 2 - 8, 3 * TILE + 16, 3 * TILE + 16, 8,
+                                    fill="#1a120a", stroke="#c9a050", width=2)]}]
+        for c in range(3):
+            x = (c - 1) * TILE
+            things.append({"_group": [rect(x - 26, -3 * TILE / 2 - 60, 52, 48, 6, fill="#2a1c10", stroke="#c9a050",
+                                           width=2)] + faces[c][1](x, -3 * TILE / 2 - 36, 18)})
+            things.append({"_group": [line([x, -3 * TILE / 2 - 12, x, -3 * TILE / 2 - 6], stroke="#c9a050",
+                                           width=3)]})
+        at.put(sym, things, frm=f, to=f)
+        for i in range(9):
+            r, c = divmod(i, 3)
+            at.clip(sym, tile_symbol(kit), (c - 1) * TILE, (r - 1) * TILE, name="m%d" % (i + 1), frm=f, to=f)
+    return board
+
+
+# ================================================================ special inner clips
+
+def inner_ticker(kit, name, prop):
+    """a2 m4: a1 the two sockets (one hitMc) and their lamps s1, s2; a2 the
+    machine starts; a3 its key (clickmc); a4 it prints; a5 the tape."""
+    a3 = 2 + ANIM
+    a4 = a3 + 1
+    a5 = a4 + ANIM
+    s = kit.sym(name, frames=a5, labels={"a1": 1, "a2": 2, "a3": a3, "a4": a4, "a5": a5}, stopped=True, stops=[a5])
+    at = At(*CLOSE)
+    sx = 185
+    at.put(s, prop.draw(0), frm=1, to=1)
+    # one target over both sockets, each with the outline of what goes in
+    hit = kit.sym("R2S4Sockets")
+    hit.shape([rect(-180, -46, 360, 92, 10, fill=PAD)])
+    from items import recess
+    hit.shape(xform(recess("cellar_gear"), -110, 0, 1.0) + xform(recess("cellar_paper_roll"), 110, 0, 1.0))
+    at.clip(s, hit, 0, 30, name="hitMc", frm=1, to=1)
+    at.clip(s, sign_symbol(kit, "SignGear", 11), -sx, -10, name="s1", frm=1, to=1)
+    at.clip(s, sign_symbol(kit, "SignPaper", 18), sx, -10, name="s2", frm=1, to=1)
+    lit = _lit_signs(sx)
+    _anim(s, at, prop, 0, 1, 2, ANIM - 1, extra=lambda i, n: lit)
+    at.put(s, prop.draw(1) + lit, frm=a3 - 1, to=a4)
+    key = pad_sym(kit, "R2S4Key", [ellipse(0, 0, 30, 13, stroke=alpha("#fff1b0", 0.5), width=2)], 80, 50)
+    at.clip(s, key, prop.socket2[0], prop.socket2[1], name="clickmc", frm=a3, to=a3)
+    _anim(s, at, prop, 1, 2, a4 + 1, ANIM - 1, extra=lambda i, n: lit)
+    at.put(s, prop.draw(2) + lit, frm=a5, to=a5)
+    return s
+
+
+def _lit_signs(sx):
+    out = []
+    for x in (-sx, sx):
+        out += [circle(x + 1, -8, 22, fill=alpha("#000000", 0.45)),
+                circle(x, -10, 22, fill=lin(0, -32, 0, 12, "#c9ced4", "#4a4e55"), stroke=INK, width=2),
+                circle(x, -10, 16, fill=rad(x - 4, -15, 18, "#d8ffd0", "#3ac04a"), stroke=INK, width=1.5),
+                line([x - 7, -10, x - 2, -4, x + 8, -16], stroke="#0a3a10", width=3.5, cap="round", join="round")]
+    return [{"_group": out}]
+
+
+def inner_hit_then_tap(kit, name, prop, item, hit, click):
+    """a3 m3: a1 hitMc for the item, a2 it works in, a3 the tap (clickmc1 is
+    not used: the tap area is clickmc), a4 the pull, a5 the end."""
+    a3 = 2 + HOLD + ANIM
+    a4 = a3 + 1
+    a5 = a4 + ANIM
+    s = kit.sym(name, frames=a5, labels={"a1": 1, "a2": 2, "a3": a3, "a4": a4, "a5": a5}, stopped=True, stops=[a5])
+    at = At(*CLOSE)
+    at.put(s, prop.draw(0), frm=1, to=1 + HOLD)
+    at.clip(s, hit, prop.socket[0], prop.socket[1], name="hitMc", frm=1, to=1)
+    at.put(s, _inserted(kit, prop, item), frm=2, to=1 + HOLD)
+    _anim(s, at, prop, 0, 1, 2 + HOLD, ANIM - 1, extra=lambda i, n: _inserted(kit, prop, item) if i < 4 else [])
+    at.put(s, prop.draw(1), frm=a3 - 1, to=a4)
+    at.clip(s, click, prop.socket2[0], prop.socket2[1], name="clickmc", frm=a3, to=a3)
+    _anim(s, at, prop, 1, 2, a4 + 1, ANIM - 1)
+    at.put(s, prop.draw(2), frm=a5, to=a5)
+    return s
+
+
+def inner_tablet(kit, name, prop):
+    """a4 m3: a1 hitMc for the left half, a2 (shown at once) hitMc for the
+    right half, a3 it goes in, a4 the whole tablet."""
+    a4 = 3 + HOLD + ANIM
+    s = kit.sym(name, frames=a4, labels={"a1": 1, "a2": 2, "a3": 3, "a4": a4}, stopped=True, stops=[a4])
+    at = At(*CLOSE)
+    at.put(s, prop.draw(0), frm=1, to=1)
+    at.clip(s, hit_sym(kit, "R4S3HitL", 26, 110, 110, 1.5), prop.socket[0], prop.socket[1], name="hitMc", frm=1,
+            to=1)
+    at.put(s, prop.draw(1), frm=2, to=2 + HOLD)
+    at.clip(s, hit_sym(kit, "R4S3HitR", 20, 110, 110, 1.5), prop.socket2[0], prop.socket2[1], name="hitMc", frm=2,
+            to=2)
+    at.put(s, _inserted(kit, prop, 20, prop.socket2), frm=3, to=2 + HOLD)
+    _anim(s, at, prop, 1, 2, 3 + HOLD, ANIM - 1)
+    at.put(s, prop.draw(2), frm=a4 - 1, to=a4)
+    return s
+
+
+def inner_crank(kit, name, prop):
+    """a4 m4: a1 the crank box on the wall (clickmc; WWheel shows the wheel
+    once it is on), a2 the axle up close (hitMc for the wheel), a3 the wheel
+    (wheel, turned by the code) and its buttons c1 (back) and c2 (forward),
+    a4 the bolts draw back, a5 open."""
+    a5 = 4 + ANIM
+    s = kit.sym(name, frames=a5, labels={"a1": 1, "a2": 2, "a3": 3, "a4": 4, "a5": a5}, stopped=True, stops=[a5])
+    far = At(445, 222, 0.62)
+    near = At(*CLOSE)
+    hub = prop.socket
+    far.put(s, [{"_group": [rect(-330, -270, 660, 520, 6, fill=alpha("#000000", 0.25))]}] + prop.draw(0), frm=1, to=1)
+    far.put(s, [T("The crank box of the round door", -230, 196, 460, size=18, color=alpha(CREAM, 0.85), bold=False,
+                  italic=True)], frm=1, to=1)
+    hx, hy = far.pt(*hub)
+    s.clip(wheel_symbol(kit, "WheelPicture"), name="WWheel", x=hx, y=hy, scale=far.s, frm=1, to=1, visible=False)
+    far.clip(s, pad_sym(kit, "R4S4Box", [], 460, 360), 0, 0, name="clickmc", frm=1, to=1)
+    closer = [{"_group": [rect(-345, -228, 690, 456, 0, fill=alpha("#05070c", 0.5))]}]
+    near.put(s, closer + prop.draw(0), frm=2, to=3)
+    near.clip(s, hit_sym(kit, "R4S4Hit", 21, 120, 120, 1.6), hub[0], hub[1], name="hitMc", frm=2, to=2)
+    for i in range(ANIM):
+        near.put(s, closer + prop.draw((i + 1) / (ANIM + 1)), frm=4 + i, to=4 + i)
+    near.put(s, closer + prop.draw(1), frm=a5, to=a5)
+    near.clip(s, wheel_symbol(kit, "Wheel"), hub[0], hub[1], name="wheel", frm=3, to=a5)
+    bx = 150
+    back = button_symbol(kit, "WheelBack", lambda x, y: items3.turn_arrow(x, y, 13, False, "#ffffff", 4),
+                         "#3a6ac8")
+    fwd = button_symbol(kit, "WheelForward", lambda x, y: items3.turn_arrow(x, y, 13, True, "#ffffff", 4),
+                        "#c8503a")
+    near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
+    near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
+    near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
+                 T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
+    return s
+
+
+# ================================================================ the close-ups
+
+def _closeup_frames(c, n):
+    """Turns the window's contents symbol into a1 waiting, a2 the movement, a3 done."""
+    c.frames = n
+    c.labels = {"a1": 1, "a2": 2, "a3": n}
+    c.stopped = True
+    c.stops = [n]
+
+
+def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None):
+    n = 2 + HOLD + ANIM
+    _closeup_frames(c, n)
+    at.put(c, prop.draw(0), frm=1, to=1 + HOLD)
+    at.clip(c, trigger, prop.socket[0], prop.socket[1], name=name, frm=1, to=1)
+    if item:
+        at.put(c, _inserted(kit, prop, item), frm=2, to=1 + HOLD)
+    else:
+        at.put(c, prop.draw(0.05), frm=2, to=1 + HOLD)
+    for i in range(ANIM - 1):
+        at.put(c, prop.draw((i + 1) / ANIM), frm=2 + HOLD + i, to=2 + HOLD + i)
+    if keep_thing:
+        at.put(c, prop.draw(1), frm=n, to=n)
+    ax, ay = prop.anchor
+    at.clip(c, kit.item_icon(reveal), ax, ay, big, name="obj%d_0" % reveal, frm=n, to=n)
+
+
+def closeup_bottle(pkg, spec, c):
+    """Close-up 1, the bottle: tap its cork; it pops and a key slides out."""
+    kit = _kit(pkg)
+
+    def draw(t):
+        e = p3.ease(t)
+        out = [ellipse(0, 90, 230, 18, fill=alpha("#000000", 0.25)),
+               path("M -200 -50 L 90 -50 Q 130 -50 150 -22 L 200 -22 L 200 22 L 150 22 Q 130 50 90 50 L -200 50 "
+                    "Q -214 50 -214 36 L -214 -36 Q -214 -50 -200 -50 Z",
+                    fill=lin(0, -50, 0, 50, "#5aa868", "#2c6a3a", (1, "#1c4a26")), stroke="#0e2a14", width=3),
+               path("M -190 -34 L 80 -34", stroke=alpha("#ffffff", 0.3), width=6, cap="round"),
+               rect(-150, -30, 140, 60, 4, fill="#f4ecd6", stroke="#6a5a3a", width=1.5),
+               T("1889", -150, -18, 140, size=26, color="#5a2a1a")]
+        kx = -40 + 250 * e
+        if e < 0.98:
+            out += [{"_group": xform(items3.iron_key(), kx, 0, 1.6)}]
+        cx = 214 + 40 * e
+        cy = -150 * e * (1 - e) + 40 * e
+        out += [rect(cx - 14, cy - 18, 34, 36, 4, fill=lin(cx, 0, cx + 20, 0, "#d8aa6a", "#8a5a2a"), stroke=INK,
+                     width=2)]
+        return out
+    prop = Prop(draw, (-214, -50, 220, 50), socket=(220, 0), anchor=(140, 90))
+    click = pad_sym(kit, "CU1Cork", [], 70, 70)
+    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", 22, big=1.8)
+    c.text("Tap the cork", 200, 340, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
+
+
+def closeup_cigar_box(pkg, spec, c):
+    """Close-up 2, the cigar box: its little lock takes the small key; the lid
+    lifts on a crank handle."""
+    kit = _kit(pkg)
+
+    def draw(t):
+        e = p3.ease(t)
+        out = p3.lid(-200, -20, 400, t, "#a0582a", thick=30, depth=120, inner="#2a1408")
+        out += [rect(-200, -20, 400, 150, 4, fill=p3.wood(-200, 200, "#8a4a22"), stroke=INK, width=2.5),
+                rect(-120, 10, 240, 80, 2, fill="#e8d090", stroke="#7a5a20", width=1.5),
+                T("HAVANA", -120, 30, 240, size=30, color="#a0282a")]
+        if e < 0.4:
+            out += [rect(-22, -36, 44, 40, 4, fill=p3.metal(-36, 4, BRASS), stroke=INK, width=1.5),
+                    circle(0, -22, 5, fill=INK), rect(-2, -22, 4, 14, 1, fill=INK)]
+        return out
+    prop = Prop(draw, (-200, -140, 200, 130), socket=(0, -16), anchor=(0, -60), item_scale=1.0)
+    _closeup_prop(c, kit, prop, At(445, 250), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
+                  item=3)
+
+
+def closeup_torch(pkg, spec, c):
+    """Close-up 3, the torch: no battery in its tube; with one, its cap goes
+    back on and it lights."""
+    kit = _kit(pkg)
+
+    def draw(t):
+        e = p3.ease(t)
+        out = [ellipse(0, 70, 240, 16, fill=alpha("#000000", 0.25))]
+        body = items3._torch_body(e > 0.8)
+        out += [{"_group": xform(body, 40, 0, 5.2)}]
+        if e < 0.8:
+            # the open tube and, beside it, its cap
+            out += [ellipse(-84, 0, 10, 40, fill="#1a1410", stroke=INK, width=2),
+                    {"_group": [rect(-200 + 80 * e, -38, 52, 76, 8, fill=p3.metal(-38, 38, "#a01c14"),
+                                     stroke=INK, width=2)]}]
+        if e > 0.8:
+            out += [poly([150, -50, 300, -120, 300, 120, 150, 50], fill=alpha("#fff3a0", 0.5))]
+        return out
+    prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
+    _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", 13, 110, 90, 1.2), "hitMc", 24, big=2.6,
+                  keep_thing=False, item=13)
+
+
+def closeup_parcel(pkg, spec, c):
+    """Close-up 4, the parcel: tap its flap; it opens on a light bulb in the
+    straw."""
+    kit = _kit(pkg)
+
+    def draw(t):
+        e = p3.ease(t)
+        out = [ellipse(0, 120, 200, 16, fill=alpha("#000000", 0.25)),
+               rect(-170, -40, 340, 160, 3, fill=lin(0, -40, 0, 120, "#d8b070", "#a87a40"), stroke="#5a3a14",
+                    width=2.5)]
+        if e > 0.1:
+            out += [rect(-160, -40, 320, 20, 0, fill="#3a2814"),
+                    path("M -160 -30 Q -100 -50 -40 -34 Q 20 -56 80 -36 Q 130 -50 160 -30 Z", fill="#e0c070")]
+        fl = 60 * (1 - e)
+        out += [poly([-170, -40, 0, -40, -10 - 40 * e, -40 - fl - 50 * e, -180 - 30 * e, -40 - fl * 0.6 - 30 * e],
+                     fill="#e8c488", stroke="#5a3a14", width=2),
+                poly([170, -40, 0, -40, 10 + 40 * e, -40 - fl - 50 * e, 180 + 30 * e, -40 - fl * 0.6 - 30 * e],
+                     fill="#d8b478", stroke="#5a3a14", width=2)]
+        if e < 0.3:
+            out += [rect(-20, -52, 40, 100, 0, fill=alpha("#e8dcc0", 0.9)),
+                    T("FRAGILE", -120, 40, 240, size=26, color="#a01c28")]
+        return out
+    prop = Prop(draw, (-180, -120, 180, 120), socket=(0, -70), anchor=(0, -50))
+    _closeup_prop(c, kit, prop, At(445, 250), pad_sym(kit, "CU4Flap", [], 180, 80), "clickmc", 25, big=1.6)
+    c.text("Tap the flaps", 200, 360, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
+
+
+SPEC.closeups = _closeups()
+
+
+# ================================================================ room 1: the wine cellar
+
+def room1(kit, room):
+    th = THEME[0]
+    # m1: the winch and its basket; cranked, it comes down with a crowbar in it
+    pr = p3.winch_basket()
+    at = At(500, 230, 0.45)
+    inner = inner_lock(kit, "R1S1Inner", pr, 23, None, hit_sym(kit, "R1S1Hit", 23, 96, 96, 1.2))
+    m1 = spot3(kit, "R1S1", 1, th, pr, at, inner, items_after=[(4, 60, 95)])
+    # m2: the wine crate; prised open, a bottle lies in the straw
+    pr = _room_box(p3.wine_crate(), (-180, -50, 180, 135))
+    at = At(400, 345, 0.32)
+    inner = inner_lock(kit, "R1S2Inner", pr, 4, 5, hit_sym(kit, "R1S2Hit", 4, 110, 70, 1.2))
+    m2 = spot3(kit, "R1S2", 2, th, pr, at, inner, items_after=[(5, 0, -50)])
+    # m3: the safe, a dial lock with a button
+    pr = p3.wall_safe()
+    at = At(250, 245, 0.3)
+    plate = pad_sym(kit, "R1S3Plate", [], 240, 130)
+    inner = inner_board(kit, "R1S3Inner", pr, safe_board(kit), 6, plate)
+    m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(6, 0, 10)])
+    # m4: the fuse box; with its fuse, it shows the safe's combination
+    pr = p3.fuse_box()
+    at = At(205, 120, 0.28)
+    inner = inner_lock(kit, "R1S4Inner", pr, 7, None, hit_sym(kit, "R1S4Hit", 7, 110, 70, 1.2))
+    m4 = spot3(kit, "R1S4", 4, th, pr, at, inner)
+    # m5: the toolbox; its latch flicked, a fuse
+    pr = p3.toolbox()
+    at = At(250, 340, 0.3)
+    latch = pad_sym(kit, "R1S5Latch", [rect(-18, -14, 36, 32, 5, stroke=alpha("#fff1b0", 0.45), width=2)], 70, 60)
+    inner = inner_tap(kit, "R1S5Inner", _room_box(pr, (-165, -30, 165, 125)), 7, latch)
+    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(7, 0, -40)])
+    # m6: the tile chest
+    pr = _room_box(p3.tile_chest(), (-205, -60, 205, 152))
+    at = At(520, 352, 0.27)
+    board = pad_sym(kit, "R1S6Board", [], 180, 70)
+    inner = inner_board(kit, "R1S6Inner", pr, tile_board(kit), [8, 9], board)
+    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(8, -70, -40), (9, 70, -40)])
+    for k, s in ((4, m4), (3, m3), (5, m5), (1, m1), (6, m6), (2, m2)):
+        room.clip(s, name="m%d" % k)
+    # m7: the door out, two stages: its handle, then its key
+    room.clip(cellar_door(kit), name="m7")
+    # the three things lying about
+    for n, x, y in ((1, 305, 396), (2, 600, 398), (3, 150, 284)):
+        room.clip(kit.item_icon(n), name="obj%d_0" % n, x=x, y=y, scale=ROOM_ITEM)
+
+
+def cellar_door(kit):
+    """a1 m7: a1 no handle (hitMc at the square hole), a2 the handle goes on,
+    a3 its lock (hitMc for the iron key), a4 the key turns and the door swings
+    open, a5 open."""
+    pr = p3.door_two_stage()
+    at = At(662, 360, 0.86)
+    a3 = 2 + HOLD + ANIM
+    a4 = a3 + 1
+    a5 = a4 + HOLD + ANIM
+    s = kit.sym("R1S7", frames=a5, labels={"a1": 1, "a2": 2, "a3": a3, "a4": a4, "a5": a5}, stopped=True,
+                stops=[a5])
+    at.put(s, pr.draw(0), frm=1, to=1 + HOLD)
+    sx, sy = at.pt(*pr.spindle)
+    s.clip(hit_sym(kit, "R1S7Hit1", 6, 64, 56, 0.6), name="hitMc", x=sx, y=sy, frm=1, to=1)
+    s.clip(kit.item_icon(6), x=sx + 10, y=sy, scale=0.55, frm=2, to=1 + HOLD)
+    for i in range(ANIM - 1):
+        at.put(s, pr.draw((i + 1) / ANIM), frm=2 + HOLD + i, to=2 + HOLD + i)
+    at.put(s, pr.draw(1), frm=a3, to=a4 + HOLD)
+    kx, ky = at.pt(*pr.keyhole)
+    s.clip(hit_sym(kit, "R1S7Hit2", 22, 60, 64, 0.6), name="hitMc", x=kx, y=ky, frm=a3, to=a3)
+    for i in range(HOLD + 1):
+        s.clip(kit.item_icon(22), x=kx - 12, y=ky, scaleX=0.55 * (1 - 0.6 * i / (HOLD + 1)), scaleY=0.55,
+               frm=a4 + i, to=a4 + i)
+    for i in range(ANIM - 1):
+        at.put(s, pr.draw(1 + (i + 1) / ANIM), frm=a4 + HOLD + 1 + i, to=a4 + HOLD + 1 + i)
+    at.put(s, pr.draw(2), frm=a5, to=a5)
+    return s
+
+
+# ================================================================ room 2: the boiler room
+
+def room2(kit, room):
+    th = THEME[1]
+    lock = LOCKS[(3, 6)]
+    # m9 first: the plant's lamp hangs behind the plant
+    pr = p3.plant_lamp()
+    at = At(378, 212, 0.55)
+    room.clip(room_lock(kit, "R2S9", pr, at, 25, hit_sym(kit, "R2S9Hit", 25, 60, 64, 0.6)), name="m9")
+    # m1: the coal chute, dark until the torch shows its clue
+    pr = p3.coal_chute(lock["mark"], 1, lock["solution"][0], "chute")
+    at = At(575, 110, 0.28)
+    inner = inner_lock(kit, "R2S1Inner", pr, 24, None, hit_sym(kit, "R2S1Hit", 24, 110, 90, 1.2))
+    m1 = spot3(kit, "R2S1", 1, th, pr, at, inner)
+    # m2: the plant and its tag (the cupboard's numbers); the leaf grows under the lamp
+    lk = LOCKS[(3, 8)]
+    pr = p3.potted_plant(lk["mark"], lk["solution"])
+    at = At(400, 305, 0.3)
+    m2 = kit.sym("R2S2", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+    at.put(m2, tap_pad(pr.box), frm=1, to=1)
+    at.put(m2, pr.room(0), frm=1, to=1)
+    lx, ly = at.pt(-58, -120)
+    m2.clip(leaf_symbol(kit), name="leaf", x=lx, y=ly, scale=0.9, frm=1, to=1, visible=False)
+    m2.shape(backdrop3(th), frm=2, to=2)
+    m2.clip(inner_still(kit, "R2S2Inner", pr), name="m2_1", frm=2, to=2)
+    # m3: the valve box, its nut off with the spanner
+    pr = p3.valve_box()
+    at = At(700, 118, 0.32)
+    inner = inner_lock(kit, "R2S3Inner", pr, 8, 11, hit_sym(kit, "R2S3Hit", 8, 96, 96, 1.2))
+    m3 = spot3(kit, "R2S3", 3, th, pr, at, inner, items_after=[(11, 0, -30)])
+    # m4: the ticker
+    pr = _room_box(p3.ticker(LOCKS[(3, 2)]["mark"], LOCKS[(3, 2)]["solution"]), (-225, -195, 225, 150))
+    at = At(600, 300, 0.33)
+    m4 = spot3(kit, "R2S4", 4, th, pr, at, inner_ticker(kit, "R2S4Inner", pr), t_after=1)
+    for nm, item, x in (("s1", 11, -185), ("s2", 18, 185)):
+        sx, sy = at.pt(x, -10)
+        m4.clip(sign_symbol(kit, "SignGear" if item == 11 else "SignPaper", item), name=nm, x=sx, y=sy,
+                scale=0.5, frm=1, to=1)
+    at.put(m4, _lit_signs(185), frm=3, to=3)
+    # m5: the boiler; lit with the matches
+    pr = p3.boiler()
+    at = At(230, 265, 0.5)
+    inner = inner_lock(kit, "R2S5Inner", pr, 19, None, hit_sym(kit, "R2S5Hit", 19, 130, 90, 1.2))
+    m5 = spot3(kit, "R2S5", 5, th, pr, at, inner)
+    for k, s in ((1, m1), (3, m3), (5, m5), (2, m2), (4, m4)):
+        room.clip(s, name="m%d" % k)
+    # in-room clips over the spots: the cabinet, the hatch, the sealed box
+    pr = p3.screwed_cabinet()
+    at = At(470, 120, 0.5)
+    room.clip(room_lock(kit, "R2S6", pr, at, 1, hit_sym(kit, "R2S6Hit", 1, 66, 76, 0.6), reveal=12), name="m6")
+    pr = p3.rusty_hatch()
+    at = At(720, 322, 0.45)
+    room.clip(room_lock(kit, "R2S7", pr, at, 12, hit_sym(kit, "R2S7Hit", 12, 60, 54, 0.55), reveal=14), name="m7")
+    pr = p3.sealed_box()
+    at = At(230, 135, 0.45)
+    room.clip(room_anim(kit, "R2S8", pr, at, 16, reveal=13), name="m8")
+    # the dead torch on the floor, revealed after the spots are bound
+    room.clip(kit.item_icon(10), name="obj10_0", x=445, y=396, scale=ROOM_ITEM)
+
+
+# ================================================================ room 3: the storeroom
+
+def room3(kit, room):
+    th = THEME[2]
+    door_lock = LOCKS[(3, 6)]
+    # m9: sacks against the wall, behind everything
+    m9 = kit.sym("R3S9")
+    At(715, 330, 0.7).put(m9, p3.sacks())
+    room.clip(m9, name="m9")
+    # m1: the well, and the torch's clue down it
+    pr = _room_box(p3.coal_chute(door_lock["mark"], 2, door_lock["solution"][1], "well"), (-266, -200, 266, 170))
+    at = At(540, 300, 0.22)
+    inner = inner_lock(kit, "R3S1Inner", pr, 24, None, hit_sym(kit, "R3S1Hit", 24, 150, 90, 1.2))
+    m1 = spot3(kit, "R3S1", 1, th, pr, at, inner)
+    # m2: the switch cabinet
+    pr = p3.switch_cabinet(LOCKS[(3, 2)]["mark"])
+    at = At(200, 150, 0.3)
+    inner = inner_board(kit, "R3S2Inner", pr, switch_board(kit), 16, pad_sym(kit, "R3S2Window", [], 230, 110))
+    m2 = spot3(kit, "R3S2", 2, th, pr, at, inner, items_after=[(16, 0, 20)])
+    # m3: the fan-and-pump lever: oil, then pull
+    pr = p3.wall_lever()
+    at = At(470, 205, 0.26)
+    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, 12, hit_sym(kit, "R3S3Hit", 12, 90, 90, 1.2),
+                               pad_sym(kit, "R3S3Grip", [rect(-30, -22, 60, 44, 10, stroke=alpha("#fff1b0", 0.5),
+                                                              width=2)], 80, 70))
+    m3 = spot3(kit, "R3S3", 3, th, pr, at, inner, t_after=2)
+    # m4: the cheese under its dome
+    pr = p3.cheese_dome()
+    at = At(410, 300, 0.3)
+    inner = inner_tap(kit, "R3S4Inner", pr, None, pad_sym(kit, "R3S4Knob", [], 200, 120))
+    m4 = spot3(kit, "R3S4", 4, th, pr, at, inner)
+    # m5: the rat's nook (a pickup spot once the rat has gone)
+    pr = p3.rat_nook()
+    at = At(250, 330, 0.2)
+    nook_item = [P(kit.item_icon(18), pr.anchor[0], pr.anchor[1], 1.3)]
+    m5 = spot3(kit, "R3S5", 5, th, pr, at, inner_still(kit, "R3S5Inner", pr, 0, reveal=18),
+               room_before=pr.room(0) + nook_item)
+    # m6: the iron door: its lock close up, the door itself in the room
+    pr = p3.iron_door(door_lock["mark"])
+    inner = inner_board(kit, "R3S6Inner", pr, dial_board(kit, door_lock), None,
+                        pad_sym(kit, "R3S6Plate", [], 240, 200))
+    m6 = storeroom_door(kit, th, inner)
+    # m7: the drain grate in the floor, and the torch's clue in it
+    pr = p3.coal_chute(door_lock["mark"], 3, door_lock["solution"][2], "grate")
+    at = At(540, 395, 0.24)
+    inner = inner_lock(kit, "R3S7Inner", pr, 24, None, hit_sym(kit, "R3S7Hit", 24, 110, 90, 1.2))
+    m7 = spot3(kit, "R3S7", 7, th, pr, at, inner)
+    # m8: the triangle cupboard
+    lk = LOCKS[(3, 8)]
+    pr = p3.triangle_cupboard(lk["mark"])
+    at = At(300, 160, 0.28)
+    inner = inner_board(kit, "R3S8Inner", pr, dial_board(kit, lk), 19, pad_sym(kit, "R3S8Lock", [], 140, 120))
+    m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(19, 0, -22)])
+    for k, s in ((6, m6), (2, m2), (8, m8), (3, m3), (1, m1), (7, m7), (4, m4), (5, m5)):
+        room.clip(s, name="m%d" % k)
+    room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(560, 85, 0.5), 18), name="m10")
+    room.clip(room_anim(kit, "R3S11", p3.flooded_pit(), At(300, 402, 0.55), 18), name="m11")
+    room.clip(room_lock(kit, "R3S13", p3.rat_hole(), At(160, 343, 0.55), 14,
+                        hit_sym(kit, "R3S13Hit", 14, 52, 46, 0.5), four=True), name="m13")
+    room.clip(room_anim(kit, "R3S12", p3.rat(), At(250, 338, 0.5), 16), name="m12")
+
+
+def storeroom_door(kit, th, inner):
+    """a3 m6: frame 1 the door in the room (m6_2: a1 shut, a2 the door clip
+    that swings open), frame 2 its lock close up."""
+    x, w, h = 620, 92, 206
+    y = rooms3.FLOOR_Y - h
+
+    def door_at(frac):
+        out = [rect(x - 12, y - 12, w + 24, h + 12, 4, fill=lin(0, y, 0, y + h, "#6a6e76", "#3a3e45"), stroke=INK,
+                    width=2),
+               rect(x, y, w, h, 2, fill=lin(0, y, 0, y + h, "#1a1c20", "#3a3a30") if frac > 0.02 else "#0a0a0c")]
+        if frac > 0.02:
+            out += [rect(x + 6, y + h * 0.4, w - 12, h * 0.6, 0, fill=alpha("#d8e0f0", 0.25 * frac))]
+        import math as _m
+        a = _m.radians(100 * p3.ease(frac))
+        dw = w * _m.cos(a)
+        if dw > 2:
+            out += [rect(x, y, dw, h, 1, fill=lin(x, 0, x + dw, 0, "#7a8088", "#4a4e55"), stroke=INK, width=2)]
+            for yy in (y + 20, y + h - 30):
+                out += [line([x + 6, yy, x + dw - 6, yy], stroke=alpha(INK, 0.5), width=2)]
+            if dw > w * 0.5:
+                out += [rect(x + dw * 0.25, y + 70, dw * 0.5, 50, 6, fill="#6a6e76", stroke=INK, width=1.5)]
+                out += mark("star", x + dw * 0.5, y + 95, 10)
+        return out
+    rv = kit.sym("R3S6Room", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+    rv.shape(door_at(0), frm=1, to=1)
+    nf = 16
+    door = kit.sym("R3S6Door", frames=nf, labels={"a1": 1, "a2": 2, "a3": nf - 1, "a4": nf}, stopped=True, stops=[nf])
+    for f in range(1, nf + 1):
+        frac = 0 if f == 1 else 1 if f >= nf - 1 else (f - 1) / (nf - 2)
+        door.shape(door_at(frac), frm=f, to=f)
+    rv.clip(door, name="door", frm=2, to=2)
+    s = kit.sym("R3S6", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+    s.shape(tap_pad((x - 12, y - 12, x + w + 12, rooms3.FLOOR_Y)), frm=1, to=1)
+    s.clip(rv, name="m6_2", frm=1, to=1)
+    s.shape(backdrop3(th), frm=2, to=2)
+    s.clip(inner, name="m6_1", frm=2, to=2)
+    return s
+
+
+# ================================================================ room 4: the vault
+
+def room4(kit, room):
+    th = THEME[3]
+    # m5 first: the round door is the back wall's centre
+    room.clip(room_anim(kit, "R4S5", p3.vault_door(), At(445, 215, 0.78), 24), name="m5")
+    # m1: the sack
+    pr = p3.sack()
+    at = At(255, 318, 0.3)
+    m1 = spot3(kit, "R4S1", 1, th, pr, at, inner_tap(kit, "R4S1Inner", pr, 20, pad_sym(kit, "R4S1Tie", [], 120, 90)),
+               items_after=[(20, 0, -70)])
+    # m2: the loose crate
+    pr = p3.loose_crate()
+    at = At(640, 350, 0.28)
+    m2 = spot3(kit, "R4S2", 2, th, pr, at,
+               inner_tap(kit, "R4S2Inner", pr, 21, pad_sym(kit, "R4S2Slats", [], 300, 60)),
+               items_after=[(21, 0, -30)])
+    # m3: the tablet: a1 empty, a2 close, a3 whole, a4 its left half in
+    pr = p3.stone_tablet()
+    at = At(235, 120, 0.22)
+    m3 = spot3(kit, "R4S3", 3, th, pr, at, inner_tablet(kit, "R4S3Inner", pr), t_after=2, frames=4)
+    m3.labels["a4"] = 4
+    at.put(m3, tap_pad(pr.box), frm=4, to=4)
+    at.put(m3, pr.room(1), frm=4, to=4)
+    # m4: the crank box
+    pr = p3.crank_box()
+    at = At(662, 215, 0.22)
+    wheel_on = [P(wheel_symbol(kit, "WheelPicture"), pr.socket[0], pr.socket[1], 1.0)]
+    m4 = spot3(kit, "R4S4", 4, th, pr, at, inner_crank(kit, "R4S4Inner", pr), t_after=0, after=wheel_on)
+    for k, s in ((3, m3), (4, m4), (1, m1), (2, m2)):
+        room.clip(s, name="m%d" % k)
+    # m6: the crumbling bricks
+    room.clip(room_lock(kit, "R4S6", p3.brick_patch(), At(730, 300, 0.45), 2,
+                        hit_sym(kit, "R4S6Hit", 2, 76, 50, 0.6), reveal=26, four=True), name="m6")
+
+
+ROOMS = {1: room1, 2: room2, 3: room3, 4: room4}
+
+
+def room_children(pkg, spec, k, room):
+    ROOMS[k](_kit(pkg), room)
 
 
 def build(pkg):
-    return build_level(pkg, SPEC)
+    return build_level(pkg, SPEC, room_children)

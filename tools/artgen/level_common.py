@@ -288,7 +288,11 @@ def final_page(pkg, spec, lv, f):
 def room_views(pkg, spec):
     for k in range(1, spec.rooms + 1):
         v = pkg.symbol(spec.file, spec.sym("Room%dView" % k))
-        draw_room_view(v, spec.theme[k - 1], spec.room_furniture[k - 1], k)
+        own = getattr(spec, "draw_room", None)  # a level may draw its rooms itself: draw_room(sym, k)
+        if own:
+            own(v, k)
+        else:
+            draw_room_view(v, spec.theme[k - 1], spec.room_furniture[k - 1], k)
 
 
 def build_level(pkg, spec, add_room_children=None):

@@ -1,0 +1,19 @@
+// The press-order puzzle, bound from the spot patterns' dispatch.
+#pragma once
+
+#include "engine/spot_table.h"
+#include "platform/runtime/clip.h"
+
+namespace lk {
+
+class LevelBase;
+
+struct PressPatterns {
+    // Binds the inner clip's labels; `in` shows "a1" and lives on its spot.
+    static void bind(LevelBase& L, const SpotDef& d, const PressOrder& p, Clip* in);
+
+    // A one-shot timer of the level: none fires after the level has gone.
+    static void after(LevelBase& L, int ms, Handler h);
+};
+
+}  // namespace lk

@@ -1,0 +1,133 @@
+#include "frontends/web/canvas_encoder.h"
+
+namespace lk::web {
+
+namespace {
+
+double op(CanvasOp o) { return double(static_cast<int>(o)); }
+double colour(Color c) { return double(c.argb); }
+
+}  // namespace
+
+void CanvasEncoder::path(const Path& p) {
+    nums_.push_back(double(p.cmds.size()));
+    for (const PathCmd& c : p.cmds) {
+        switch (c.op) {
+        case PathCmd::Op::Move:
+        case PathCmd::Op::Line:
+            nums_.insert(nums_.end(), {c.op == PathCmd::Op::Move ? 0.0 : 1.0, c.p[0].x, c.p[0].y});
+            break;
+        case PathCmd::Op::Cubic:
+            nums_.insert(nums_.end(), {2.0, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y});
+            break;
+        case PathCmd::Op::Close:
+            nums_.push_back(3.0);
+            break;
+        }
+    }
+}
+
+void CanvasEncoder::paint(const Paint& p) {
+    switch (p.kind) {
+    case Paint::Kind::None:
+        nums_.push_back(0);
+        return;
+    case Paint::Kind::Solid:
+        nums_.insert(nums_.end(), {1.0, colour(p.color)});
+        return;
+    case Paint::Kind::Linear:
+        nums_.insert(nums_.end(), {2.0, p.x0, p.y0, p.x1, p.y1});
+        break;
+    case Paint::Kind::Radial:
+        nums_.insert(nums_.end(), {3.0, p.x0, p.y0, p.r0, p.x1, p.y1, p.r1});
+        break;
+    }
+    nums_.push_back(double(p.stops.size()));
+    for (const GradientStop& s : p.stops) nums_.insert(nums_.end(), {s.offset, colour(s.color)});
+}
+
+void CanvasEncoder::matrix(const Matrix& m) { nums_.insert(nums_.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty}); }
+
+void CanvasEncoder::text(const std::string& s) {
+    nums_.insert(nums_.end(), {double(strs_.size()), double(s.size())});
+    strs_ += s;
+}
+
+double CanvasEncoder::shapeId(const ShapeData& s) {
+    auto [it, fresh] = shapeIds_.emplace(&s, uint32_t(shapeIds_.size() + 1));
+    if (fresh) {
+        nums_.insert(nums_.end(), {op(CanvasOp::DefShape), double(it->second)});
+        path(s.path);
+        paint(s.fill);
+        paint(s.stroke);
+        nums_.insert(nums_.end(), {s.strokeWidth, double(static_cast<int>(s.join)), double(static_cast<int>(s.cap))});
+    }
+    return double(it->second);
+}
+
+double CanvasEncoder::styleId(const TextStyle& t) {
+    auto [it, fresh] = styleIds_.emplace(&t, uint32_t(styleIds_.size() + 1));
+    if (fresh) {
+        nums_.insert(nums_.end(), {op(CanvasOp::DefText), double(it->second)});
+        text(t.font);
+        nums_.insert(nums_.end(), {t.size, t.bold ? 1.0 : 0.0, t.italic ? 1.0 : 0.0, colour(t.color),
+                                   double(static_cast<int>(t.align)), t.width, t.height, t.lineHeight});
+    }
+    return double(it->second);
+}
+
+bool CanvasEncoder::encode(const DisplayList& list) {
+    nums_.swap(lastNums_);
+    strs_.swap(lastStrs_);
+    nums_.clear();
+    strs_.clear();
+    const size_t definedBefore = shapeIds_.size() + styleIds_.size();
+
+    nums_.insert(nums_.end(), {op(CanvasOp::Frame), double(list.width), double(list.height), colour(list.background)});
+    for (const DrawCmd& cmd : list.cmds) {
+        switch (cmd.op) {
+        case DrawCmd::Op::Shape: {
+            if (!cmd.shape) break;
+            const double id = shapeId(*cmd.shape);
+            nums_.insert(nums_.end(), {op(CanvasOp::Shape), id});
+            matrix(cmd.matrix);
+            nums_.push_back(cmd.alpha);
+            break;
+        }
+        case DrawCmd::Op::Text: {
+            if (!cmd.textStyle || cmd.text.empty()) break;
+            const double id = styleId(*cmd.textStyle);
+            nums_.insert(nums_.end(), {op(CanvasOp::Text), id});
+            matrix(cmd.matrix);
+            nums_.push_back(cmd.alpha);
+            text(cmd.text);
+            break;
+        }
+        case DrawCmd::Op::PushClip:
+            nums_.push_back(op(CanvasOp::PushClip));
+            path(cmd.clipPath);
+            break;
+        case DrawCmd::Op::PopClip:
+            nums_.push_back(op(CanvasOp::PopClip));
+            break;
+        case DrawCmd::Op::BeginGlow: {
+            const Glow& g = cmd.glow;
+            nums_.insert(nums_.end(), {op(CanvasOp::BeginGlow), colour(g.color), g.alpha, g.blurX, g.blurY, g.strength,
+                                       double(g.quality), g.outer ? 1.0 : 0.0, g.knockout ? 1.0 : 0.0});
+            break;
+        }
+        case DrawCmd::Op::EndGlow:
+            nums_.push_back(op(CanvasOp::EndGlow));
+            break;
+        }
+    }
+
+    // A frame that defines something is new by definition; else it is new
+    // when it says something else than the last one.
+    const bool changed = stale_ || shapeIds_.size() + styleIds_.size() != definedBefore ||
+                         nums_ != lastNums_ || strs_ != lastStrs_;
+    stale_ = false;
+    return changed;
+}
+
+}  // namespace lk::web

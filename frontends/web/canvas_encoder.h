@@ -1,0 +1,62 @@
+// A frame's display list as the page replays it on a canvas (www/canvas.js):
+// a list of numbers and a block of UTF-8 text that they point into.
+//
+// Shapes and text styles belong to the art package and never change, so each
+// is sent once with an id (a definition) and from then on named by that id.
+// Colours travel as their 0xAARRGGBB value; every number fits a double.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/display_list.h"
+
+namespace lk::web {
+
+// The operations; canvas.js has the same table.
+enum class CanvasOp : int {
+    Frame = 1,      // width, height, background
+    DefShape = 2,   // id, path, fill paint, stroke paint, stroke width, join, cap
+    DefText = 3,    // id, font (offset, length), size, bold, italic, colour, align, width, height, line height
+    Shape = 4,      // id, matrix (a b c d tx ty), alpha
+    Text = 5,       // style id, matrix, alpha, text (offset, length)
+    PushClip = 6,   // path in stage coordinates
+    PopClip = 7,
+    BeginGlow = 8,  // colour, alpha, blur x, blur y, strength, quality, outer, knockout
+    EndGlow = 9,
+};
+// A path: its command count, then per command its op (0 move, 1 line,
+// 2 cubic, 3 close) and its 2, 2, 6 or 0 coordinates.
+// A paint: 0 none; 1 solid, colour; 2 linear, x0 y0 x1 y1, stops;
+// 3 radial, x0 y0 r0 x1 y1 r1, stops; stops: count, then offset and colour each.
+
+class CanvasEncoder {
+public:
+    // Encodes the list; true when what it draws differs from the last one
+    // encoded (or the last one was marked stale).
+    bool encode(const DisplayList& list);
+    // The next encode counts as changed (the canvas was resized or cleared).
+    void markStale() { stale_ = true; }
+
+    const std::vector<double>& numbers() const { return nums_; }
+    const std::string& strings() const { return strs_; }
+    size_t definedShapes() const { return shapeIds_.size(); }
+
+private:
+    void path(const Path& p);
+    void paint(const Paint& p);
+    void matrix(const Matrix& m);
+    void text(const std::string& s);
+    double shapeId(const ShapeData& s);
+    double styleId(const TextStyle& t);
+
+    std::unordered_map<const ShapeData*, uint32_t> shapeIds_;
+    std::unordered_map<const TextStyle*, uint32_t> styleIds_;
+    std::vector<double> nums_, lastNums_;
+    std::string strs_, lastStrs_;
+    bool stale_ = true;
+};
+
+}  // namespace lk::web

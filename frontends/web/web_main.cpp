@@ -1,0 +1,298 @@
+// The browser front-end: a WebAssembly module (a reactor, no main) that the
+// page's JavaScript drives. The page hands over the art package's texts and
+// the configuration, then calls lk_tick on every animation frame with the
+// page's clock and forwards pointer, key, visibility and connection events.
+// After a tick that made a new picture it replays the encoded display list
+// on its canvas (canvas_encoder.h).
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "frontends/headless/target.h"
+#include "frontends/web/canvas_encoder.h"
+#include "frontends/web/web_host.h"
+#include "frontends/web/web_services.h"
+#include "platform/services/log.h"
+
+namespace lk::web {
+
+namespace {
+
+// The stores' folder; their localStorage keys start with it.
+constexpr const char* kDataDir = "latchkey";
+// One tick never moves the clock more than this, so a stalled or hidden tab
+// does not replay seconds of frames when it comes back.
+constexpr Micros kMaxStep = 250'000;
+
+// What a tick or an input event tells the page.
+enum TickFlags : int {
+    kDraw = 1,    // a new picture is encoded
+    kExited = 2,  // the app has ended
+    kHand = 4,    // the pointer is over something that takes a tap
+};
+
+struct WebApp {
+    std::map<std::string, std::string> files;  // the art package's texts, by name
+    WebSound sound;
+    WebBrowser browser;
+    WebLifecycle lifecycle;
+    WebNetwork network;
+    WebStoreBackend store;
+    std::unique_ptr<Game> game;
+    CanvasEncoder encoder;
+    DisplayList list;
+    int64_t encodedFrame = -1;
+    bool drawPending = false;
+    bool active = true;
+    Micros clock = 0;
+    double lastMs = -1;
+    Vec2 pointer{-1, -1};
+    std::string reply;
+};
+
+WebApp& app() {
+    static WebApp a;
+    return a;
+}
+
+bool exited() {
+    WebApp& a = app();
+    return !a.game || a.game->exited() || a.lifecycle.exitRequested();
+}
+
+// Encodes the picture when a new display frame has been shown (or the page
+// asked for one), then says what the page has to do.
+int flags() {
+    WebApp& a = app();
+    if (!a.game) return kExited;
+    if (exited()) return kExited;
+    Runtime& rt = a.game->runtime();
+    if (rt.framesShown() != a.encodedFrame) {
+        a.encodedFrame = rt.framesShown();
+        rt.buildDisplayList(a.list);
+        if (a.encoder.encode(a.list)) a.drawPending = true;
+    }
+    int f = 0;
+    if (a.drawPending) f |= kDraw;
+    if (rt.inputEnabled() ? rt.handCursorAt(a.pointer) : false) f |= kHand;
+    return f;
+}
+
+std::string text(const char* p, size_t n) { return p && n ? std::string(p, n) : std::string(); }
+
+nlohmann::json clipInfo(const Clip& c) {
+    const Rect r = c.stageBounds();
+    nlohmann::json j = {{"path", c.path()},          {"visible", c.visibleOnStage()},
+                        {"label", c.currentLabel()}, {"frame", c.currentFrame()},
+                        {"x", r.x},                  {"y", r.y},
+                        {"w", r.w},                  {"h", r.h}};
+    if (Game* g = app().game.get()) {
+        const ClipPtr hit = g->runtime().hitTest(r.centre());
+        j["hit"] = hit ? hit->path() : "";
+    }
+    return j;
+}
+
+// Answers the page's test probe: the state the browser tests check after
+// playing through real input. One query, one JSON answer.
+nlohmann::json probe(const nlohmann::json& q) {
+    WebApp& a = app();
+    if (!a.game) return {{"error", "the game has not started"}};
+    Game& g = *a.game;
+    const Runtime& rt = g.runtime();
+    const std::string what = q.value("q", "");
+    if (what == "state") {
+        const ClipPtr root = rt.root();
+        nlohmann::json j = {{"screen", root ? root->currentLabel() : ""},
+                            {"input", rt.inputEnabled()},
+                            {"quiet", rt.inputEnabled() && !rt.tweening() && !rt.oneShotPending()},
+                            {"levelOpen", g.levelOpen()},
+                            {"exited", exited()},
+                            {"frames", rt.framesShown()},
+                            {"now", rt.now()},
+                            {"definedShapes", a.encoder.definedShapes()},
+                            {"overlays", rt.overlays().size()}};
+        if (auto inv = g.levelInventory()) j["inventory"] = *inv;
+        if (auto sel = g.levelSelected()) j["selected"] = *sel;
+        return j;
+    }
+    if (what == "clip") {
+        const std::string target = q.value("target", "");
+        std::string err;
+        const auto pattern = script::parseTarget(target, &err);
+        if (!pattern) return {{"error", err}};
+        if (!rt.root()) return {{"error", "no root clip"}};
+        const script::Resolution r = script::resolveTarget(*rt.root(), *pattern, target);
+        if (!r.clip) return {{"error", r.error}};
+        return clipInfo(*r.clip);
+    }
+    if (what == "overlay") {  // the topmost, or its child of the given name
+        if (rt.overlays().empty()) return {{"error", "no overlay on show"}};
+        const ClipPtr& top = rt.overlays().back();
+        const std::string child = q.value("child", "");
+        if (child.empty()) return clipInfo(*top);
+        const ClipPtr c = top->child(child);
+        return c ? clipInfo(*c) : nlohmann::json{{"error", "the overlay has no " + child}};
+    }
+    const std::string name = q.value("name", "");
+    if (what == "shell") {
+        auto v = g.shellValue(name);
+        return v ? nlohmann::json{{"value", *v}} : nlohmann::json{{"error", "no shell value " + name}};
+    }
+    if (what == "level") {
+        auto v = g.levelValue(name);
+        return v ? nlohmann::json{{"value", *v}} : nlohmann::json{{"error", "no level value " + name}};
+    }
+    if (what == "store") return {{"value", g.storeState(name)}};
+    return {{"error", "unknown query '" + what + "'"}};
+}
+
+}  // namespace
+
+}  // namespace lk::web
+
+using lk::web::app;
+
+LK_EXPORT("lk_alloc") void* lk_alloc(size_t n) { return std::malloc(n ? n : 1); }
+LK_EXPORT("lk_free") void lk_free(void* p) { std::free(p); }
+
+// The last text answer (an error of lk_start, a probe's answer).
+LK_EXPORT("lk_reply") const char* lk_reply() { return app().reply.data(); }
+LK_EXPORT("lk_reply_len") size_t lk_reply_len() { return app().reply.size(); }
+
+// One file of the art package, by its name in the package ("level1.json").
+LK_EXPORT("lk_put_file") void lk_put_file(const char* name, size_t nameLen, const char* text, size_t textLen) {
+    app().files[lk::web::text(name, nameLen)] = lk::web::text(text, textLen);
+}
+
+// Loads the art handed over from artDir, reads the configuration and starts
+// the game at time 0. 1 on success; else 0 with the reason in lk_reply.
+LK_EXPORT("lk_start")
+int lk_start(const char* artDir, size_t artDirLen, const char* config, size_t configLen, int simulatedAds) {
+    using namespace lk;
+    lk::web::WebApp& a = app();
+    a.reply.clear();
+    if (a.game) {
+        a.reply = "the game is already running";
+        return 0;
+    }
+    setLogSink([](const std::string& line) { lk_host_log(line.data(), line.size()); });
+    setStoreBackend(&a.store);
+
+    const std::string dir = web::text(artDir, artDirLen);
+    ArtLoadResult loaded = loadArtPackage(dir, [&a](const std::string& name) -> std::optional<std::string> {
+        auto it = a.files.find(name);
+        if (it == a.files.end()) return std::nullopt;
+        return it->second;
+    });
+    a.files.clear();  // the package holds what it needs
+    if (!loaded.package) {
+        a.reply = loaded.error.empty() ? "cannot load the art in " + dir : loaded.error;
+        return 0;
+    }
+    const std::string problems = validateArt(*loaded.package, gameArtRequirements());
+    if (!problems.empty()) {
+        a.reply = problems;
+        return 0;
+    }
+    const AppConfigResult cfg = parseAppConfig(web::text(config, configLen), "assets/config.json");
+    if (!cfg.config) {
+        a.reply = cfg.error;
+        return 0;
+    }
+
+    Services s;
+    s.sound = &a.sound;
+    s.browser = &a.browser;
+    s.lifecycle = &a.lifecycle;
+    s.network = &a.network;
+    s.dataDir = web::kDataDir;
+    s.ads = simulatedAds ? AdsMode::Simulated : AdsMode::None;
+    a.game = std::make_unique<Game>(std::move(loaded.package), s, *cfg.config);
+    a.lifecycle.keepAwake(true);
+    a.game->start();
+    return 1;
+}
+
+// The page's clock in milliseconds (an animation frame's time stamp):
+// advances the game's clock by the time since the last tick.
+LK_EXPORT("lk_tick") int lk_tick(double ms) {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    const double dtMs = a.lastMs < 0 ? 0 : std::max(0.0, ms - a.lastMs);
+    a.lastMs = ms;
+    lk::Runtime& rt = a.game->runtime();
+    a.clock = std::max(a.clock, rt.now()) + std::min(lk::Micros(dtMs * 1000), lk::web::kMaxStep);
+    rt.advanceTo(a.clock);
+    return lk::web::flags();
+}
+
+// Pointer input in stage coordinates: 0 move, 1 press, 2 release.
+LK_EXPORT("lk_pointer") int lk_pointer(int kind, double x, double y) {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    a.pointer = {x, y};
+    a.game->runtime().pointerMove(a.pointer);
+    if (kind == 1) a.game->pointerDown(a.pointer);
+    else if (kind == 2) a.game->pointerUp(a.pointer);
+    return lk::web::flags();
+}
+
+// The device keys: 0 Back, 1 Menu, 2 Search.
+LK_EXPORT("lk_key") int lk_key(int k) {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    a.game->key(k == 1 ? lk::DeviceKey::Menu : k == 2 ? lk::DeviceKey::Search : lk::DeviceKey::Back);
+    return lk::web::flags();
+}
+
+// The page was hidden (0) or shown again (1).
+LK_EXPORT("lk_visible") int lk_visible(int shown) {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    if (!shown && a.active) {
+        a.active = false;
+        a.lifecycle.keepAwake(false);
+        a.game->deactivate();
+    } else if (shown && !a.active) {
+        a.active = true;
+        a.game->activate();
+        a.game->resume();
+        a.encoder.markStale();
+        a.encodedFrame = -1;
+    }
+    return lk::web::flags();
+}
+
+// navigator.onLine changed.
+LK_EXPORT("lk_network_changed") int lk_network_changed() {
+    if (lk::web::exited()) return lk::web::kExited;
+    app().game->networkChanged();
+    return lk::web::flags();
+}
+
+// The canvas was resized or lost its picture: the next tick draws again.
+LK_EXPORT("lk_redraw") void lk_redraw() {
+    app().encoder.markStale();
+    app().encodedFrame = -1;
+}
+
+// The encoded picture; the page calls lk_drawn once it has replayed it.
+LK_EXPORT("lk_frame_nums") const double* lk_frame_nums() { return app().encoder.numbers().data(); }
+LK_EXPORT("lk_frame_nums_len") size_t lk_frame_nums_len() { return app().encoder.numbers().size(); }
+LK_EXPORT("lk_frame_strs") const char* lk_frame_strs() { return app().encoder.strings().data(); }
+LK_EXPORT("lk_frame_strs_len") size_t lk_frame_strs_len() { return app().encoder.strings().size(); }
+LK_EXPORT("lk_drawn") void lk_drawn() { app().drawPending = false; }
+
+// A test probe: a JSON query in, its JSON answer in lk_reply; returns its length.
+LK_EXPORT("lk_probe") size_t lk_probe(const char* query, size_t len) {
+    const nlohmann::json q = nlohmann::json::parse(lk::web::text(query, len), nullptr, false);
+    const nlohmann::json answer = q.is_object() ? lk::web::probe(q) : nlohmann::json{{"error", "not a JSON object"}};
+    app().reply = answer.dump();
+    return app().reply.size();
+}

@@ -1,0 +1,308 @@
+// Replays the module's encoded display lists (frontends/web/canvas_encoder.h)
+// on a canvas with its 2D context: the stage stretched exactly to the canvas's
+// pixels, paths with solid and gradient paints, text, clip paths and the glow
+// as a shadow blur.
+
+const Op = {
+  Frame: 1, DefShape: 2, DefText: 3, Shape: 4, Text: 5,
+  PushClip: 6, PopClip: 7, BeginGlow: 8, EndGlow: 9,
+};
+const JOINS = ['miter', 'round', 'bevel'];
+const CAPS = ['butt', 'round', 'square'];
+const ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2;
+
+// 0xAARRGGBB to a CSS colour; `alpha` multiplies the colour's own.
+export function cssColour(argb, alpha = 1) {
+  const a = (Math.floor(argb / 0x1000000) & 0xff) / 255 * alpha;
+  return `rgba(${(argb >>> 16) & 0xff},${(argb >>> 8) & 0xff},${argb & 0xff},${Math.min(1, Math.max(0, a))})`;
+}
+
+function makeCanvas(w, h) {
+  if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(w, h);
+  const c = document.createElement('canvas');
+  c.width = w;
+  c.height = h;
+  return c;
+}
+
+export class CanvasPainter {
+  constructor(canvas) {
+    this.canvas = canvas;
+    this.ctx = canvas.getContext('2d', { alpha: false });
+    this.shapes = new Map();  // id -> { path, fill, stroke, width, join, cap }
+    this.styles = new Map();  // id -> { font, size, colour, align, width, lineHeight }
+    this.spare = [];          // offscreen canvases for glow groups
+    this.decoder = new TextDecoder();
+  }
+
+  // nums: Float64Array of one encoded frame; strs: its UTF-8 text block.
+  draw(nums, strs) {
+    this.nums = nums;
+    this.strs = strs;
+    this.i = 0;
+    const W = this.canvas.width, H = this.canvas.height;
+    this.layers = [{ ctx: this.ctx, clips: 0, glow: null, canvas: this.canvas }];
+    this.sx = 1;
+    this.sy = 1;
+    while (this.i < nums.length) {
+      const op = nums[this.i++];
+      switch (op) {
+        case Op.Frame: {
+          const w = nums[this.i++], h = nums[this.i++], bg = nums[this.i++];
+          this.sx = W / (w > 0 ? w : 800);
+          this.sy = H / (h > 0 ? h : 480);
+          const ctx = this.ctx;
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.globalAlpha = 1;
+          ctx.globalCompositeOperation = 'copy';
+          ctx.fillStyle = cssColour(bg);
+          ctx.fillRect(0, 0, W, H);
+          ctx.globalCompositeOperation = 'source-over';
+          break;
+        }
+        case Op.DefShape: this.defShape(); break;
+        case Op.DefText: this.defText(); break;
+        case Op.Shape: this.shape(); break;
+        case Op.Text: this.text(); break;
+        case Op.PushClip: {
+          const layer = this.top();
+          const path = this.readPath();
+          layer.ctx.save();
+          layer.ctx.setTransform(this.sx, 0, 0, this.sy, 0, 0);
+          layer.ctx.clip(path);
+          layer.clips++;
+          break;
+        }
+        case Op.PopClip: {
+          const layer = this.top();
+          if (layer.clips > 0) {
+            layer.ctx.restore();
+            layer.clips--;
+          }
+          break;
+        }
+        case Op.BeginGlow: this.beginGlow(); break;
+        case Op.EndGlow:
+          if (this.layers.length > 1) this.endGlow();
+          break;
+        default:
+          throw new Error(`bad canvas operation ${op} at ${this.i - 1}`);
+      }
+    }
+    while (this.layers.length > 1) this.endGlow();
+    const root = this.layers[0];
+    while (root.clips-- > 0) root.ctx.restore();
+  }
+
+  top() { return this.layers[this.layers.length - 1]; }
+  num() { return this.nums[this.i++]; }
+  str() {
+    const off = this.num(), len = this.num();
+    return len ? this.decoder.decode(this.strs.subarray(off, off + len)) : '';
+  }
+
+  readPath() {
+    const p = new Path2D();
+    const n = this.num();
+    for (let k = 0; k < n; k++) {
+      const op = this.num();
+      const v = this.nums, i = this.i;
+      if (op === 0) { p.moveTo(v[i], v[i + 1]); this.i += 2; }
+      else if (op === 1) { p.lineTo(v[i], v[i + 1]); this.i += 2; }
+      else if (op === 2) { p.bezierCurveTo(v[i], v[i + 1], v[i + 2], v[i + 3], v[i + 4], v[i + 5]); this.i += 6; }
+      else p.closePath();
+    }
+    return p;
+  }
+
+  // A paint as a fill or stroke style; null for none. Gradients are kept
+  // with the shape: their coordinates are the shape's, like its path.
+  readPaint() {
+    const kind = this.num();
+    if (kind === 0) return null;
+    if (kind === 1) return cssColour(this.num());
+    let g;
+    if (kind === 2) {
+      const x0 = this.num(), y0 = this.num(), x1 = this.num(), y1 = this.num();
+      g = this.ctx.createLinearGradient(x0, y0, x1, y1);
+    } else {
+      const x0 = this.num(), y0 = this.num(), r0 = this.num(), x1 = this.num(), y1 = this.num(), r1 = this.num();
+      g = this.ctx.createRadialGradient(x0, y0, Math.max(0, r0), x1, y1, Math.max(0, r1));
+    }
+    const stops = this.num();
+    for (let k = 0; k < stops; k++) {
+      const off = this.num(), c = this.num();
+      g.addColorStop(Math.min(1, Math.max(0, off)), cssColour(c));
+    }
+    return g;
+  }
+
+  defShape() {
+    const id = this.num();
+    const path = this.readPath();
+    const fill = this.readPaint();
+    const stroke = this.readPaint();
+    const width = this.num(), join = this.num(), cap = this.num();
+    this.shapes.set(id, { path, fill, stroke, width, join: JOINS[join] || 'round', cap: CAPS[cap] || 'round' });
+  }
+
+  defText() {
+    const id = this.num();
+    const family = this.str();
+    const size = this.num(), bold = this.num(), italic = this.num(), colour = this.num();
+    const align = this.num(), width = this.num();
+    this.num();  // the field's height: text is not cut to it
+    const lineHeight = this.num();
+    const font = `${italic ? 'italic ' : ''}${bold ? 'bold ' : ''}${size}px "${family || 'DejaVu Sans'}", "DejaVu Sans", sans-serif`;
+    this.styles.set(id, { font, size, colour, align, width, lineHeight });
+  }
+
+  // The command's matrix after the stage-to-pixel scale.
+  setMatrix(ctx) {
+    const v = this.nums, i = this.i;
+    ctx.setTransform(this.sx * v[i], this.sy * v[i + 1], this.sx * v[i + 2], this.sy * v[i + 3],
+                     this.sx * v[i + 4], this.sy * v[i + 5]);
+    this.i += 6;
+    return [this.sx * v[i], this.sy * v[i + 1], this.sx * v[i + 2], this.sy * v[i + 3]];
+  }
+
+  shape() {
+    const s = this.shapes.get(this.num());
+    const ctx = this.top().ctx;
+    const [a, b, c, d] = this.setMatrix(ctx);
+    const alpha = this.num();
+    if (!s) return;
+    ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
+    if (s.fill) {
+      ctx.fillStyle = s.fill;
+      ctx.fill(s.path);
+    }
+    if (s.stroke) {
+      let w = s.width;
+      if (w <= 0) {  // a hairline: one device pixel whatever the scale
+        const det = Math.abs(a * d - b * c);
+        w = det > 0 ? Math.hypot(d, b) / det : 1;
+      }
+      ctx.lineWidth = w;
+      ctx.lineJoin = s.join;
+      ctx.lineCap = s.cap;
+      ctx.miterLimit = 4;
+      ctx.strokeStyle = s.stroke;
+      ctx.stroke(s.path);
+    }
+  }
+
+  text() {
+    const t = this.styles.get(this.num());
+    const ctx = this.top().ctx;
+    this.setMatrix(ctx);
+    const alpha = this.num();
+    const text = this.str();
+    if (!t || t.size <= 0) return;
+    ctx.globalAlpha = 1;
+    ctx.font = t.font;
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'alphabetic';
+    ctx.fillStyle = cssColour(t.colour, alpha);
+    const lines = text.split('\n');
+    for (let n = 0; n < lines.length; n++) {
+      let line = lines[n];
+      if (line.endsWith('\r')) line = line.slice(0, -1);
+      if (!line) continue;
+      let x = 0;
+      if (t.align !== ALIGN_LEFT) {
+        const adv = ctx.measureText(line).width;
+        x = t.align === ALIGN_CENTER ? (t.width - adv) / 2 : t.align === ALIGN_RIGHT ? t.width - adv : 0;
+      }
+      ctx.fillText(line, x, 0.8 * t.size + n * t.lineHeight * t.size);
+    }
+  }
+
+  layerCanvas() {
+    const W = this.canvas.width, H = this.canvas.height;
+    let c = this.spare.pop();
+    if (!c || c.width !== W || c.height !== H) c = makeCanvas(W, H);
+    const ctx = c.getContext('2d');
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.shadowColor = 'transparent';
+    ctx.clearRect(0, 0, W, H);
+    return { canvas: c, ctx };
+  }
+
+  beginGlow() {
+    const g = {
+      colour: this.num(), alpha: this.num(), blurX: this.num(), blurY: this.num(),
+      strength: this.num(), quality: this.num(), outer: this.num() !== 0, knockout: this.num() !== 0,
+    };
+    const { canvas, ctx } = this.layerCanvas();
+    this.layers.push({ canvas, ctx, clips: 0, glow: g });
+  }
+
+  // The group's content with its halo, onto the layer below: the halo is the
+  // content's shadow (outer) or the shadow of what lies outside it (inner),
+  // blurred as the desktop's box blur of the same size and laid on as often
+  // as the glow's strength and alpha ask.
+  endGlow() {
+    const layer = this.layers.pop();
+    while (layer.clips-- > 0) layer.ctx.restore();
+    const g = layer.glow;
+    const W = this.canvas.width, H = this.canvas.height;
+    const passes = Math.min(15, Math.max(1, g.quality | 0));
+    const sigma = (blur, scale) => {
+      const r = Math.max(0, Math.floor(blur * scale / 2));
+      return Math.sqrt(passes * ((2 * r + 1) ** 2 - 1) / 12);
+    };
+    const blur = 2 * Math.max(sigma(g.blurX, this.sx), sigma(g.blurY, this.sy));
+
+    let source = layer.canvas;
+    let inverse = null;
+    if (!g.outer) {
+      inverse = this.layerCanvas();
+      inverse.ctx.fillStyle = '#000';
+      inverse.ctx.fillRect(0, 0, W, H);
+      inverse.ctx.globalCompositeOperation = 'destination-out';
+      inverse.ctx.drawImage(layer.canvas, 0, 0);
+      source = inverse.canvas;
+    }
+    // One blurred copy: the source itself lands off the canvas, only its
+    // shadow falls on it.
+    const once = this.layerCanvas();
+    once.ctx.shadowColor = cssColour((g.colour % 0x1000000) + 0xff000000);
+    once.ctx.shadowBlur = blur;
+    once.ctx.shadowOffsetX = W + 16;
+    once.ctx.drawImage(source, -(W + 16), 0);
+    // Strength times alpha, added up and clamped as the desktop does.
+    const halo = this.layerCanvas();
+    const hc = halo.ctx;
+    hc.globalCompositeOperation = 'lighter';
+    const gain = Math.max(0, g.strength) * Math.max(0, g.alpha);
+    for (let left = gain; left > 0; left -= 1) {
+      hc.globalAlpha = Math.min(1, left);
+      hc.drawImage(once.canvas, 0, 0);
+    }
+    hc.globalAlpha = 1;
+    if (!g.outer) {
+      hc.globalCompositeOperation = 'destination-in';
+      hc.drawImage(layer.canvas, 0, 0);
+    } else if (g.knockout) {
+      hc.globalCompositeOperation = 'destination-out';
+      hc.drawImage(layer.canvas, 0, 0);
+    }
+    hc.globalCompositeOperation = 'source-over';
+
+    const parent = this.top().ctx;
+    parent.save();
+    parent.setTransform(1, 0, 0, 1, 0, 0);
+    parent.globalAlpha = 1;
+    parent.globalCompositeOperation = 'source-over';
+    if (g.outer) parent.drawImage(halo.canvas, 0, 0);
+    if (!g.knockout) parent.drawImage(layer.canvas, 0, 0);
+    if (!g.outer) parent.drawImage(halo.canvas, 0, 0);
+    parent.restore();
+
+    this.spare.push(layer.canvas, once.canvas, halo.canvas);
+    if (inverse) this.spare.push(inverse.canvas);
+  }
+}

@@ -1,0 +1,382 @@
+// The browser front-end: loads the module, the art package and the
+// configuration, then drives the game. Animation frames advance its clock;
+// pointer events (mouse and touch), Escape and the browser's Back reach it
+// as input; the page's visibility is the app's lifecycle; the stores live in
+// localStorage; sound is Web Audio.
+//
+//   ?ads=simulated   the placeholder advertisements, as on the desktop
+
+import { CanvasPainter } from './canvas.js';
+import { Host } from './host.js';
+import { WebAudioSound } from './sound.js';
+
+const ART_DIR = 'assets/art';
+const CONFIG = 'assets/config.json';
+
+// What lk_tick and the input calls answer (web_main.cpp).
+const DRAW = 1, EXITED = 2, HAND = 4;
+const KEY_BACK = 0, KEY_MENU = 1;
+
+const params = new URLSearchParams(location.search);
+// Milliseconds since navigation started: the script running, the files
+// fetched, the game started (art parsed and checked), the first frame drawn.
+const timing = { start: performance.now(), fetched: null, started: null, firstFrame: null, frames: 0 };
+const canvas = document.getElementById('stage');
+const notice = document.getElementById('notice');
+
+let host = null;
+let lk = null;         // the module's exports
+let painter = null;
+let sound = null;
+let stage = { width: 800, height: 480 };
+let ended = false;
+let rafId = 0;
+let primaryPointer = null;
+let backArmed = false;
+let wakeLock = null;
+const opened = [];     // addresses opened, for the page's tests
+
+function log(line) { console.log(`latchkey: ${line}`); }
+
+async function fetchOk(url) {
+  const r = await fetch(url);
+  if (!r.ok) throw new Error(`${url}: ${r.status} ${r.statusText}`);
+  return r;
+}
+const fetchText = async (url) => (await fetchOk(url)).text();
+
+async function compileModule() {
+  if (WebAssembly.compileStreaming) {
+    try {
+      return await WebAssembly.compileStreaming(fetchOk('latchkey.wasm'));
+    } catch (e) {
+      // a server that does not say application/wasm: compile the bytes
+    }
+  }
+  return WebAssembly.compile(await (await fetchOk('latchkey.wasm')).arrayBuffer());
+}
+
+// The page's font for text, if it can come within a moment; else the
+// browser's sans-serif draws.
+function loadFonts() {
+  if (!document.fonts || !document.fonts.load) return Promise.resolve();
+  const fonts = Promise.all([document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
+  return Promise.race([fonts.catch(() => {}), new Promise((ok) => setTimeout(ok, 1500))]);
+}
+
+function showMessage(title, body, link) {
+  document.body.replaceChildren();
+  const box = document.createElement('main');
+  box.className = 'message';
+  const h = document.createElement('h1');
+  h.textContent = title;
+  box.append(h);
+  if (body) {
+    const p = document.createElement('pre');
+    p.textContent = body;
+    box.append(p);
+  }
+  if (link) {
+    const a = document.createElement('a');
+    a.href = link.href;
+    a.textContent = link.text;
+    a.id = link.id;
+    box.append(a);
+  }
+  document.body.append(box);
+}
+
+// --- drawing ---------------------------------------------------------------
+
+// The canvas's backing store is the element's size in device pixels, so the
+// picture is crisp on high-density screens.
+function fitCanvas(entry) {
+  const dpr = window.devicePixelRatio || 1;
+  const r = canvas.getBoundingClientRect();
+  let w = Math.round(r.width * dpr), h = Math.round(r.height * dpr);
+  // The exact device pixels where the browser knows them (and agrees with
+  // the estimate: an emulated density may not be counted there).
+  const exact = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+  if (exact && Math.abs(exact.inlineSize - w) <= 2 && Math.abs(exact.blockSize - h) <= 2) {
+    w = exact.inlineSize;
+    h = exact.blockSize;
+  }
+  w = Math.max(1, w);
+  h = Math.max(1, h);
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+    if (lk) lk.lk_redraw();
+  }
+}
+
+function draw() {
+  const mem = lk.memory.buffer;
+  const nums = new Float64Array(mem, lk.lk_frame_nums(), lk.lk_frame_nums_len());
+  const strs = new Uint8Array(mem, lk.lk_frame_strs(), lk.lk_frame_strs_len());
+  painter.draw(nums, strs);
+  lk.lk_drawn();
+  timing.frames++;
+  if (timing.firstFrame === null) {
+    timing.firstFrame = performance.now();
+    log(`first frame after ${Math.round(timing.firstFrame)} ms`);
+  }
+}
+
+// What the game answered to a tick or an event.
+function apply(flags) {
+  if (ended) return;
+  if ((flags & EXITED) || exitAsked) {
+    end();
+    return;
+  }
+  if (flags & DRAW) draw();
+  const cursor = flags & HAND ? 'pointer' : 'default';
+  if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
+}
+
+function frame(ms) {
+  rafId = 0;
+  if (ended) return;
+  apply(lk.lk_tick(ms));
+  if (!ended) rafId = requestAnimationFrame(frame);
+}
+
+// --- input -----------------------------------------------------------------
+
+function toStage(e) {
+  const r = canvas.getBoundingClientRect();
+  return [(e.clientX - r.left) * stage.width / Math.max(1, r.width),
+          (e.clientY - r.top) * stage.height / Math.max(1, r.height)];
+}
+
+// A gesture: sound may start, and Back gets a history entry of its own.
+function gesture() {
+  sound.unlock();
+  if (!backArmed) {
+    history.pushState({ latchkey: 'play' }, '');
+    backArmed = true;
+  }
+}
+
+function onPointerDown(e) {
+  if (ended || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
+  e.preventDefault();
+  gesture();
+  primaryPointer = e.pointerId;
+  try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+  const [x, y] = toStage(e);
+  apply(lk.lk_pointer(1, x, y));
+}
+
+function onPointerMove(e) {
+  if (ended || !e.isPrimary) return;
+  const [x, y] = toStage(e);
+  apply(lk.lk_pointer(0, x, y));
+}
+
+function onPointerUp(e) {
+  if (ended || e.pointerId !== primaryPointer) return;
+  e.preventDefault();
+  primaryPointer = null;
+  const [x, y] = toStage(e);
+  apply(lk.lk_pointer(2, x, y));
+}
+
+// A touch taken over by the browser (a scroll, a system gesture) taps nothing.
+function onPointerCancel(e) {
+  if (ended || e.pointerId !== primaryPointer) return;
+  primaryPointer = null;
+  apply(lk.lk_pointer(2, -1, -1));
+}
+
+function onKeyDown(e) {
+  if (ended || e.repeat) return;
+  if (e.key === 'Escape') {
+    e.preventDefault();
+    gesture();
+    apply(lk.lk_key(KEY_BACK));
+  } else if (e.key === 'ContextMenu') {
+    e.preventDefault();
+    gesture();
+    apply(lk.lk_key(KEY_MENU));
+  }
+}
+
+// The browser's Back (button, key or gesture) pops the entry the game
+// pushed: that is the device's Back key. The entry comes back with the next
+// gesture, as browsers skip entries that pages push by themselves.
+function onPopState() {
+  if (ended) return;
+  backArmed = false;
+  apply(lk.lk_key(KEY_BACK));
+  if (!ended) {
+    history.pushState({ latchkey: 'play' }, '');
+    backArmed = true;
+  }
+}
+
+// --- lifecycle -------------------------------------------------------------
+
+function setVisible(shown) {
+  if (ended || !lk) return;
+  if (shown) sound.resume();
+  apply(lk.lk_visible(shown ? 1 : 0));
+  if (!shown) sound.pause();
+  else if (!rafId && !ended) rafId = requestAnimationFrame(frame);
+}
+
+function onVisibility() { setVisible(document.visibilityState === 'visible'); }
+
+async function keepAwake(on) {
+  try {
+    if (on && !wakeLock && navigator.wakeLock && document.visibilityState === 'visible') {
+      wakeLock = await navigator.wakeLock.request('screen');
+      wakeLock.addEventListener('release', () => { wakeLock = null; });
+    } else if (!on && wakeLock) {
+      const lock = wakeLock;
+      wakeLock = null;
+      await lock.release();
+    }
+  } catch (e) {
+    // refused (no gesture yet, or a page without the permission): the screen may sleep
+  }
+}
+
+function openUrl(url) {
+  let u;
+  try { u = new URL(url); } catch (e) { return; }
+  if (u.protocol !== 'http:' && u.protocol !== 'https:') return;
+  opened.push(u.href);
+  // An empty tab first, cut from this page, then sent on: with 'noopener'
+  // window.open answers null, and a blocked pop-up could not be told apart.
+  const tab = window.open('', '_blank');
+  if (tab) {
+    tab.opener = null;
+    tab.location.href = u.href;
+  } else {
+    // A blocked pop-up (no gesture behind it): offer the link instead.
+    notice.replaceChildren();
+    const a = document.createElement('a');
+    a.href = u.href;
+    a.target = '_blank';
+    a.rel = 'noopener';
+    a.textContent = `Open ${u.host}`;
+    a.addEventListener('click', () => { notice.style.display = 'none'; });
+    notice.append(a);
+    notice.style.display = 'block';
+    setTimeout(() => { notice.style.display = 'none'; }, 15000);
+  }
+}
+
+let exitAsked = false;
+
+// The app asked to end; the page ends it once the current event is over.
+function exitApp() { exitAsked = true; }
+
+function end() {
+  if (ended) return;
+  ended = true;
+  if (rafId) cancelAnimationFrame(rafId);
+  rafId = 0;
+  sound.close();
+  keepAwake(false);
+  for (const [type, fn] of listeners) (type.startsWith('window:') ? window : document)
+    .removeEventListener(type.replace(/^\w+:/, ''), fn);
+  document.title = 'Latchkey has ended';
+  showMessage('Latchkey has ended', '', { href: location.pathname + location.search, text: 'Start again', id: 'restart' });
+}
+
+const listeners = [
+  ['window:keydown', onKeyDown],
+  ['window:popstate', onPopState],
+  ['window:pagehide', () => setVisible(false)],
+  ['window:pageshow', (e) => { if (e.persisted) setVisible(true); }],
+  ['window:online', () => apply(lk.lk_network_changed())],
+  ['window:offline', () => apply(lk.lk_network_changed())],
+  ['document:visibilitychange', onVisibility],
+];
+
+// --- start -----------------------------------------------------------------
+
+async function boot() {
+  const fonts = loadFonts();
+  const moduleP = compileModule();
+  const pkgText = await fetchText(`${ART_DIR}/package.json`);
+  const pkg = JSON.parse(pkgText);
+  if (pkg.stage) stage = { width: pkg.stage.width || 800, height: pkg.stage.height || 480 };
+  const files = Array.isArray(pkg.files) ? pkg.files : [];
+  const [texts, config, module] = await Promise.all([
+    Promise.all(files.map((f) => fetchText(`${ART_DIR}/${f}`))),
+    fetchText(CONFIG),
+    moduleP,
+  ]);
+
+  timing.fetched = performance.now();
+  const sounds = {};
+  for (const [name, file] of Object.entries(pkg.sounds || {})) sounds[name] = `${ART_DIR}/${file}`;
+  sound = new WebAudioSound(sounds);
+
+  host = new Host({ sound, openUrl, exitApp, keepAwake, log });
+  const instance = await WebAssembly.instantiate(module, host.imports(module));
+  host.bind(instance);
+  lk = instance.exports;
+  lk._initialize();
+
+  const put = (name, text) => host.withText(name, (np, nl) => host.withText(text, (tp, tl) => lk.lk_put_file(np, nl, tp, tl)));
+  put('package.json', pkgText);
+  files.forEach((f, k) => put(f, texts[k]));
+  // The sounds are fetched by Web Audio; the package only needs to know they are there.
+  for (const file of Object.values(pkg.sounds || {})) put(file, '');
+
+  await fonts;
+  const simulated = params.get('ads') === 'simulated' ? 1 : 0;
+  const ok = host.withText(ART_DIR, (ap, al) => host.withText(config, (cp, cl) => lk.lk_start(ap, al, cp, cl, simulated)));
+  if (!ok) throw new Error(host.reply());
+  timing.started = performance.now();
+
+  painter = new CanvasPainter(canvas);
+  fitCanvas();
+  if (typeof ResizeObserver === 'function') {
+    const ro = new ResizeObserver((entries) => fitCanvas(entries[entries.length - 1]));
+    try { ro.observe(canvas, { box: 'device-pixel-content-box' }); } catch (e) { ro.observe(canvas); }
+  } else {
+    window.addEventListener('resize', () => fitCanvas());
+  }
+  canvas.addEventListener('pointerdown', onPointerDown);
+  canvas.addEventListener('pointermove', onPointerMove);
+  canvas.addEventListener('pointerup', onPointerUp);
+  canvas.addEventListener('pointercancel', onPointerCancel);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  for (const [type, fn] of listeners) (type.startsWith('window:') ? window : document)
+    .addEventListener(type.replace(/^\w+:/, ''), fn);
+
+  // The entry that the browser's Back pops.
+  history.replaceState({ latchkey: 'base' }, '');
+  history.pushState({ latchkey: 'play' }, '');
+  backArmed = true;
+
+  // The first picture at once, then one per animation frame.
+  apply(lk.lk_tick(performance.now()));
+  if (document.visibilityState !== 'visible') apply(lk.lk_visible(0));
+  rafId = requestAnimationFrame(frame);
+}
+
+// For the browser tests and the curious: the game's state, read only.
+window.latchkey = {
+  timing,
+  opened,
+  get sounds() { return sound ? sound.played : []; },
+  get audioState() { return sound && sound.ctx ? sound.ctx.state : 'none'; },
+  get ended() { return ended; },
+  probe(query) {
+    if (!lk) return { error: 'not started' };
+    const n = host.withText(JSON.stringify(query), (p, len) => lk.lk_probe(p, len));
+    return JSON.parse(host.text(lk.lk_reply(), n));
+  },
+};
+
+boot().catch((e) => {
+  console.error(e);
+  showMessage('Latchkey cannot start', String(e && e.message ? e.message : e));
+});

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the browser version and serves it on
+# 127.0.0.1 (port 8080, or LATCHKEY_WEB_PORT; 0 takes a free one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh --web
+cmake --preset web >/dev/null
+cmake --build --preset web
+exec node frontends/web/serve.mjs --root build/web/site --port "${LATCHKEY_WEB_PORT:-8080}"

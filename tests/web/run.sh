@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The browser version's tests, for ctest:
+#   run.sh build          builds the web preset into build/web
+#   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/browser.test.mjs);
+#                         LATCHKEY, the native binary, draws the reference screens
+# Both exit 77 (skipped) with a message when the web tools are not installed
+# (scripts/deps.sh --test installs them).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+cd "$repo"
+
+missing=()
+need_cmd() { command -v "$1" >/dev/null 2>&1 || missing+=("$2"); }
+need_file() { compgen -G "$1" >/dev/null || missing+=("$2"); }
+need_cmd clang++-14 clang-14
+need_cmd wasm-ld-14 lld-14
+need_file /usr/lib/wasm32-wasi/libc.a wasi-libc
+need_file /usr/lib/wasm32-wasi/libc++.a libc++-14-dev-wasm32
+need_file "/usr/lib/llvm-14/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" libclang-rt-14-dev-wasm32
+if [ "${1:-}" = play ]; then
+  need_cmd node nodejs
+  command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 || missing+=(chromium)
+  [ -d "$here/node_modules/playwright-core" ] || missing+=("playwright-core (npm ci in tests/web)")
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web tests skipped: missing ${missing[*]} (scripts/deps.sh --test installs them)"
+  exit 77
+fi
+
+case "${1:-}" in
+  build)
+    cmake --preset web >/dev/null && cmake --build --preset web
+    ;;
+  play)
+    [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
+    LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
+      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs"
+    ;;
+  *)
+    echo "usage: $0 build | play [LATCHKEY]" >&2
+    exit 2
+    ;;
+esac
