@@ -18,7 +18,7 @@ LEVEL_DOORS = {1: "#7a4524", 2: "#4d6b3a", 3: "#5b4a6e"}
 def shared_ui(pkg):
     """Symbols used by the shell and by every level."""
     make_button(pkg, UI, "RateButton", "Rate", 112, 42, "brass", size=18, icon=lambda cx, cy, s, c: icon_star(
-        cx, cy, s * 1.3, BRASS_L, INK))
+        cx, cy, s, BRASS_L, INK))
     make_dialog(pkg, UI, "HomeDialog", "Back to level select?",
                 "Your place in this level is kept,\nso you can continue later.",
                 [("hmeYesBtn", "Yes", "green"), ("hmeNoBtn", "No", "red")])
