@@ -235,23 +235,24 @@ void LevelBase::FINAL_PAGE_FUN() {
     enableButton(kid("NextLevel"), "NextLevelFun", [this] { NextLevelFun(); });
 }
 
-void LevelBase::AGAINBTN_FUN() {
+// Again and Next Level both leave the level as a fresh one: reset tables,
+// full countdown, no score, an empty store, no score timer, silence.
+void LevelBase::startOver() {
     RESET_FUN();
     TIMECNT = kCountdownStart;
     Score = 0;
     clearStore();
     stopTimer(scoreTimer_);
     MAIN.sound().stopAll();
+}
+
+void LevelBase::AGAINBTN_FUN() {
+    startOver();
     showLabel(levelMc_, "StartPage");
 }
 
 void LevelBase::NextLevelFun() {
-    RESET_FUN();
-    TIMECNT = kCountdownStart;
-    Score = 0;
-    clearStore();
-    stopTimer(scoreTimer_);
-    MAIN.sound().stopAll();
+    startOver();
     playSound1("Button");
     MAIN.HOME_PRESSED = false;
     MAIN.GAME_STARTED = false;

@@ -86,6 +86,7 @@ public:
     void FINAL_PAGE_FUN();
     void AGAINBTN_FUN();
     void NextLevelFun();
+    void startOver();
 
     // --- in-level menu (engine/level_menu.cpp) ----------------------------
     bool hasWifi = false;  // the connectivity answer
@@ -133,6 +134,8 @@ public:
     void BTN_VISIBLE_FUN();
     void DownBtn_fun();
     void DOWN_SET_FUN();
+    void closeOpenSpot();
+    void reopenOrEnableSpots(const ClipPtr& roomClip, int spots);
     ClipPtr roomClip(int room) const;  // ClipN, while room N is shown
     ClipPtr Z_CLIP(int room, int spot) const;  // Z_K_CLIPN: spot K of room N as bound at its last entry
 

@@ -20,12 +20,9 @@ ClipPtr LevelBase::Z_CLIP(int room, int spot) const {
     return spot >= 0 && spot < int(row.size()) ? row[size_t(spot)] : nullptr;
 }
 
-void LevelBase::roomEntry(int room) {
-    enterRoom(room);
-    recordArrows();
-    NAVIGATION_FUN();
-    ClipPtr clip = roomClip(room);
-    const int spots = content_.spotsIn(room);
+// The spot stored as open opens again; otherwise the room's spots are
+// enabled by their completion.
+void LevelBase::reopenOrEnableSpots(const ClipPtr& clip, int spots) {
     if (GME_TOPCOUNT > 0) {
         GME_CLIP = clip ? clip->child("m" + std::to_string(GME_TOPCOUNT)) : nullptr;
         if (GME_CLIP) {
@@ -37,6 +34,15 @@ void LevelBase::roomEntry(int room) {
         }
     }
     if (GME_TOPCOUNT == 0 && clip) ZOOM_CALL_FUN(clip, CFRAME, 1, spots);
+}
+
+void LevelBase::roomEntry(int room) {
+    enterRoom(room);
+    recordArrows();
+    NAVIGATION_FUN();
+    ClipPtr clip = roomClip(room);
+    const int spots = content_.spotsIn(room);
+    reopenOrEnableSpots(clip, spots);
     ZOOM_SHOTS_FUN(room, clip);
     HINT_HOME_FUN();
 }
@@ -140,7 +146,15 @@ void LevelBase::DownBtn_fun() {
         return;
     }
     if (!GME_CLIP) return;  // no close view open: nothing to leave
-    // The spot's depth is restored before its room view's handler runs.
+    closeOpenSpot();
+    setVisible(kid("DownBtn"), false);
+    NAVIGATION_FUN();
+    runRoomEntry(CFRAME);  // the spot refresh
+}
+
+// The open spot back in its room view: its depth is restored before its
+// room view's handler runs, and nothing is open or armed any more.
+void LevelBase::closeOpenSpot() {
     ClipPtr spot = GME_CLIP;
     const int depth = GME_ID;
     GME_CLIP.reset();
@@ -149,9 +163,6 @@ void LevelBase::DownBtn_fun() {
     if (Clip* parent = spot->parent()) parent->setChildIndex(spot.get(), depth);
     spot->gotoAndStop(1);
     clearArmedTarget();
-    setVisible(kid("DownBtn"), false);
-    NAVIGATION_FUN();
-    runRoomEntry(CFRAME);  // the spot refresh
 }
 
 void LevelBase::DOWN_SET_FUN() {
@@ -164,14 +175,7 @@ void LevelBase::DOWN_SET_FUN() {
         DownBtn_fun();
         return;
     }
-    ClipPtr spot = GME_CLIP;
-    const int depth = GME_ID;
-    GME_CLIP.reset();
-    GME_TOPCOUNT = 0;
-    GME_ID = 0;
-    if (Clip* parent = spot->parent()) parent->setChildIndex(spot.get(), depth);
-    spot->gotoAndStop(1);
-    clearArmedTarget();
+    closeOpenSpot();
     BTN_VISIBLE_FUN();
     // The level clip shows the room's label, so binding it again runs the
     // room's entry once more, after this handler: the spot refresh.

@@ -26,16 +26,7 @@ void RuleLevel::ruleRoomEntry(int room) {
     NAVIGATION_FUN();
     ClipPtr clip = roomClip(room);
     const int spots = content_.spotsIn(room);
-    if (GME_TOPCOUNT > 0) {
-        GME_CLIP = clip ? clip->child(num("m", GME_TOPCOUNT)) : nullptr;
-        if (GME_CLIP) {
-            ZOOM_RE_SET_FUN(clip);
-        } else {
-            GME_TOPCOUNT = 0;
-            GME_ID = 0;
-        }
-    }
-    if (GME_TOPCOUNT == 0 && clip) ZOOM_CALL_FUN(clip, CFRAME, 1, spots);
+    reopenOrEnableSpots(clip, spots);
     for (const RoomItems& ri : rules_.roomItems)
         if (ri.room == room && !ri.afterBinding) SINGLE_OBJECT_PROC_FUN(clip, ri.items);
 
