@@ -256,7 +256,7 @@ def start_page(pkg, spec, lv):
     lv.clip(art, to=1)
     lv.clip("NewGameButton", name="play_btn", x=85, y=262, to=1)
     lv.clip("ContinueButton", name="loadbtn", x=85, y=342, to=1)
-    lv.clip("RateButton", name="rateBtn", x=672, y=428, to=1)
+    lv.clip("RateButton", name="rateBtn", x=672, y=366, to=1)  # above a banner along the bottom
     lv.text("", 440, 440, 200, 20, size=14, color=alpha(CREAM, 0.7), name="sizetxt", to=1)
 
 
@@ -280,8 +280,9 @@ def final_page(pkg, spec, lv, f):
     nxt = make_button(pkg, UI, "NextLevelButton", "Next level", 220, 58, "brass", size=24, icon=icon_next)
     lv.clip(again, name="again_btn", x=190, y=350, frm=f, to=f)
     lv.clip(nxt, name="NextLevel", x=390, y=350, frm=f, to=f)
-    lv.clip("MenuHomeButton", name="HOME_BTN", x=30, y=420, frm=f, to=f)
-    lv.clip("RateButton", name="rateBtn", x=672, y=428, frm=f, to=f)
+    # the bottom row stays above a banner along the bottom edge
+    lv.clip("MenuHomeButton", name="HOME_BTN", x=30, y=356, frm=f, to=f)
+    lv.clip("RateButton", name="rateBtn", x=660, y=364, frm=f, to=f)
     lv.clip("HomeDialog", name="HomeMc", frm=f, to=f, visible=False)
 
 
