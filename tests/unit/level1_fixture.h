@@ -23,6 +23,7 @@
 #include "engine/clip_ops.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
+#include "levels/level3/level3.h"
 #include "platform/services/log.h"
 
 namespace lk::test {
@@ -242,24 +243,27 @@ private:
     json syms_;
 };
 
-// A game on that art, with a data folder of its own.
-class Level1Game {
+// A game on a small art package, with a data folder of its own, walked to
+// one level's start page. The level fixtures below build on it.
+class LevelGame {
 public:
-    explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
+    LevelGame(const std::string& symbols, int level)
         : number(level), levelPath("StartGameMc/MainGameMc" + std::to_string(level)) {
-        art.writePackage("Root", Level1Art(std::move(spots), level).build().dump(), 10);
+        art.writePackage("Root", symbols, 10);
         char tmpl[] = "/tmp/latchkey-data-XXXXXX";
         dataDir = ::mkdtemp(tmpl);
         setLogSink([this](const std::string& l) { log += l + "\n"; });
     }
-    ~Level1Game() {
+    virtual ~LevelGame() {
         game.reset();
         setLogSink({});
         std::filesystem::remove_all(dataDir);
     }
+    LevelGame(const LevelGame&) = delete;
+    LevelGame& operator=(const LevelGame&) = delete;
 
-    // Launches the app (again) and walks to the level's start page; level 2
-    // is unlocked as its prompt's Yes would.
+    // Launches the app (again) and walks to the level's start page; a locked
+    // level is unlocked as its prompt's Yes would.
     void launch() {
         game.reset();
         ArtLoadResult r = art.load();
@@ -272,6 +276,7 @@ public:
         tap("play_btn");
         tap("next_btns");
         if (number == 2) game->shell().LevelAdShow2 = true;
+        if (number == 3) game->shell().LevelAdShow3 = true;
         tap("L" + std::to_string(number));
         ASSERT_TRUE(base());
     }
@@ -281,14 +286,18 @@ public:
         settle();
     }
 
-    Level1* level() { return game ? game->shell().Obj1.get() : nullptr; }
     LevelBase* base() {
         if (!game) return nullptr;
-        return number == 2 ? static_cast<LevelBase*>(game->shell().Obj2.get()) : game->shell().Obj1.get();
+        MainClass& shell = game->shell();
+        switch (number) {
+        case 2: return shell.Obj2.get();
+        case 3: return shell.Obj3.get();
+        default: return shell.Obj1.get();
+        }
     }
     ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
     ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
-    // The open spot's inner clip, or a spot of the room shown.
+    // A spot of the room shown, and the open spot's inner clip.
     ClipPtr spot(int room, int k) { return inLevel("Clip" + std::to_string(room) + "/m" + std::to_string(k)); }
     ClipPtr inner(int room, int k) {
         ClipPtr s = spot(room, k);
@@ -324,6 +333,7 @@ public:
         }
         base()->OBJ_ARRANGE_FUN();
     }
+    // Enters a room as its arrow would.
     void goRoom(int room) {
         showLabel(clip(levelPath), "a" + std::to_string(room));
         game->runtime().flush();
@@ -335,14 +345,23 @@ public:
             rt.advanceFrames(1);
     }
     bool locked() { return !game->runtime().inputEnabled(); }
-    std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
 
-    const int number = 1;  // the level played
+    const int number;  // the level played
     const std::string levelPath;
     ArtDir art;
     std::string dataDir;
     std::string log;
     std::unique_ptr<Game> game;
+};
+
+// A game on level 1's (or level 2's) art made from its own spot records.
+class Level1Game : public LevelGame {
+public:
+    explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
+        : LevelGame(Level1Art(std::move(spots), level).build().dump(), level) {}
+
+    Level1* level() { return game ? game->shell().Obj1.get() : nullptr; }
+    std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
 };
 
 }  // namespace lk::test

@@ -249,40 +249,10 @@ private:
 };
 
 // A game on that art, with a data folder of its own, on level 3 unlocked.
-class Level3Game {
+class Level3Game : public LevelGame {
 public:
-    Level3Game() {
-        art.writePackage("Root", Level3Art().build().dump(), 10);
-        char tmpl[] = "/tmp/latchkey-data-XXXXXX";
-        dataDir = ::mkdtemp(tmpl);
-        setLogSink([this](const std::string& l) { log += l + "\n"; });
-    }
-    ~Level3Game() {
-        game.reset();
-        setLogSink({});
-        std::filesystem::remove_all(dataDir);
-    }
+    Level3Game() : LevelGame(Level3Art().build().dump(), 3) {}
 
-    void launch() {
-        game.reset();
-        ArtLoadResult r = art.load();
-        ASSERT_TRUE(r.package) << r.error;
-        Services s;
-        s.dataDir = dataDir;
-        game = std::make_unique<Game>(r.package, s);
-        game->start();
-        seconds(3);
-        tap("play_btn");
-        tap("next_btns");
-        game->shell().LevelAdShow3 = true;  // unlocked, as by the rewarded video
-        tap("L3");
-        ASSERT_TRUE(level());
-    }
-    void newGame() {
-        launch();
-        tap(levelPath + "/play_btn");
-        settle();
-    }
     void continueGame() {
         launch();
         tap(levelPath + "/loadbtn");
@@ -290,82 +260,28 @@ public:
     }
 
     Level3* level() { return game ? game->shell().Obj3.get() : nullptr; }
-    ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
-    ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
     ClipPtr room(int r) { return inLevel("Clip" + std::to_string(r)); }
-    ClipPtr spot(int r, int k) { return inLevel("Clip" + std::to_string(r) + "/m" + std::to_string(k)); }
-    ClipPtr inner(int r, int k) {
-        ClipPtr s = spot(r, k);
-        return s ? s->child("m" + std::to_string(k) + "_1") : nullptr;
-    }
     ClipPtr window(int w) { return inLevel("InWind/in_" + std::to_string(w)); }
 
-    void tapAt(Vec2 p) {
-        game->pointerDown(p);
-        game->pointerUp(p);
-    }
-    void tapClip(const ClipPtr& c) {
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(c->visibleOnStage()) << c->path();
-        tapAt(c->stageBounds().centre());
-    }
-    void tap(const std::string& path) {
-        ClipPtr c = clip(path);
-        ASSERT_TRUE(c) << path;
-        tapClip(c);
-    }
-    void tapIn(const std::string& path) { tap(levelPath + "/" + path); }
     void tapKid(const ClipPtr& parent, const std::string& path) {
         ASSERT_TRUE(parent);
         tapClip(childAt(parent, path));
     }
     void back() { tapIn("DownBtn"); }
-    // Presses the slot of an item held in the panel.
-    void press(int item) {
-        ClipPtr s = level()->slot(item);
-        ASSERT_TRUE(s);
-        tapAt(s->stageBounds().centre());
-    }
     // Selects an item through the level, even while its slot is hidden.
     void select(int item) {
         if (level()->selectedItem() != item)
             game->runtime().dispatch([this, item] { level()->pannalscontentclicks(item); });
     }
-    // Puts items into the panel as if picked up, oldest first.
-    void give(std::initializer_list<int> items) {
-        for (int n : items) {
-            level()->OBJECTTAKE_ARR[size_t(n)][1] = 1;
-            level()->GAME_Arr.insert(level()->GAME_Arr.begin(), n);
-        }
-        level()->OBJ_ARRANGE_FUN();
-    }
     void flags(std::initializer_list<int> fs) {
         for (int f : fs) level()->setFlag(f);
-    }
-    // Enters a room as its arrow would.
-    void goRoom(int r) {
-        showLabel(clip(levelPath), "a" + std::to_string(r));
-        game->runtime().flush();
     }
     // The spot refresh of the room shown, as after a close.
     void refresh() {
         game->runtime().dispatch([this] { level()->runRoomEntry(level()->CFRAME); });
     }
-    void seconds(double s) { game->runtime().advanceBy(Micros(s * 1e6)); }
     void ms(int n) { game->runtime().advanceBy(Micros(n) * 1000); }
-    void settle() {
-        Runtime& rt = game->runtime();
-        for (int i = 0; i < 600 && (!rt.inputEnabled() || rt.tweening() || rt.oneShotPending() || i < 2); ++i)
-            rt.advanceFrames(1);
-    }
-    bool locked() { return !game->runtime().inputEnabled(); }
     std::vector<int> inventory() { return level()->GAME_Arr; }
-
-    const std::string levelPath = "StartGameMc/MainGameMc3";
-    ArtDir art;
-    std::string dataDir;
-    std::string log;
-    std::unique_ptr<Game> game;
 };
 
 }  // namespace lk::test
