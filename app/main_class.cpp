@@ -745,6 +745,20 @@ void MainClass::retire(std::unique_ptr<LevelBase> level) {
     retired_.push_back(std::move(level));
 }
 
+void MainClass::releaseLevel(const LevelBase* level) {
+    if (Obj1.get() == level) retire(std::move(Obj1));
+    if (Obj2.get() == level) retire(std::move(Obj2));
+    if (Obj3.get() == level) retire(std::move(Obj3));
+}
+
+bool& MainClass::levelEndFlag(int levelNumber) {
+    switch (levelNumber) {
+    case 2: return GAME_LEVEL2_END;
+    case 3: return GAME_LEVEL3_END;
+    default: return GAME_LEVEL1_END;
+    }
+}
+
 void MainClass::releaseRetired() {
     // Destroying a level may not retire another, but move the list out first
     // all the same so that nothing is destroyed while the list changes.

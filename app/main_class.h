@@ -172,6 +172,11 @@ public:
     // it: it may be running one of its own handlers. Its timers stop now; the
     // object itself goes when the current event is over (releaseRetired).
     void retire(std::unique_ptr<LevelBase> level);
+    // The shell's entry (Obj1..Obj3) of this level object becomes null; the
+    // object goes once the current event is over.
+    void releaseLevel(const LevelBase* level);
+    // GAME_LEVEL1_END..GAME_LEVEL3_END by level number.
+    bool& levelEndFlag(int levelNumber);
     // Called by Game after each event, when no handler is running.
     void releaseRetired();
 

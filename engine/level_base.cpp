@@ -94,6 +94,9 @@ void LevelBase::bindLevelLabels() {
     levelMc_->bindLabel("FinalPage", [this] { FINAL_PAGE_FUN(); });
 }
 
+bool& LevelBase::levelEndFlag() { return MAIN.levelEndFlag(levelNumber()); }
+void LevelBase::releaseShellEntry() { MAIN.releaseLevel(this); }
+
 void LevelBase::enterRoom(int room) {
     showLabel(levelMc_, "a" + std::to_string(room));
     CFRAME = levelMc_ ? levelMc_->currentFrame() - 1 : 0;

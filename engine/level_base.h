@@ -33,8 +33,8 @@ public:
     virtual int levelNumber() const = 0;
     virtual int roomCount() const = 0;
     virtual std::string storeName() const = 0;
-    virtual bool& levelEndFlag() = 0;      // the shell's GAME_LEVELn_END
-    virtual void releaseShellEntry() = 0;  // the shell's Obj1/Obj2/Obj3 becomes null
+    bool& levelEndFlag();      // the shell's GAME_LEVELn_END
+    void releaseShellEntry();  // the shell's Obj1/Obj2/Obj3 becomes null
     virtual void runRoomEntry(int room) = 0;  // FRAME_N_FUN of room N
 
     // --- state ------------------------------------------------------------

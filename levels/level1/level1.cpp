@@ -8,12 +8,6 @@ Level1::Level1(MainClass& main, ClipPtr levelClip) : LevelBase(main, std::move(l
     Level1_process();
 }
 
-bool& Level1::levelEndFlag() { return MAIN.GAME_LEVEL1_END; }
-
-void Level1::releaseShellEntry() {
-    if (MAIN.Obj1.get() == this) MAIN.retire(std::move(MAIN.Obj1));
-}
-
 void Level1::runRoomEntry(int room) {
     switch (room) {
     case 1: FRAME_1_FUN(); break;

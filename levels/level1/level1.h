@@ -20,8 +20,6 @@ public:
     int levelNumber() const override { return 1; }
     int roomCount() const override { return kRooms; }
     std::string storeName() const override { return Content().storeName; }
-    bool& levelEndFlag() override;
-    void releaseShellEntry() override;
     void runRoomEntry(int room) override;
 
     void FRAME_1_FUN();

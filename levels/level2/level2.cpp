@@ -8,12 +8,6 @@ Level2::Level2(MainClass& main, ClipPtr levelClip) : LevelBase(main, std::move(l
     Level1_process();
 }
 
-bool& Level2::levelEndFlag() { return MAIN.GAME_LEVEL2_END; }
-
-void Level2::releaseShellEntry() {
-    if (MAIN.Obj2.get() == this) MAIN.retire(std::move(MAIN.Obj2));
-}
-
 void Level2::runRoomEntry(int room) {
     switch (room) {
     case 1: FRAME_1_FUN(); break;

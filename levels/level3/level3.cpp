@@ -8,12 +8,6 @@ Level3::Level3(MainClass& main, ClipPtr levelClip) : RuleLevel(main, std::move(l
     Level1_process();
 }
 
-bool& Level3::levelEndFlag() { return MAIN.GAME_LEVEL3_END; }
-
-void Level3::releaseShellEntry() {
-    if (MAIN.Obj3.get() == this) MAIN.retire(std::move(MAIN.Obj3));
-}
-
 void Level3::runRoomEntry(int room) {
     switch (room) {
     case 1: FRAME_1_FUN(); break;
