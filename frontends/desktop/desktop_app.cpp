@@ -8,7 +8,9 @@
 
 #include "app/game.h"
 #include "app/app_config.h"
+#include "frontends/desktop/desktop_keys.h"
 #include "frontends/desktop/desktop_services.h"
+#include "frontends/desktop/desktop_start.h"
 #include "platform/linux/linux_network.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/services/local_store.h"
@@ -100,6 +102,7 @@ public:
                 while (!finished() && SDL_PollEvent(&e)) handle(e);
             }
             if (finished()) break;
+            touchHold();
 
             const Uint64 now = SDL_GetPerformanceCounter();
             const Micros dt = Micros((now - last) * 1'000'000 / freq);
@@ -159,6 +162,7 @@ private:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
+            if (twoFingers(e.type, e.tfinger.fingerId)) break;
             // One finger at a time: a second finger neither presses nor releases.
             const Vec2 p{double(e.tfinger.x) * stageW_, double(e.tfinger.y) * stageH_};
             if (e.type == SDL_FINGERDOWN && !fingerDown_) {
@@ -177,8 +181,12 @@ private:
             break;
         }
         case SDL_KEYDOWN:
+            if (navKey(e.key)) break;
             if (e.key.repeat) break;
             key(e.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == kOutlineKey) holdOutlines(false);
             break;
         case SDL_WINDOWEVENT:
             window(e.window.event);
@@ -195,6 +203,7 @@ private:
         case SDLK_APPLICATION:
         case SDLK_MENU: game_.key(DeviceKey::Menu); break;
         case SDLK_AC_SEARCH: game_.key(DeviceKey::Search); break;
+        case kOutlineKey: holdOutlines(true); return;
         case SDLK_F11: {
             const bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             if (SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -211,6 +220,7 @@ private:
         switch (ev) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+            holdOutlines(false);  // its key-up goes to another window
             if (active_) {
                 active_ = false;
                 services_.lifecycle().keepAwake(false);
@@ -240,6 +250,52 @@ private:
     void afterInput() {
         logScreen();
         updateCursor();
+    }
+
+    // Keyboard play; true when the key is one of its keys.
+    bool navKey(const SDL_KeyboardEvent& k) {
+        const std::optional<NavKey> nav = navKeyOf(k.keysym);
+        if (!nav) return false;
+        if (!k.repeat || navKeyRepeats(*nav)) {
+            game_.navKey(*nav);
+            dirty_ = true;
+            afterInput();
+        }
+        return true;
+    }
+
+    void holdOutlines(bool on) {
+        if (on == outlinesHeld_) return;
+        outlinesHeld_ = on;
+        game_.holdOutlines(on);
+        dirty_ = true;
+    }
+
+    // A second finger on the glass starts the two-finger hold: the first
+    // finger's press is let go off the stage (it taps nothing), and no finger
+    // presses again until both have lifted. True when the event belongs to
+    // the hold.
+    bool twoFingers(Uint32 type, SDL_FingerID id) {
+        if (!secondDown_) {
+            if (type != SDL_FINGERDOWN || !fingerDown_ || id == finger_) return false;
+            secondDown_ = true;
+            second_ = id;
+            secondSince_ = SDL_GetTicks64();
+            fingerDown_ = false;
+            game_.pointerUp({-1, -1});
+            return true;
+        }
+        if (type == SDL_FINGERUP && (id == finger_ || id == second_)) {
+            secondDown_ = false;
+            holdOutlines(false);
+        }
+        return true;
+    }
+
+    // Held long enough, the two fingers outline what can be tapped.
+    void touchHold() {
+        constexpr Uint64 kHoldMs = 500;
+        if (secondDown_ && !outlinesHeld_ && SDL_GetTicks64() - secondSince_ >= kHoldMs) holdOutlines(true);
     }
 
     void updateCursor() {
@@ -282,7 +338,7 @@ private:
             sdl_.textureH = h;
             dirty_ = true;
         }
-        game_.runtime().buildDisplayList(list_);
+        game_.buildDisplayList(list_);
         drawnFrame_ = game_.runtime().framesShown();
         if (!dirty_ && sameList(list_, shown_)) return;
         void* pixels = nullptr;
@@ -314,6 +370,10 @@ private:
     bool handShown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
+    bool secondDown_ = false;
+    SDL_FingerID second_ = 0;
+    Uint64 secondSince_ = 0;
+    bool outlinesHeld_ = false;
 };
 
 }  // namespace
@@ -328,6 +388,13 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     if (!config.config) {
         logLine(config.error);
         return 1;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        const std::string why = openDisplay();
+        if (!why.empty()) {
+            logLine(why);
+            return 1;
+        }
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logLine(sdlError("cannot start SDL"));

@@ -167,11 +167,29 @@ std::string checkItemNumber(const Word& w) {
 
 std::string checkSelect(const Command& c) { return checkItemNumber(c.words[1]); }
 
+// The keys that play without a pointer, by their names in scripts.
+constexpr std::pair<const char*, NavKey> kNavKeys[] = {
+    {"tab", NavKey::Tab},     {"shift-tab", NavKey::ShiftTab}, {"enter", NavKey::Enter},
+    {"space", NavKey::Space}, {"left", NavKey::Left},          {"right", NavKey::Right},
+    {"up", NavKey::Up},       {"down", NavKey::Down},          {"pageup", NavKey::PageUp},
+    {"pagedown", NavKey::PageDown},
+};
+
+std::optional<NavKey> navKeyNamed(const Word& w) {
+    for (const auto& [name, key] : kNavKeys)
+        if (!w.quoted && w.text == name) return key;
+    return std::nullopt;
+}
+
 std::string checkKey(const Command& c) {
     const std::string& k = c.words[1].text;
-    if (k != "back" && k != "menu" && k != "search") return "the keys are back, menu and search";
+    if (navKeyNamed(c.words[1])) return {};
+    if (k != "back" && k != "menu" && k != "search")
+        return "the keys are back, menu, search, tab, shift-tab, enter, space, left, right, up, down, pageup "
+               "and pagedown";
     return {};
 }
+
 
 std::string checkWait(const Command& c) {
     if (!script::parseDuration(c.words[1].text)) return "a duration is written 700ms, 2s or 12f";
@@ -210,6 +228,13 @@ std::string checkOneOf(const Word& w, std::initializer_list<const char*> allowed
 std::string checkInput(const Command& c) { return checkOneOf(c.words[2], {"locked", "unlocked"}); }
 std::string checkMusic(const Command& c) { return checkOneOf(c.words[2], {"playing", "stopped"}); }
 std::string checkStore(const Command& c) { return checkOneOf(c.words[3], {"empty", "saved"}); }
+
+std::string checkHold(const Command& c) { return checkOneOf(c.words[1], {"h"}); }
+
+std::string checkFocus(const Command& c) {
+    if (!c.words[2].quoted && c.words[2].text == "none") return {};
+    return checkOneTarget(c);
+}
 
 std::string checkLevel(const Command& c) {
     if (c.words.size() == 3) {
@@ -389,7 +414,7 @@ public:
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
         if (ec) return wrong("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
         DisplayList list;
-        rt().buildDisplayList(list);
+        game_->buildDisplayList(list);
         std::string err;
         if (!writePng(list, path.string(), rt().art().stageWidth, rt().art().stageHeight, &err))
             return wrong("cannot write " + path.string() + (err.empty() ? "" : ": " + err));
@@ -499,10 +524,18 @@ Outcome runSelect(Session& s, const Command& c) {
 }
 
 Outcome runKey(Session& s, const Command& c) {
+    if (auto nav = navKeyNamed(c.words[1])) {
+        s.game().navKey(*nav);
+        return ok();
+    }
     const std::string& k = c.words[1].text;
     s.game().key(k == "back" ? DeviceKey::Back : k == "menu" ? DeviceKey::Menu : DeviceKey::Search);
     return ok();
 }
+
+// Holding H: the outlines of what can be tapped show until it is released.
+Outcome runHold(Session& s, const Command&) { s.game().holdOutlines(true); return ok(); }
+Outcome runRelease(Session& s, const Command&) { s.game().holdOutlines(false); return ok(); }
 
 // --- time -------------------------------------------------------------------
 
@@ -631,6 +664,15 @@ Outcome expectText(Session& s, const Command& c) {
     if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
     if (clip->kind() != Clip::Kind::Text) return wrong(clip->path() + " is not a text field");
     return clip->text() == c.words[3].text ? ok() : failed(c, quote(clip->text()));
+}
+
+Outcome expectFocus(Session& s, const Command& c) {
+    const ClipPtr found = s.game().focused();
+    if (!c.words[2].quoted && c.words[2].text == "none") return found ? failed(c, found->path()) : ok();
+    ClipPtr want;
+    if (Outcome o = s.resolve(c.words[2], want); o.status != Status::Ok) return o;
+    if (found == want) return ok();
+    return failed(c, found ? found->path() : "none");
 }
 
 Outcome expectInput(Session& s, const Command& c) {
@@ -786,7 +828,10 @@ const CommandDef kCommands[] = {
     {"tap", "tap TARGET [xN]", 1, 2, true, checkTap, runTap},
     {"tapat", "tapat X Y", 2, 2, true, checkTapAt, runTapAt},
     {"select", "select N", 1, 1, true, checkSelect, runSelect},
-    {"key", "key back|menu|search", 1, 1, true, checkKey, runKey},
+    {"key", "key back|menu|search|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
+     checkKey, runKey},
+    {"hold", "hold h", 1, 1, true, checkHold, runHold},
+    {"release", "release h", 1, 1, true, checkHold, runRelease},
     // time
     {"wait", "wait DURATION", 1, 1, true, checkWait, runWait},
     {"settle", "settle", 0, 0, true, nullptr, runSettle},
@@ -809,6 +854,7 @@ const CommandDef kCommands[] = {
     {"expect present", "expect present TARGET", 1, 1, false, checkOneTarget, expectPresent},
     {"expect absent", "expect absent TARGET", 1, 1, false, checkOneTarget, expectAbsent},
     {"expect text", "expect text TARGET \"TEXT\"", 2, 2, false, checkOneTarget, expectText},
+    {"expect focus", "expect focus TARGET|none", 1, 1, false, checkFocus, expectFocus},
     {"expect input", "expect input locked|unlocked", 1, 1, false, checkInput, expectInput},
     {"expect shell", "expect shell NAME VALUE", 2, 2, false, nullptr, expectShell},
     {"expect level", "expect level NAME VALUE | expect level none", 1, 2, false, checkLevel, expectLevel},

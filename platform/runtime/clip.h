@@ -120,7 +120,8 @@ public:
     void clearPresses();
     bool hasPress() const { return !presses_.empty(); }
     bool takesPointer() const { return hasTap() || hasPress(); }
-    bool handCursor() const { return buttonMode_ && hasTap(); }
+    // A pressed thing (an inventory slot) shows the hand as a tapped one does.
+    bool handCursor() const { return buttonMode_ && takesPointer(); }
     void fireTap();
     void firePress();
 
