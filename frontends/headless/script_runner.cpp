@@ -231,6 +231,8 @@ std::string checkStore(const Command& c) { return checkOneOf(c.words[3], {"empty
 
 std::string checkHold(const Command& c) { return checkOneOf(c.words[1], {"h"}); }
 
+std::string checkRing(const Command& c) { return checkOneOf(c.words[2], {"shown", "hidden"}); }
+
 std::string checkFocus(const Command& c) {
     if (!c.words[2].quoted && c.words[2].text == "none") return {};
     return checkOneTarget(c);
@@ -675,6 +677,11 @@ Outcome expectFocus(Session& s, const Command& c) {
     return failed(c, found ? found->path() : "none");
 }
 
+Outcome expectRing(Session& s, const Command& c) {
+    const std::string found = s.game().keyFocus().ringShown() ? "shown" : "hidden";
+    return found == c.words[2].text ? ok() : failed(c, found);
+}
+
 Outcome expectInput(Session& s, const Command& c) {
     const std::string found = s.rt().inputEnabled() ? "unlocked" : "locked";
     return found == c.words[2].text ? ok() : failed(c, found);
@@ -855,6 +862,7 @@ const CommandDef kCommands[] = {
     {"expect absent", "expect absent TARGET", 1, 1, false, checkOneTarget, expectAbsent},
     {"expect text", "expect text TARGET \"TEXT\"", 2, 2, false, checkOneTarget, expectText},
     {"expect focus", "expect focus TARGET|none", 1, 1, false, checkFocus, expectFocus},
+    {"expect ring", "expect ring shown|hidden", 1, 1, false, checkRing, expectRing},
     {"expect input", "expect input locked|unlocked", 1, 1, false, checkInput, expectInput},
     {"expect shell", "expect shell NAME VALUE", 2, 2, false, nullptr, expectShell},
     {"expect level", "expect level NAME VALUE | expect level none", 1, 2, false, checkLevel, expectLevel},
