@@ -190,7 +190,6 @@ std::string checkKey(const Command& c) {
     return {};
 }
 
-
 std::string checkWait(const Command& c) {
     if (!script::parseDuration(c.words[1].text)) return "a duration is written 700ms, 2s or 12f";
     return {};
