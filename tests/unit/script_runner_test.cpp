@@ -54,13 +54,14 @@ TEST_F(Runner, ReportsTheFirstFailedExpectationWithItsLine) {
     EXPECT_EQ(err_.str(), f + ":3: expected screen a2, found a1\n");
 }
 
-// The loader takes no press: no focus, even once the ring shows. The play
-// page's first button then has it, and the message names what has it.
+// The loader takes no press: no focus, even once the ring shows. Then the
+// advertisement over the play page (the ads are simulated) holds the focus,
+// and the message names what has it.
 TEST_F(Runner, ExpectFocusAndRing) {
     const std::string f = write("k.lks", "expect focus none\nexpect ring hidden\nkey tab\nexpect ring shown\n"
                                          "expect focus none\nsettle\nexpect focus rateBtn\n");
     EXPECT_EQ(run({f}), 1);
-    EXPECT_EQ(err_.str(), f + ":7: expected focus rateBtn, found /play_btn\n");
+    EXPECT_EQ(err_.str(), f + ":7: expected focus rateBtn, found /adClose\n");
 }
 
 TEST_F(Runner, AWrongScriptIsCaughtBeforeItRuns) {
