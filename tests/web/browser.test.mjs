@@ -418,6 +418,24 @@ test('keys play without a mouse: Tab shows the ring, H the outlines, a click hid
   await page.keyboard.up('h');
   assert.equal((await focus()).outlines, false);
 
+  // Two fingers held for a moment outline too; lifting one ends it, and the
+  // first finger's press taps nothing.
+  const touchAt = (type, id, primary) => page.evaluate(([t, i, p]) => {
+    const c = document.getElementById('stage');
+    const r = c.getBoundingClientRect();
+    c.dispatchEvent(new PointerEvent(t, { pointerId: i, pointerType: 'touch', isPrimary: p, bubbles: true,
+                                         cancelable: true, clientX: r.left + r.width * 0.5, clientY: r.top + 5 }));
+  }, [type, id, primary]);
+  const before = (await state()).screen;
+  await touchAt('pointerdown', 11, true);
+  await touchAt('pointerdown', 12, false);
+  assert.equal((await focus()).outlines, false, 'not at once');
+  await page.waitForFunction(() => window.latchkey.probe({ q: 'focus' }).outlines, null, { timeout: 3000 });
+  await touchAt('pointerup', 12, false);
+  assert.equal((await focus()).outlines, false, 'one finger lifted');
+  await touchAt('pointerup', 11, true);
+  assert.equal((await state()).screen, before);
+
   // A held item's slot takes a press: the hand shows over it.
   const slot = await pointOf('PAN_MC/CONT_MC/md1');
   await page.mouse.move(slot.x, slot.y);
