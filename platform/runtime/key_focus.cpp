@@ -8,9 +8,7 @@ namespace lk {
 
 std::optional<Tappable> KeyFocus::current(const Runtime& rt) const {
     if (auto t = reachTappable(rt, clip_.lock())) return t;
-    std::vector<Tappable> all = tappables(rt);
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    return firstTappable(rt);
 }
 
 void KeyFocus::move(const Runtime& rt, int step) {

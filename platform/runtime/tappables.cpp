@@ -48,22 +48,34 @@ std::optional<Vec2> pressPoint(const Runtime& rt, const Clip& c, const Rect& r) 
     return std::nullopt;
 }
 
-void collect(const Runtime& rt, const ClipPtr& c, std::vector<Tappable>& out) {
+// Clips that could be tapped, as far as their drawing goes: the hit test
+// has not been asked yet (it is the costly part).
+void candidates(const Runtime& rt, const ClipPtr& c, std::vector<Tappable>& out) {
     if (!c->visible()) return;
     if (c->handCursor())
-        if (auto t = reachTappable(rt, c)) out.push_back(*t);
-    for (const ClipPtr& child : c->children()) collect(rt, child, out);
+        if (const Rect r = shownBounds(rt, *c); !r.empty()) out.push_back({c, r, {}});
+    for (const ClipPtr& child : c->children()) candidates(rt, child, out);
 }
 
+std::vector<Tappable> allCandidates(const Runtime& rt) {
+    std::vector<Tappable> out;
+    if (rt.root() && rt.inputEnabled()) candidates(rt, rt.root(), out);
+    for (const ClipPtr& o : rt.overlays()) candidates(rt, o, out);
+    return out;
+}
+
+bool byTop(const Tappable& a, const Tappable& b) { return a.bounds.y < b.bounds.y; }
+
+// A row of reading order: the things after its first one whose tops lie above
+// the first one's middle.
+bool inRowOf(const Tappable& first, const Tappable& t) { return t.bounds.y < first.bounds.y + first.bounds.h / 2; }
+
 void readingOrder(std::vector<Tappable>& all) {
-    std::stable_sort(all.begin(), all.end(), [](const Tappable& a, const Tappable& b) {
-        return a.bounds.y < b.bounds.y;
-    });
+    std::stable_sort(all.begin(), all.end(), byTop);
     size_t rowStart = 0;
     while (rowStart < all.size()) {
-        const Rect& first = all[rowStart].bounds;
         size_t rowEnd = rowStart + 1;
-        while (rowEnd < all.size() && all[rowEnd].bounds.y < first.y + first.h / 2) ++rowEnd;
+        while (rowEnd < all.size() && inRowOf(all[rowStart], all[rowEnd])) ++rowEnd;
         std::stable_sort(all.begin() + long(rowStart), all.begin() + long(rowEnd),
                          [](const Tappable& a, const Tappable& b) { return a.bounds.x < b.bounds.x; });
         rowStart = rowEnd;
@@ -83,10 +95,28 @@ std::optional<Tappable> reachTappable(const Runtime& rt, const ClipPtr& clip) {
 
 std::vector<Tappable> tappables(const Runtime& rt) {
     std::vector<Tappable> out;
-    if (rt.root() && rt.inputEnabled()) collect(rt, rt.root(), out);
-    for (const ClipPtr& o : rt.overlays()) collect(rt, o, out);
+    for (Tappable& t : allCandidates(rt))
+        if (const std::optional<Vec2> p = pressPoint(rt, *t.clip, t.bounds)) out.push_back({t.clip, t.bounds, *p});
     readingOrder(out);
     return out;
+}
+
+std::optional<Tappable> firstTappable(const Runtime& rt) {
+    std::vector<Tappable> all = allCandidates(rt);
+    std::stable_sort(all.begin(), all.end(), byTop);
+    // The first reachable thing from the top starts the first row; the row's
+    // leftmost reachable thing comes first. Only those near the top are hit
+    // tested.
+    std::optional<Tappable> first, best;
+    for (Tappable& t : all) {
+        if (first && !inRowOf(*first, t)) break;
+        const std::optional<Vec2> p = pressPoint(rt, *t.clip, t.bounds);
+        if (!p) continue;
+        t.point = *p;
+        if (!first) first = t;
+        if (!best || t.bounds.x < best->bounds.x) best = t;
+    }
+    return best;
 }
 
 }  // namespace lk

@@ -26,4 +26,7 @@ std::optional<Tappable> reachTappable(const Runtime& rt, const ClipPtr& clip);
 // its top lies above the middle of the row's first thing.
 std::vector<Tappable> tappables(const Runtime& rt);
 
+// The first of them, found with as few hit tests as it takes.
+std::optional<Tappable> firstTappable(const Runtime& rt);
+
 }  // namespace lk

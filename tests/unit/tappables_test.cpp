@@ -115,6 +115,34 @@ TEST_F(Tappables, AnOverlayOrTheInputLockLeavesOnlyWhatStillTakesPresses) {
     EXPECT_EQ(names().size(), 7u);
 }
 
+// The first tappable thing, found with few hit tests, is the first of the
+// whole list in every state.
+TEST_F(Tappables, TheFirstIsTheHeadOfTheList) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> hide;
+        const char* first;  // "" = none
+    } cases[] = {
+        {"as laid out", {}, "a"},
+        {"the top row's first gone", {"a"}, "b"},
+        {"the top row gone", {"a", "b", "a0"}, "d"},
+        {"a row of one", {"a", "b", "a0", "d"}, "c"},
+        {"all gone", {"a", "b", "a0", "d", "c", "half", "slot"}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* n : c.hide) clip(n)->setVisible(false);
+        const std::vector<Tappable> all = tappables(rt());
+        const std::optional<Tappable> first = firstTappable(rt());
+        EXPECT_EQ(first ? first->clip->name() : "", c.first) << c.what;
+        EXPECT_EQ(all.empty() ? "" : all.front().clip->name(), c.first) << c.what;
+        if (first && !all.empty()) {
+            EXPECT_DOUBLE_EQ(first->point.x, all.front().point.x) << c.what;
+            EXPECT_DOUBLE_EQ(first->point.y, all.front().point.y) << c.what;
+        }
+        for (const char* n : c.hide) clip(n)->setVisible(true);
+    }
+}
+
 TEST_F(Tappables, FocusMovesRoundAndFollowsTheScreen) {
     KeyFocus focus;
     auto focused = [&] {
