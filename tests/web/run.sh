@@ -18,6 +18,9 @@ need_cmd wasm-ld-14 lld-14
 need_file /usr/lib/wasm32-wasi/libc.a wasi-libc
 need_file /usr/lib/wasm32-wasi/libc++.a libc++-14-dev-wasm32
 need_file "/usr/lib/llvm-14/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" libclang-rt-14-dev-wasm32
+need_cmd pyftsubset fonttools
+need_cmd brotli brotli
+/usr/bin/python3 -c 'import cairo' >/dev/null 2>&1 || missing+=(python3-cairo)
 if [ "${1:-}" = play ]; then
   need_cmd node nodejs
   command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 || missing+=(chromium)
