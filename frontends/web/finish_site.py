@@ -119,6 +119,8 @@ def compress(path, brotli):
     size = os.path.getsize(path)
     wanted = size >= MIN_SIZE and not path.lower().endswith(PACKED)
     jobs = [(".gz", None)] + ([(".br", brotli)] if brotli else [])
+    if not brotli and os.path.exists(path + ".br") and not fresh(path + ".br", path):
+        os.remove(path + ".br")  # no brotli here: an old copy would be a wrong one
     for suffix, program in jobs:
         out = path + suffix
         if not wanted:
@@ -130,6 +132,7 @@ def compress(path, brotli):
         tmp = out + ".tmp"
         if program:
             subprocess.run([program, "-q", "11", "-f", "-o", tmp, path], check=True)
+            os.utime(tmp)  # brotli gives the copy its file's time: it is newer than that
         else:
             with open(path, "rb") as f:
                 data = gzip.compress(f.read(), 9, mtime=0)

@@ -3,7 +3,9 @@
 //   node frontends/web/serve.mjs [--root build/web/site] [--port 8080]
 //
 // Port 0 takes a free one. Prints "serving http://127.0.0.1:PORT/" once it
-// listens. Also a module: startServer({ root, port }) for the browser tests.
+// listens. Also a module: startServer({ root, port, folder }) for the browser
+// tests, where folder (say '/games/latchkey/') serves the site from a
+// sub-folder of the address, as a shared host would.
 //
 // What a static host for the site should do, done here:
 // - the build's .br and .gz copies are sent in place of a file to browsers
@@ -65,7 +67,7 @@ async function stored(file) {
   return st && st.isFile() ? st : null;
 }
 
-export function startServer({ root, port = 0, host = '127.0.0.1' }) {
+export function startServer({ root, port = 0, host = '127.0.0.1', folder = '/' }) {
   const base = path.resolve(root);
   const server = http.createServer(async (req, res) => {
     try {
@@ -74,7 +76,11 @@ export function startServer({ root, port = 0, host = '127.0.0.1' }) {
         return;
       }
       const url = new URL(req.url, 'http://localhost');
-      let rel = decodeURIComponent(url.pathname);
+      if (!url.pathname.startsWith(folder)) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      let rel = decodeURIComponent(url.pathname.slice(folder.length - 1));
       if (rel.endsWith('/')) rel += 'index.html';
       const file = path.resolve(base, `.${rel}`);
       if (file !== base && !file.startsWith(base + path.sep)) {
@@ -124,7 +130,7 @@ export function startServer({ root, port = 0, host = '127.0.0.1' }) {
     server.once('error', reject);
     server.listen(port, host, () => {
       const { port: p } = server.address();
-      resolve({ server, url: `http://${host}:${p}/` });
+      resolve({ server, url: `http://${host}:${p}${folder}` });
     });
   });
 }

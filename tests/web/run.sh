@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser version's tests, for ctest:
 #   run.sh build          builds the web preset into build/web
-#   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/browser.test.mjs);
+#   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/*.test.mjs: the game,
+#                         the phone's web app, the server);
 #                         LATCHKEY, the native binary, draws the reference screens
 # Both exit 77 (skipped) with a message when the web tools are not installed
 # (scripts/deps.sh --test installs them).
@@ -38,7 +39,7 @@ case "${1:-}" in
   play)
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
     LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
-      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs"
+      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs" "$here/webapp.test.mjs" "$here/serve.test.mjs"
     ;;
   *)
     echo "usage: $0 build | play [LATCHKEY]" >&2

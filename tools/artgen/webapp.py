@@ -171,9 +171,10 @@ def rotate_picture():
     """A tall phone, a brass arrow turning it, and the same phone sideways with the game on show."""
     tall = phone(78, 140, squashed)
     wide = phone(160, 100, mini_stage)
-    glow = [ellipse(262, 122, 130, 96, fill=rad(262, 122, 130, (0, alpha(BRASS_L, 0.22)), (1, alpha(BRASS_L, 0))))]
-    return [(glow, None), (tall, (62, 112, 1, -8)), (arrow_arc(158, 96, 50, 205, 325, 9), None),
-            (wide, (262, 128, 1, 0))]
+    # (the glow stays inside the picture's box: an SVG cuts what is outside)
+    glow = [ellipse(270, 140, 88, 78, fill=rad(270, 140, 88, (0, alpha(BRASS_L, 0.22)), (1, alpha(BRASS_L, 0))))]
+    return [(glow, None), (tall, (62, 112, 1, -8)), (arrow_arc(150, 96, 46, 210, 322, 9), None),
+            (wide, (270, 140, 1, 0))]
 
 
 # ---------------------------------------------------------------- output
