@@ -61,7 +61,26 @@ def site_files(site):
 REF = re.compile(r'''(\b(?:href|src)=")([^"#?:]+)(")|(\burl\(")([^"#?:)]+)("\))''')
 
 
-def write_page(template, versions):
+def preloads(site, versions):
+    """The page's other modules and the art package's files, asked for with
+    the page rather than once the file naming them has come: round trips
+    less on a slow network."""
+    out = ['<link rel="modulepreload" href="%s?v=%s">' % (p, v) for p, v in sorted(versions.items())
+           if p.endswith(".js") and "/" not in p and p != "latchkey.js"]
+    index = "assets/art/package.json"
+    try:
+        with open(os.path.join(site, index), encoding="utf-8") as f:
+            files = json.load(f).get("files", [])
+    except (OSError, ValueError, AttributeError):
+        files = []
+    for name in files:
+        rel = "assets/art/" + name
+        if rel in versions:
+            out.append('<link rel="preload" href="%s?v=%s" as="fetch" crossorigin>' % (rel, versions[rel]))
+    return "\n".join(out)
+
+
+def write_page(template, versions, preloads=""):
     with open(template, encoding="utf-8") as f:
         text = f.read()
     marker = "<!-- site files -->"
@@ -80,7 +99,7 @@ def write_page(template, versions):
     table = json.dumps(versions, separators=(",", ":"), sort_keys=True).replace("</", "<\\/")
     block = ('<script type="importmap">%s</script>\n<script type="application/json" id="site-files">%s</script>'
              % (json.dumps({"imports": modules}, separators=(",", ":"), sort_keys=True), table))
-    return text.replace(marker, block)
+    return text.replace(marker, block + ("\n" + preloads if preloads else ""))
 
 
 def write_worker(template, files, build):
@@ -166,7 +185,7 @@ def main():
     for rel in site_files(a.site):
         with open(os.path.join(a.site, rel), "rb") as f:
             versions[rel] = version_of(f.read())
-    page = write_page(a.page, versions)
+    page = write_page(a.page, versions, preloads(a.site, versions))
     listed = dict(versions)
     listed[PAGE] = version_of(page.encode("utf-8"))
     with open(a.worker, "rb") as f:
