@@ -197,6 +197,8 @@ test('Chromium finds the page installable: manifest, icons of the declared sizes
   assert.deepEqual(installabilityErrors, []);
   const app = await cdp.send('Page.getAppManifest');
   assert.deepEqual(app.errors, []);
+  // The app is the site's folder, not its host's root (two folders, two apps).
+  assert.equal((await cdp.send('Page.getAppId')).appId, base);
   await cdp.detach();
 
   const manifestUrl = new URL(await page.getAttribute('link[rel=manifest]', 'href'), base).href;

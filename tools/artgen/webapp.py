@@ -235,7 +235,8 @@ def manifest():
         "short_name": NAME,
         "description": DESCRIPTION,
         # Relative to the manifest: the site works from any folder of a host.
-        "id": "./",
+        # No "id": it would be taken from the host's root, so two games in
+        # two folders would be one app; without it the app is its start URL.
         "start_url": "./",
         "scope": "./",
         "display": "fullscreen",
