@@ -28,7 +28,6 @@ const versions = (() => {
 })();
 const asset = (path) => (versions[path] ? `${path}?v=${versions[path]}` : path);
 const portrait = window.matchMedia('(orientation: portrait)');
-const touchFirst = window.matchMedia('(pointer: coarse)').matches;
 const installed = ['fullscreen', 'standalone'].some((m) => window.matchMedia(`(display-mode: ${m})`).matches);
 // Milliseconds since navigation started: the script running, the files
 // fetched, the game started (art parsed and checked), the first frame drawn.
@@ -276,7 +275,7 @@ async function fullscreenSideways() {
 // Offline play: the service worker keeps every file of this build.
 function registerWorker() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-  navigator.serviceWorker.register('sw.js').then((reg) => {
+  navigator.serviceWorker.register('sw.js').then(() => {
     worker.state = 'registered';
     return navigator.serviceWorker.ready;
   }).then(() => { worker.state = 'ready'; }).catch((e) => {
