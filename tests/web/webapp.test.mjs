@@ -141,6 +141,7 @@ function onShow(p = page) {
     const r = document.getElementById('rotate').getBoundingClientRect();
     return {
       rotate: shown(document.getElementById('rotate')),
+      title: document.getElementById('rotate-title').innerText,
       rotateBox: [r.x, r.y, r.width, r.height],
       picture: img ? { loaded: img.complete && img.naturalWidth > 0, box: img.getBoundingClientRect().toJSON() } : null,
       canvases: [...document.querySelectorAll('canvas')].filter(shown).map((c) => {
@@ -269,6 +270,7 @@ test('turned upright: the rotate picture instead of the stage, the level stored 
   await page.waitForFunction(() => !window.latchkey.active);
   const view = await onShow();
   assert.equal(view.rotate, true, 'the rotate picture shows');
+  assert.equal(view.title, 'Turn your phone sideways');
   assert.ok(view.picture.loaded, 'its picture is drawn');
   const b = view.picture.box;
   assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= UPRIGHT.width && b.y + b.height <= UPRIGHT.height && b.width > 200,
