@@ -1,5 +1,6 @@
-// The static server and the site's compressed copies: what goes over the
-// wire for each kind of request, checked against the files themselves.
+// The built site's page, versions and compressed copies, and the static
+// server: what goes over the wire for each kind of request, checked against
+// the files themselves.
 //
 //   node --test tests/web/serve.test.mjs
 import assert from 'node:assert/strict';
@@ -33,6 +34,32 @@ function get(address, headers = {}) {
 
 const versionOf = (rel) => createHash('sha256').update(readFileSync(path.join(site, rel))).digest('hex').slice(0, 12);
 const decode = { br: brotliDecompressSync, gzip: gunzipSync, none: (b) => b };
+
+test('the page names every file at its content hash, in its links and in its table of versions', () => {
+  const page = readFileSync(path.join(site, 'index.html'), 'utf8');
+  const table = JSON.parse(/<script type="application\/json" id="site-files">(.*?)<\/script>/.exec(page)[1]);
+  const want = Object.fromEntries(siteFiles().filter((f) => f !== 'index.html' && f !== 'sw.js').map((f) => [f, versionOf(f)]));
+  assert.deepEqual(table, want);
+  const refs = [...page.matchAll(/(?:href|src)="([^"]+)"|url\("([^"]+)"\)/g)].map((m) => m[1] || m[2]);
+  const local = refs.filter((r) => !/^[a-z]+:/.test(r));
+  assert.ok(local.length >= 10, `the page's own links: ${local}`);
+  for (const ref of local) {
+    const [file, query] = ref.split('?');
+    assert.ok(file in want, `${ref}: no such file in the site`);
+    assert.equal(query, `v=${want[file]}`, ref);
+  }
+  const map = JSON.parse(/<script type="importmap">(.*?)<\/script>/.exec(page)[1]);
+  for (const f of Object.keys(want).filter((n) => n.endsWith('.js'))) {
+    assert.equal(map.imports[`./${f}`], `./${f}?v=${want[f]}`, `the import map for ${f}`);
+  }
+});
+
+test('the service worker lists every file but itself at its content hash, under a cache named by them all', () => {
+  const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
+  const files = JSON.parse(/const FILES = (\[.*?\]);/.exec(worker)[1]);
+  assert.deepEqual(files, siteFiles().filter((f) => f !== 'sw.js').map((f) => [f, versionOf(f)]));
+  assert.match(worker, /const BUILD = "[0-9a-f]{12}";/);
+});
 
 test('the build writes gzip and brotli copies of the text files and the module, each the same bytes', () => {
   const text = siteFiles().filter((f) => /\.(html|js|json|wasm|svg|ttf|webmanifest)$/.test(f) &&
