@@ -298,7 +298,7 @@ test('turned upright: the rotate picture instead of the stage, the level stored 
   assert.ok(await countdown() < stopped, 'the countdown runs again');
 });
 
-test('a page opened upright shows the rotate picture and holds the loader until turned', async () => {
+test('a page opened upright shows the rotate picture and holds the loader until turned; a tap on it asks to turn', async () => {
   const upright = await newPhone(UPRIGHT);
   const p = await newPage(upright);
   try {
@@ -313,6 +313,11 @@ test('a page opened upright shows the rotate picture and holds the loader until 
     assert.deepEqual([later.screen, later.frames], [s.screen, s.frames], 'the loader is held');
     assert.equal(s.screen, 'a1');
     await shot('upright-loader', p);
+    // A tap on the picture asks for the whole screen, held sideways.
+    await p.touchscreen.tap(UPRIGHT.width / 2, UPRIGHT.height / 2);
+    await p.waitForFunction(() => window.asked.length === 2);
+    assert.deepEqual(await p.evaluate(() => window.asked), ['fullscreen', 'lock:landscape']);
+    assert.equal(await p.evaluate(() => window.latchkey.active), false, 'still upright: still in the background');
     await p.setViewportSize(SIDEWAYS);
     await settle('a2', p);  // the loader runs on to the play page
   } finally {
