@@ -63,8 +63,10 @@ public:
     std::optional<int> levelComplete(int room, int spot) const;  // COMPLETE_ARRn
     std::optional<std::vector<int>> levelInventory() const;      // GAME_Arr, newest first
     std::optional<int> levelSelected() const;                    // the selected item; 0 for none
-    // A local store in the data folder: "saved" when it holds a record, else
-    // "empty" (also for a record the store has to move aside as damaged).
+    // A local store in the data folder: "saved" when it holds a record,
+    // "unreadable" when a record is there that cannot be read (it is left
+    // alone), else "empty" (also for a record the store has to move aside
+    // as damaged).
     std::string storeState(const std::string& name) const;
 
     // The simulated ad networks, when the game runs with them; else null.

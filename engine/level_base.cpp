@@ -193,7 +193,7 @@ void LevelBase::timerFun() {
 
 void LevelBase::gametimer() {
     if (!ticksCount()) return;
-    Score += kScorePerSecond;
+    Score = Score > kMaxScore - kScorePerSecond ? kMaxScore : Score + kScorePerSecond;
     setText(kid("Scoretxt"), std::to_string(Score));
 }
 

@@ -361,6 +361,9 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     LinuxNetwork network;
     Services s = services.services();
     s.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    if (s.dataDir.empty())
+        logLine("no data folder (neither XDG_DATA_HOME nor HOME is an absolute path, and the account has no "
+                "home folder): games are not saved; --data-dir DIR sets one");
     s.network = &network;
     s.ads = options.ads;
     Game game(std::move(art), s, *config.config);
