@@ -1,16 +1,21 @@
 #include "app/app_config.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/runtime/bounded_json.h"
+#include "platform/runtime/file_read.h"
 
 namespace lk {
 
 namespace {
 
 using json = nlohmann::json;
+
+// The real file is under a kilobyte and nests two deep.
+constexpr size_t kMaxConfigBytes = 1 << 20;
+constexpr int kMaxConfigDepth = 16;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -115,9 +120,11 @@ std::string AppConfig::privacyPageUrl() const {
 
 AppConfigResult parseAppConfig(std::string_view text, const std::string& source) {
     AppConfigResult out;
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    std::string why;
+    bool tooDeep = false;
+    const json doc = parseBoundedJson(text, kMaxConfigDepth, why, &tooDeep);
     if (doc.is_discarded()) {
-        out.error = source + ": not valid JSON";
+        out.error = source + (tooDeep ? ": " + why : ": not valid JSON");
         return out;
     }
     if (!doc.is_object()) {
@@ -150,15 +157,13 @@ AppConfigResult parseAppConfig(std::string_view text, const std::string& source)
 }
 
 AppConfigResult loadAppConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (const FileRead r = readRegularFile(path, kMaxConfigBytes, text, why); r != FileRead::Ok) {
         AppConfigResult out;
-        out.error = path + ": cannot read the configuration";
+        out.error = path + ": cannot read the configuration" + (r == FileRead::Missing ? "" : ": " + why);
         return out;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseAppConfig(ss.str(), path);
+    return parseAppConfig(text, path);
 }
 
 std::string defaultConfigPath(const std::string& exeDir) {

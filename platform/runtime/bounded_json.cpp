@@ -55,10 +55,12 @@ private:
 
 }  // namespace
 
-json parseBoundedJson(std::string_view text, int maxDepth, std::string& why) {
+json parseBoundedJson(std::string_view text, int maxDepth, std::string& why, bool* tooDeep) {
     json out;
     BoundedSax sax(out, maxDepth);
+    if (tooDeep) *tooDeep = false;
     if (json::sax_parse(text.begin(), text.end(), &sax)) return out;
+    if (tooDeep) *tooDeep = sax.tooDeep();
     if (sax.tooDeep())
         why = "it nests lists or objects deeper than " + std::to_string(maxDepth) + " levels";
     else

@@ -15,7 +15,8 @@ namespace lk {
 
 // The parsed value, or a discarded one (is_discarded()) with `why` set when
 // the text is not JSON or nests lists and objects deeper than `maxDepth`
-// (a plain value is depth 0, [1] is depth 1).
-nlohmann::json parseBoundedJson(std::string_view text, int maxDepth, std::string& why);
+// (a plain value is depth 0, [1] is depth 1). `tooDeep`, when given, tells
+// the two apart.
+nlohmann::json parseBoundedJson(std::string_view text, int maxDepth, std::string& why, bool* tooDeep = nullptr);
 
 }  // namespace lk
