@@ -92,88 +92,6 @@ bool isTempSuffix(const std::string& s) {
     return true;
 }
 
-// Records as files: written to a temporary file, flushed and synced, then
-// renamed over the old one and the folder synced.
-class FileStoreBackend final : public StoreBackend {
-public:
-    bool read(const std::string& path, std::string& text) override {
-        std::string why;
-        return readRegularFile(path, SIZE_MAX, text, why) == FileRead::Ok;
-    }
-
-    FileRead readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why) override {
-        return readRegularFile(path, maxBytes, text, why);
-    }
-
-    bool exists(const std::string& path) override { return lk::exists(path); }
-
-    bool replace(const std::string& dir, const std::string& path, const std::string& text,
-                 std::string& why) override {
-        if (!makeDirs(dir)) {
-            why = "cannot make folder " + dir + ": " + std::strerror(errno);
-            return false;
-        }
-        std::string tmpl = folderOf(path) + "/" + tempPrefix(path) + "XXXXXX";
-        const int fd = makeTemp(tmpl);
-        if (fd < 0) {
-            why = "cannot write in " + dir + ": " + std::strerror(errno);
-            return false;
-        }
-        const bool written = writeAll(fd, text);
-        const bool synced = written && ::fsync(fd) == 0;
-        const int err = errno;
-        const bool closed = ::close(fd) == 0;
-        if (!written || !synced || !closed) {
-            why = std::string(!written ? "write failed: " : !synced ? "sync failed: " : "close failed: ") +
-                  std::strerror(written && synced ? errno : err);
-            ::unlink(tmpl.c_str());
-            return false;
-        }
-        if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-            why = std::string("cannot rename the new record into place: ") + std::strerror(errno);
-            ::unlink(tmpl.c_str());
-            return false;
-        }
-        // The new record is in place, but until the folder is synced a crash
-        // may still bring back the old one: not a save to count on.
-        return syncDir(folderOf(path), why);
-    }
-
-    bool remove(const std::string& path) override {
-        if (::unlink(path.c_str()) != 0) return false;
-        std::string ignored;
-        syncDir(folderOf(path), ignored);
-        return true;
-    }
-
-    bool move(const std::string& from, const std::string& to, std::string& why) override {
-        if (::rename(from.c_str(), to.c_str()) != 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        std::string ignored;
-        syncDir(folderOf(from), ignored);
-        return true;
-    }
-
-    int removeLeftovers(const std::string& path) override {
-        const std::string dir = folderOf(path), prefix = tempPrefix(path);
-        DIR* d = ::opendir(dir.c_str());
-        if (!d) return 0;
-        int removed = 0;
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-            if (!isTempSuffix(name.substr(prefix.size()))) continue;
-            const std::string full = dir + "/" + name;
-            struct stat st {};
-            if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
-        }
-        ::closedir(d);
-        return removed;
-    }
-};
-
 FileStoreBackend fileBackend;
 StoreBackend* currentBackend = &fileBackend;
 
@@ -193,6 +111,93 @@ bool smallInt(const json& v, int& out) {
 }
 
 }  // namespace
+
+bool FileStoreBackend::read(const std::string& path, std::string& text) {
+    std::string why;
+    return readRegularFile(path, SIZE_MAX, text, why) == FileRead::Ok;
+}
+
+FileRead FileStoreBackend::readBounded(const std::string& path, size_t maxBytes, std::string& text,
+                                       std::string& why) {
+    return readRegularFile(path, maxBytes, text, why);
+}
+
+bool FileStoreBackend::exists(const std::string& path) { return lk::exists(path); }
+
+bool FileStoreBackend::syncFile(int fd, std::string& why) {
+    if (::fsync(fd) == 0) return true;
+    why = std::string("sync failed: ") + std::strerror(errno);
+    return false;
+}
+
+bool FileStoreBackend::syncFolder(const std::string& dir, std::string& why) { return syncDir(dir, why); }
+
+bool FileStoreBackend::replace(const std::string& dir, const std::string& path, const std::string& text,
+                               std::string& why) {
+    if (!makeDirs(dir)) {
+        why = "cannot make folder " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string tmpl = folderOf(path) + "/" + tempPrefix(path) + "XXXXXX";
+    const int fd = makeTemp(tmpl);
+    if (fd < 0) {
+        why = "cannot write in " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, text);
+    if (!ok) why = std::string("write failed: ") + std::strerror(errno);
+    ok = ok && syncFile(fd, why);
+    if (::close(fd) != 0 && ok) {
+        why = std::string("close failed: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        why = std::string("cannot rename the new record into place: ") + std::strerror(errno);
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    // The new record is in place, but until the folder is synced a crash
+    // may still bring back the old one: not a save to count on.
+    return syncFolder(folderOf(path), why);
+}
+
+bool FileStoreBackend::remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return false;
+    std::string ignored;
+    syncFolder(folderOf(path), ignored);
+    return true;
+}
+
+bool FileStoreBackend::move(const std::string& from, const std::string& to, std::string& why) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::string ignored;
+    syncFolder(folderOf(from), ignored);
+    return true;
+}
+
+int FileStoreBackend::removeLeftovers(const std::string& path) {
+    const std::string dir = folderOf(path), prefix = tempPrefix(path);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!isTempSuffix(name.substr(prefix.size()))) continue;
+        const std::string full = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
 
 FileRead StoreBackend::readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why) {
     if (!read(path, text)) return FileRead::Missing;

@@ -107,6 +107,26 @@ public:
     virtual int removeLeftovers(const std::string& /*path*/) { return 0; }
 };
 
+// Records as files, the default: written to a temporary file beside the
+// record, synced, renamed over it and the folder synced. The syncs are
+// virtual so that a test can fail them as a failing disk would.
+class FileStoreBackend : public StoreBackend {
+public:
+    bool read(const std::string& path, std::string& text) override;
+    FileRead readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why) override;
+    bool exists(const std::string& path) override;
+    bool replace(const std::string& dir, const std::string& path, const std::string& text,
+                 std::string& why) override;
+    bool remove(const std::string& path) override;
+    bool move(const std::string& from, const std::string& to, std::string& why) override;
+    // Temporary files ".<name>.XXXXXX" beside the record.
+    int removeLeftovers(const std::string& path) override;
+
+protected:
+    virtual bool syncFile(int fd, std::string& why);
+    virtual bool syncFolder(const std::string& dir, std::string& why);
+};
+
 // The one every store uses: the files backend unless a front-end set another
 // (before it makes any store). Null sets the files backend back.
 StoreBackend& storeBackend();

@@ -139,6 +139,8 @@ TEST(EngineRecord, DamagedRecordsAreMovedAsideAndOfferNoContinue) {
         {"countdown zero", [](json& v) { v["TIMECNT"] = 0; }, "TIMECNT is 0"},
         {"negative score", [](json& v) { v["Score"] = -7; }, "Score is -7"},
         {"score too big", [](json& v) { v["Score"] = 4294967296LL; }, "Score"},
+        {"score beyond its ceiling", [](json& v) { v["Score"] = 2147483647; }, "Score is 2147483647, outside 0..999999999"},
+        {"room beyond int that wraps to 1", [](json& v) { v["CFRAME"] = 4294967297LL; }, "CFRAME is 4294967297"},
         {"arrow to nowhere", [](json& v) { v["Btn_Nav_Array"][1][1] = "a9"; }, "Btn_Nav_Array[1] leads to \"a9\""},
         {"arrow row short", [](json& v) { v["BTN_Array"][2] = json::array({1, 1}); }, "BTN_Array[2] is not four arrows"},
         {"close-up item out of range", [](json& v) { v["GME_IN_WIN_ARR"][1] = 99; }, "GME_IN_WIN_ARR[1] is 99"},
