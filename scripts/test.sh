@@ -7,3 +7,8 @@ preset="${LATCHKEY_PRESET:-release}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+# A short run of every fuzzer (30 s each, all at once); 0 skips them.
+fuzz_seconds="${LATCHKEY_FUZZ_SECONDS:-30}"
+if [ "$fuzz_seconds" != 0 ]; then
+  scripts/fuzz.sh "$fuzz_seconds"
+fi
