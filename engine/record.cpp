@@ -494,7 +494,9 @@ void LevelBase::RESET_FUN() {
 }
 
 bool LevelBase::SAVE_FUN(std::string_view occasion) {
-    if (!store_) return false;
+    // An unreadable record is not saved over, nor does a refused save leave
+    // a record in memory for the start page to offer.
+    if (!store_ || storeUnreadable()) return false;
     std::map<std::string, json> values;
     for (const Field& f : kFields)
         if (stores(f, content_))

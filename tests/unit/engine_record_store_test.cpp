@@ -126,6 +126,8 @@ TEST(RecordStore, AnUnreadableRecordOffersNoContinueAndIsNeverStoredOver) {
     EXPECT_FALSE(g.game->shell().storeLevelRecords(MainClass::StoreMoment::Deactivated));
     g.game->deactivate();
     g.game->resume();
+    // Nor does a refused save leave a Continue behind in memory.
+    EXPECT_FALSE(g.level()->storeHasData());
     g.level()->HOME_YES_FUN();  // the small art has no Home panel
     EXPECT_TRUE(fs::is_symlink(g.storeFile()));
     EXPECT_EQ(fs::read_symlink(g.storeFile()), "dare1.json");
