@@ -20,7 +20,7 @@ cmake --build --preset fuzz
 
 out=build/fuzz
 mkdir -p "$out/findings" "$out/logs"
-# A smaller quarantine: five fuzzers share a small machine.
+# A smaller quarantine: six fuzzers share a small machine.
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
@@ -28,6 +28,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 targets=(
   "fuzz_record_bytes record record 65536"
   "fuzz_record_json record record 65536"
+  "fuzz_record_continue record record 65536"
   "fuzz_art art art 65536"
   "fuzz_config config config 4096"
   "fuzz_script script script 16384"
