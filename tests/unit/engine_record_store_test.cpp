@@ -285,6 +285,7 @@ TEST(RecordStore, AFailedSaveIsLoggedOnceWithItsMomentAndKeepsTheOldRecord) {
         {"the app went to the background", [](Level1Game& g) { g.game->deactivate(); }},
         {"the exit dialog opened", [](Level1Game& g) { g.game->key(DeviceKey::Back); }},
         {"the window was closed", [](Level1Game& g) { g.game->quit(); }},
+        {"the exit was confirmed", [](Level1Game& g) { g.game->shell().ETween2(); }},  // the dialog's Yes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
