@@ -18,7 +18,7 @@ for cut in "1 dare1 60" "1 dare1 200" "2 dare22 120" "2 dare22 400" "3 dare3 120
   # as ctest runs them: a script without an "# ads:" line runs with none
   ads=()
   grep -q '^# ads: ' "tests/scripts/level${level}_walkthrough.lks" || ads=(--ads none)
-  "$latchkey" run-script "${ads[@]}" --data-dir "$work/$store-$lines" "$work/cut.lks" >/dev/null
+  "$latchkey" run-script "${ads[@]}" --screenshots "$work/shots" --data-dir "$work/$store-$lines" "$work/cut.lks" >/dev/null
   cp "$work/$store-$lines/$store.json" "$out/level${level}-line${lines}.json"
 done
 ls -l "$out"
