@@ -10,7 +10,11 @@
 #   FUZZ_ONLY=fuzz_art scripts/fuzz.sh 600
 #
 # The working corpora in build/fuzz/corpus/ grow from run to run; the
-# seeds in fuzz/corpus/ stay as committed.
+# seeds in fuzz/corpus/ stay as committed. With FUZZ_SEED set (the test
+# suite sets it) every fuzzer starts from its committed seeds alone with
+# that random seed, so the short run tries the same inputs in the same
+# order on every machine: a slower one tries a prefix of them. A fault it
+# finds is found again by the same command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
@@ -39,9 +43,15 @@ for t in "${targets[@]}"; do
   name=$1 seeds=$2 dict=$3 maxlen=$4
   [ -n "${FUZZ_ONLY:-}" ] && [ "$FUZZ_ONLY" != "$name" ] && continue
   work="$out/corpus/$name"
+  seed_option=()
+  if [ -n "${FUZZ_SEED:-}" ]; then
+    work="$out/corpus-seeded/$name"
+    rm -rf "$work"
+    seed_option=(-seed="$FUZZ_SEED")
+  fi
   mkdir -p "$work"
   cp -n fuzz/corpus/"$seeds"/* "$work"/
-  "$out/fuzz/$name" "$work" -dict="fuzz/$dict.dict" -max_len="$maxlen" -max_total_time="$seconds" \
+  "$out/fuzz/$name" "$work" -dict="fuzz/$dict.dict" -max_len="$maxlen" -max_total_time="$seconds" "${seed_option[@]}" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/findings/$name-" \
     >"$out/logs/$name.log" 2>&1 &
   pids+=($!) names+=("$name")

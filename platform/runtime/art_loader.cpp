@@ -505,7 +505,11 @@ ArtLoadResult loadPackage(const Source& src) {
         return failed();
     }
     if (auto st = index.find("stage"); st != index.end()) {
-        if (!st->is_object() || !getInt(*st, "width", pkg->stageWidth, e, "stage") ||
+        if (!st->is_object()) {
+            e.fail("'stage' must be an object with width, height and fps");
+            return failed();
+        }
+        if (!getInt(*st, "width", pkg->stageWidth, e, "stage") ||
             !getInt(*st, "height", pkg->stageHeight, e, "stage") || !getNumber(*st, "fps", pkg->fps, e, "stage"))
             return failed();
         if (st->contains("background") && !parseColor((*st)["background"], pkg->background)) {
