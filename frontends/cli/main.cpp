@@ -116,5 +116,6 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.configPath = configPath.empty() ? lk::defaultConfigPath(exeDir()) : configPath;
     options.ads = lk::parseAdsMode(windowAds).value_or(lk::AdsMode::None);
+    options.gameDir = exeDir();
     return lk::runDesktop(std::move(pkg), options);
 }

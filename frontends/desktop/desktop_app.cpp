@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "app/app_config.h"
+#include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
 #include "platform/linux/linux_network.h"
 #include "platform/render/cairo_rasterizer.h"
@@ -355,7 +356,14 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     sdl.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     if (sdl.arrow) SDL_SetCursor(sdl.arrow);
 
+    // The configuration's own pages open as files beside the binary, and
+    // file: addresses only inside their folder.
+    AppConfig appConfig = *config.config;
+    for (std::string& url : appConfig.WalkIdArr)
+        if (isGamePage(url)) url = ownPageUrl(options.gameDir.empty() ? "." : options.gameDir, url);
     DesktopServices services;
+    services.browser().allowPagesIn((options.gameDir.empty() ? std::string(".") : options.gameDir) +
+                                    "/assets/walkthrough");
     services.setSound(makeDesktopSound(art->sounds));
     services.lifecycle().keepAwake(true);
     LinuxNetwork network;
@@ -363,7 +371,7 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     s.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     s.network = &network;
     s.ads = options.ads;
-    Game game(std::move(art), s, *config.config);
+    Game game(std::move(art), s, appConfig);
     game.start();
     return DesktopLoop(sdl, game, services, network).run();
 }
