@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/main_class.h"
+#include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "platform/services/local_store.h"
 
@@ -230,6 +231,7 @@ void LevelBase::FINAL_PAGE_FUN() {
     clearStore();
     stopTimer(scoreTimer_);
     MAIN.sound().stopAll();
+    playEffect(effects::kFanfare);
     enableButton(kid("again_btn"), "AGAINBTN_FUN", [this] { AGAINBTN_FUN(); });
     enableButton(kid("HOME_BTN"), "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
     enableButton(kid("HomeMc/hmeYesBtn"), "HOME_YES_FUN", [this] { HOME_YES_FUN(); });

@@ -175,6 +175,14 @@ public:
     void EnabledFunc();
     void DisabledFunc();
 
+    // --- feedback on a try (engine/feedback.cpp) ----------------------------
+    // A sound of the game's answers (engine/feedback.h), under the effects switch.
+    void playEffect(const char* name);
+    // A target that does not take the selected item (or not yet): "no", and
+    // the target drawn shaken for a moment. The selection and every table,
+    // label, lock and timer of the game stay as they are.
+    void refuseItem(const ClipPtr& target);
+
     // Stops every timer of the level (on release, before the object goes).
     void stopTimers();
 

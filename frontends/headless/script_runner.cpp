@@ -11,6 +11,7 @@
 
 #include "app/app_config.h"
 #include "app/game.h"
+#include "engine/feedback.h"
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/target.h"
 #include "platform/render/cairo_rasterizer.h"
@@ -221,6 +222,21 @@ std::string checkLevel(const Command& c) {
 std::string checkClicks(const Command& c) {
     auto n = script::parseInt(c.words[2].text);
     if (!n || *n < 0) return "a click count is a whole number";
+    return {};
+}
+
+// expect played NAME N: a sound of the art by name.
+std::string checkPlayed(const Command& c) {
+    const std::string& name = c.words[2].text;
+    bool known = name == "Button";
+    for (const char* effect : effects::kAll) known = known || name == effect;
+    if (!known) {
+        std::string names = "Button";
+        for (const char* effect : effects::kAll) names += std::string(", ") + effect;
+        return "no sound named " + name + " (the sounds: " + names + ")";
+    }
+    auto n = script::parseInt(c.words[3].text);
+    if (!n || *n < 0) return "a play count is a whole number";
     return {};
 }
 
@@ -716,6 +732,11 @@ Outcome expectClicks(Session& s, const Command& c) {
     return found == *script::parseInt(c.words[2].text) ? ok() : failed(c, std::to_string(found));
 }
 
+Outcome expectPlayed(Session& s, const Command& c) {
+    const int found = s.sound().takePlayed(c.words[2].text);
+    return found == *script::parseInt(c.words[3].text) ? ok() : failed(c, std::to_string(found));
+}
+
 // The privacy-policy page: /page/privacy-policy.html on the configured host,
 // over http or https.
 bool isPrivacyPage(const std::string& url, const std::string& host) {
@@ -820,6 +841,7 @@ const CommandDef kCommands[] = {
     {"expect store", "expect store NAME empty|saved", 2, 2, false, checkStore, expectStore},
     {"expect music", "expect music playing|stopped", 1, 1, false, checkMusic, expectMusic},
     {"expect clicks", "expect clicks N", 1, 1, false, checkClicks, expectClicks},
+    {"expect played", "expect played NAME N", 2, 2, false, checkPlayed, expectPlayed},
     {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
     {"expect ad", "expect ad showing interstitial|rewarded|video|none | expect ad banner shown|none", 2, 2, false,
      checkExpectAd, expectAd},
