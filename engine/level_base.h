@@ -215,6 +215,7 @@ protected:
     std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]
 
 private:
+    bool fanfareDue_ = true;  // the level-complete page has not yet played its fanfare
     void restartCountdown();
     void stopTimer(Runtime::TimerId& id);
 

@@ -282,8 +282,8 @@ struct SpotPatterns {
         });
         door->bindLabel("a2", [&L, O] {
             L.DisabledFunc();
+            if (!L.flag(O)) L.playEffect(effects::kDoor);
             L.setFlag(O);
-            L.playEffect(effects::kDoor);
             L.MAIN.LevelCompletbg = true;
             setVisible(L.kid("LeftBtn"), false);
             setVisible(L.kid("RightBtn"), false);

@@ -178,9 +178,27 @@ class Player:
         checks = [] if ends else list(step["sets"]) + [f for t in step.get("then", []) for f in t["sets"]]
         for f in checks:
             self.emit("expect flag %d 1" % f)
+        self.expect_sounds(step, ends)
         if step["closesItself"]:
             self.open_place = None
         return shots
+
+    def expect_sounds(self, step, ends):
+        """What the step must have played, from what it does."""
+        kind = step["do"]
+        ticks = 0
+        if kind == "dials":
+            ticks = sum(f - 1 for f in step["code"]) + (1 if step["button"] else 0)
+        elif kind in ("buttons", "wheel"):
+            ticks = len(step["code"])
+        solves = len(step["items"]) if kind == "use" else 1 if kind in ("dials", "buttons", "tiles", "wheel") else 0
+        opening = set(f["flag"] for needs in self.facts["walkthrough"]["roomNeeds"].values()
+                       for f in needs if "flag" in f)
+        sets = list(step["sets"]) + [f for t in step.get("then", []) for f in t["sets"]]
+        doors = len(opening.intersection(sets)) + (1 if ends else 0)
+        for name, n in (("tick", ticks), ("solve", solves), ("pickup", len(step["takes"])), ("door", doors),
+                        ("no", 0)):
+            self.emit("expect played %s %d" % (name, n))
 
     def play(self):
         self.start()
@@ -195,7 +213,7 @@ class Player:
             self.open(step, same)
             pictures.append(self.act(step, index))
             previous = step
-        self.emit("", "expect label MainGameMc%d FinalPage" % self.level)
+        self.emit("", "expect label MainGameMc%d FinalPage" % self.level, "expect played fanfare 1")
         return steps, pictures
 
 
