@@ -309,6 +309,23 @@ std::map<int, std::vector<Cond>> roomNeeds(const LevelContent& c, const std::vec
     return needs;
 }
 
+// An item lying free in a room is picked up the first time the walk is in
+// that room, not when it is first needed: the player takes what is there.
+// Moving a step with no needs earlier never breaks the steps after it.
+void pickUpEarly(const LevelWalk& w, std::vector<size_t>& order) {
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Action& a = w.actions[order[k]];
+        if (a.kind != Action::Take || !a.needs.empty() || !a.place.room) continue;
+        for (size_t j = 0; j < k; ++j) {
+            if (w.actions[order[j]].place.room != a.place.room) continue;
+            const size_t moved = order[k];
+            order.erase(order.begin() + long(k));
+            order.insert(order.begin() + long(j + 1), moved);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::pair<int, int>> solveTiles(const rules::Tiles& t) {
@@ -417,6 +434,7 @@ std::vector<size_t> walkOrder(const LevelWalk& w, std::string& problem) {
         return {};
     }
     visit(size_t(exit - acts.begin()));
+    pickUpEarly(w, order);
     return order;
 }
 
