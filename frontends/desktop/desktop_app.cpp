@@ -358,12 +358,10 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
 
     // The configuration's own pages open as files beside the binary, and
     // file: addresses only inside their folder.
-    AppConfig appConfig = *config.config;
-    for (std::string& url : appConfig.WalkIdArr)
-        if (isGamePage(url)) url = ownPageUrl(options.gameDir.empty() ? "." : options.gameDir, url);
+    const std::string gameDir = options.gameDir.empty() ? std::string(".") : options.gameDir;
+    const AppConfig appConfig = withOwnPagesIn(*config.config, gameDir);
     DesktopServices services;
-    services.browser().allowPagesIn((options.gameDir.empty() ? std::string(".") : options.gameDir) +
-                                    "/assets/walkthrough");
+    services.browser().allowPagesIn(gameDir + "/" + kOwnPagesFolder);
     services.setSound(makeDesktopSound(art->sounds));
     services.lifecycle().keepAwake(true);
     LinuxNetwork network;

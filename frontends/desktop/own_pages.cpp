@@ -60,6 +60,12 @@ std::string ownPageUrl(const std::string& dir, const std::string& page) {
     return url;
 }
 
+AppConfig withOwnPagesIn(AppConfig config, const std::string& gameDir) {
+    for (std::string& url : config.WalkIdArr)
+        if (isGamePage(url)) url = ownPageUrl(gameDir, url);
+    return config;
+}
+
 std::string ownPageFile(const std::string& url, const std::string& folder) {
     const std::string scheme = "file://";
     if (url.compare(0, scheme.size(), scheme) != 0) return "";

@@ -5,7 +5,16 @@
 
 #include <string>
 
+#include "app/app_config.h"
+
 namespace lk {
+
+// The folder beside the binary that holds the game's own pages.
+inline constexpr const char* kOwnPagesFolder = "assets/walkthrough";
+
+// The configuration as the desktop opens it: each walkthrough that is a page
+// of the game's own becomes the file: address of that page under gameDir.
+AppConfig withOwnPagesIn(AppConfig config, const std::string& gameDir);
 
 // "file://" and the absolute path dir/page, percent-encoded where needed.
 std::string ownPageUrl(const std::string& dir, const std::string& page);

@@ -79,6 +79,18 @@ TEST_F(OwnPages, OnlyFilesInsideThePageFolderAreNamed) {
     for (const Case& c : cases) EXPECT_EQ(!ownPageFile(c.url, pages_).empty(), c.opens) << c.url;
 }
 
+TEST_F(OwnPages, TheConfigurationsOwnPagesOpenFromBesideTheBinary) {
+    AppConfig c;
+    c.WalkIdArr = {"", "assets/walkthrough/level1.html", "https://video.example.com/2", "assets/walkthrough/level3.html"};
+    const AppConfig desktop = withOwnPagesIn(c, root_ + "/game dir");
+    EXPECT_EQ(desktop.WalkIdArr[0], "");
+    EXPECT_EQ(desktop.WalkIdArr[1], url("assets/walkthrough/level1.html"));
+    EXPECT_EQ(desktop.WalkIdArr[2], "https://video.example.com/2");
+    // Each resolves to its file in the pages' folder (level 3's page is not there).
+    EXPECT_EQ(ownPageFile(desktop.WalkIdArr[1], root_ + "/game dir/" + kOwnPagesFolder), pages_ + "/level1.html");
+    EXPECT_EQ(ownPageFile(desktop.WalkIdArr[3], root_ + "/game dir/" + kOwnPagesFolder), "");
+}
+
 TEST_F(OwnPages, TheBrowserOpensWebAddressesAndOwnPagesOnly) {
     DesktopBrowser browser;
     const std::string page = url("assets/walkthrough/level1.html");
