@@ -51,7 +51,9 @@ std::shared_ptr<const lk::ArtPackage> loadArt(const std::string& dir) {
         printError(loaded.error.empty() ? "cannot load the art in " + dir : loaded.error);
         return nullptr;
     }
-    const std::string problems = lk::validateArt(*loaded.package, lk::gameArtRequirements());
+    std::string problems = lk::validateArt(*loaded.package, lk::gameArtRequirements());
+    if (const std::string sounds = lk::missingGameSounds(*loaded.package); !sounds.empty())
+        problems += (problems.empty() ? "" : "\n") + sounds;
     if (!problems.empty()) {
         printError(problems);
         return nullptr;
