@@ -34,17 +34,22 @@ def item_text(n, taken_at):
 def where_text(step, taken_at, window_items):
     p = step["place"]
     if p["kind"] == "spot":
-        return "Room %d, spot %d: open this close view." % (p["room"], p["at"])
+        if step.get("continues"):
+            return "Room %d, the same close view, still open." % p["room"]
+        return "Room %d, spot %d: tap the ringed place to look closer." % (p["room"], p["at"])
     if p["kind"] in ("roomView", "inRoom"):
-        return "Room %d, in the room itself (spot %d of the room view)." % (p["room"], p["at"])
+        return "Room %d, in the room itself: the ringed place." % p["room"]
     if p["kind"] == "room":
-        return "Room %d, lying in the room." % p["room"]
+        return "Room %d, lying in the room: the ringed item." % p["room"]
     item = window_items.get(p["at"])
     return "Any room: tap %s in the Items panel to look at it closely." % item_text(item, taken_at)
 
 
+NUMBERS = ["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"]
+
+
 def times(n):
-    return "once" if n == 1 else "twice" if n == 2 else "%d times" % n
+    return "once" if n == 1 else "twice" if n == 2 else "%s times" % (NUMBERS[n] if n < len(NUMBERS) else n)
 
 
 def runs(seq):
@@ -60,15 +65,15 @@ def runs(seq):
 def what_text(step, taken_at):
     kind = step["do"]
     parts = []
-    if step["panel"]:
+    if step["panel"] and not step.get("continues"):
         parts.append("Tap the cover to open it first.")
     if kind == "look":
         parts.append("Just look: what this view shows is a clue that a later step needs.")
     elif kind == "tap":
-        parts.append("Tap the part that moves (the second picture shows it done).")
+        parts.append("Tap the ringed part.")
     elif kind == "use":
         items = [item_text(n, taken_at) for n in step["items"]]
-        parts.append("Select %s in the Items panel, then tap the place in the view where it goes." % items[0])
+        parts.append("Select %s in the Items panel, then tap the ringed place." % items[0])
         for more in items[1:]:
             parts.append("Then select %s and tap the same place." % more)
         if step["keepsItem"]:
@@ -88,7 +93,7 @@ def what_text(step, taken_at):
         parts.append("Swap the tiles pairwise (tap one, then its neighbour), tiles numbered row by row "
                      "from the top left: %s." % swaps)
     elif kind == "take":
-        parts.append("Tap the item to pick it up.")
+        parts.append("Tap the ringed item to pick it up.")
     elif kind == "closeUp":
         parts.append("Read what it shows: a clue that a later step needs.")
     if step["takes"] and kind != "take":
@@ -111,8 +116,10 @@ def step_item(n, step, shots, taken_at, window_items):
     what = what_text(step, taken_at)
     lines = ['<li id="step-%d">' % n,
              '<details class="where"><summary>Where?</summary>',
-             '<p>%s</p>' % html.escape(where),
-             image(shots["where"], "Step %d: where it happens" % n),
+             '<p>%s</p>' % html.escape(where)]
+    if "room" in shots:
+        lines.append(image(shots["room"], "Step %d: the place in its room" % n))
+    lines += [image(shots["where"], "Step %d: where it happens" % n),
              '<details class="what"><summary>What to do?</summary>',
              '<p>%s</p>' % html.escape(what)]
     if "what" in shots:

@@ -105,7 +105,7 @@ class Player:
         self.selected = item
         self.emit("expect selected %d" % item)
 
-    def open(self, step, same_place):
+    def open(self, step, same_place, index, shots):
         p = step["place"]
         if p["kind"] == "closeUp":
             if same_place:
@@ -121,6 +121,9 @@ class Player:
             if same_place:
                 return
             self.close()
+            # The spot pointed at in its room.
+            shots["room"] = picture(self.level, index, "_room")
+            self.emit("screenshot %s ring Clip%d/m%d" % (shots["room"], p["room"], p["at"]))
             self.emit("tap Clip%d/m%d" % (p["room"], p["at"]), "settle")
             if step["panel"]:
                 self.emit("tap m%d_1/clickmc" % p["at"], "settle")
@@ -135,13 +138,16 @@ class Player:
                 return
         self.selected = None
 
-    def act(self, step, index):
+    def act(self, step, index, shots):
         kind = step["do"]
         here = lambda child: place_path(step, child)
-        shots = {"where": picture(self.level, index)}
+        shots["where"] = picture(self.level, index)
         if kind == "use":
             self.select(step["items"][0])
-        self.emit("screenshot %s" % shots["where"])
+        # Where to tap or what to take, pointed at; a code's dials are left plain.
+        target = here(step["area"]) if kind in ("use", "tap") else \
+            here("obj%d_0" % step["takes"][0]) if kind == "take" and step["takes"] else None
+        self.emit("screenshot %s%s" % (shots["where"], " ring " + target if target else ""))
         if kind == "use":
             for n in step["items"]:
                 self.select(n)
@@ -210,8 +216,10 @@ class Player:
             self.emit("", "# step %d" % index)
             self.go_to(p["room"])
             same = previous is not None and previous["place"] == p and self.open_place is not None
-            self.open(step, same)
-            pictures.append(self.act(step, index))
+            step["continues"] = same
+            shots = {}
+            self.open(step, same, index, shots)
+            pictures.append(self.act(step, index, shots))
             previous = step
         self.emit("", "expect label MainGameMc%d FinalPage" % self.level, "expect played fanfare 1")
         return steps, pictures
