@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     run->add_option("--data-dir", scripts.dataDir,
                     "Folder for the stores (default: a fresh one per script)");
     run->add_option("--screenshots", scripts.screenshotDir, "Where screenshots are written");
+    run->add_option("--screenshot-width", scripts.screenshotWidth,
+                    "Screenshots this many pixels wide, the stage's shape kept (default: the stage's size)")
+        ->check(CLI::Range(80, 3200));
     std::string runAds;
     run->add_option("--ads", runAds, "Ad networks: none, or simulated (default: the script's \"# ads:\" line, "
                                      "else simulated)")

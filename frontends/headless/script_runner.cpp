@@ -431,12 +431,17 @@ public:
             list.cmds.push_back(cmd);
         }
         std::string err;
-        if (!writePng(list, path.string(), rt().art().stageWidth, rt().art().stageHeight, &err))
+        const int w = screenshotWidth_ > 0 ? screenshotWidth_ : rt().art().stageWidth;
+        const int h = screenshotWidth_ > 0 ? (screenshotWidth_ * rt().art().stageHeight + rt().art().stageWidth / 2) /
+                                                 rt().art().stageWidth
+                                           : rt().art().stageHeight;
+        if (!writePng(list, path.string(), w, h, &err))
             return wrong("cannot write " + path.string() + (err.empty() ? "" : ": " + err));
         return ok();
     }
 
     const std::string& dataDir() const { return dataDir_; }
+    void setScreenshotWidth(int width) { screenshotWidth_ = width; }
 
 private:
     void launch() {
@@ -456,6 +461,7 @@ private:
     std::shared_ptr<const ArtPackage> art_;
     std::string dataDir_;
     std::string screenshotDir_;
+    int screenshotWidth_ = 0;
     RecordingSound sound_;
     RecordingBrowser browser_;
     ScriptedNetwork network_;
@@ -1000,6 +1006,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
     }
     const AdsMode ads = options.ads ? *options.ads : declaredAds(file).value_or(AdsMode::Simulated);
     Session session(art, data.path(), options.screenshotDir, config, ads);
+    session.setScreenshotWidth(options.screenshotWidth);
     std::string ignored;
     for (const Command& c : sc.commands) {
         const CommandDef* def = lookup(c, ignored);

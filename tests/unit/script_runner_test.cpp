@@ -122,6 +122,23 @@ TEST_F(Runner, WritesScreenshotsUnderTheScreenshotFolder) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
+TEST_F(Runner, ScreenshotsCanBeMadeSmallerInTheStagesShape) {
+    const std::string f = write("s.lks", "screenshot small.png\n");
+    for (int width : {400, 560, 0}) {
+        ScriptOptions o;
+        o.files = {f};
+        o.screenshotDir = dir_;
+        o.screenshotWidth = width;
+        ASSERT_EQ(run(o), 0) << err_.str();
+        std::ifstream png(dir_ + "/small.png", std::ios::binary);
+        unsigned char head[24] = {};
+        png.read(reinterpret_cast<char*>(head), 24);
+        auto be = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+        EXPECT_EQ(be(16), width ? width : 800);
+        EXPECT_EQ(be(20), width ? width * 3 / 5 : 480);
+    }
+}
+
 TEST_F(Runner, ARingScreenshotPointsAtItsTarget) {
     const std::string f = write("r.lks",
                                 "settle\n"

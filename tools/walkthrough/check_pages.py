@@ -4,7 +4,8 @@
 
 Each level's page has one ordered list with one item per step of the
 level's walkthrough, in order; each item names the step's room, and its
-item or code; every picture a page shows exists and is a stage-sized PNG.
+item or code; every picture a page shows exists and is a PNG of the stage's shape, at
+least 400 pixels wide.
 Exits 1 with one line per fault."""
 import html.parser
 import os
@@ -96,7 +97,7 @@ def check_level(facts, pages_dir):
         for src in images:
             pic = os.path.join(pages_dir, src)
             size = png_size(pic) if os.path.isfile(pic) else None
-            if size != (800, 480):
+            if size is None or size[0] < 400 or size[0] * 3 != size[1] * 5:
                 faults.append("level %d step %d: picture %s %s" % (n, k, src, "is missing" if size is None else
                                                                     "is %dx%d" % size))
     return faults

@@ -108,7 +108,7 @@ def what_text(step, taken_at):
 
 
 def image(src, alt):
-    return '<img src="%s" alt="%s" width="800" height="480" loading="lazy">' % (html.escape(src), html.escape(alt))
+    return '<img src="%s" alt="%s" width="560" height="336" loading="lazy">' % (html.escape(src), html.escape(alt))
 
 
 def step_item(n, step, shots, taken_at, window_items):

@@ -174,7 +174,8 @@ class Player:
         self.emit("settle")
         for then in step.get("then", []):
             self.emit("settle")
-        if kind not in ("dials", "tiles", "look", "take", "closeUp"):
+        if kind in ("buttons", "wheel"):
+            # The order's end: what the presses open.
             shots["what"] = picture(self.level, index, "_done")
             self.emit("screenshot %s" % shots["what"])
         for n in step["takes"]:
