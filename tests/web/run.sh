@@ -35,7 +35,8 @@ case "${1:-}" in
   play)
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
     LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
-      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs"
+      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs" &&
+    LATCHKEY_WEB_SITE="$repo/build/web/site" timeout 70 node --test --test-reporter=spec "$here/walkthrough.test.mjs"
     ;;
   *)
     echo "usage: $0 build | play [LATCHKEY]" >&2
