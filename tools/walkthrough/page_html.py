@@ -81,13 +81,15 @@ def what_text(step, taken_at):
     elif kind == "dials":
         code = " \u00b7 ".join(str(f) for f in step["code"])
         taps = ", ".join("dial %d %s" % (k, times(f - 1)) for k, f in enumerate(step["code"], 1) if f > 1)
-        parts.append("Set the dials, from the first, to faces %s (from a fresh view: tap %s)." % (code, taps))
+        parts.append("Set the dials, from the first (ringed), to faces %s (from a fresh view: tap %s)." % (code, taps))
         if step["button"]:
             parts.append("Then press the button.")
     elif kind == "buttons":
-        parts.append("Press the buttons in this order: %s." % ", ".join(str(b) for b in step["code"]))
+        parts.append("Press the buttons in this order: %s (the first to press is ringed)."
+                     % ", ".join(str(b) for b in step["code"]))
     elif kind == "wheel":
-        parts.append("Press %s." % ", then ".join("button %d %s" % (b, times(n)) for b, n in runs(step["code"])))
+        presses = ", then ".join("button %d %s" % (b, times(n)) for b, n in runs(step["code"]))
+        parts.append("Press %s (button %d is ringed)." % (presses, step["code"][0]))
     elif kind == "tiles":
         swaps = ", ".join("%d\u2194%d" % (a, b) for a, b in step["swaps"])
         parts.append("Swap the tiles pairwise (tap one, then its neighbour), tiles numbered row by row "

@@ -144,9 +144,12 @@ class Player:
         shots["where"] = picture(self.level, index)
         if kind == "use":
             self.select(step["items"][0])
-        # Where to tap or what to take, pointed at; a code's dials are left plain.
+        # Where to tap or what to take, pointed at; for a code its first dial,
+        # for an order the first button to press.
         target = here(step["area"]) if kind in ("use", "tap") else \
-            here("obj%d_0" % step["takes"][0]) if kind == "take" and step["takes"] else None
+            here("obj%d_0" % step["takes"][0]) if kind == "take" and step["takes"] else \
+            here("c1") if kind == "dials" else \
+            here("c%d" % step["code"][0]) if kind in ("buttons", "wheel") else None
         self.emit("screenshot %s%s" % (shots["where"], " ring " + target if target else ""))
         if kind == "use":
             for n in step["items"]:
