@@ -113,6 +113,21 @@ bool isHttpAddress(std::string_view url) {
     return isHostName(rest.substr(0, end));
 }
 
+bool isGamePage(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.size() < 6 || path.substr(path.size() - 5) != ".html") return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") return false;
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string AppConfig::privacyPageUrl() const {
     if (privacyHost.empty()) return {};
     return "https://" + privacyHost + "/page/privacy-policy.html";
@@ -142,8 +157,10 @@ AppConfigResult parseAppConfig(std::string_view text, const std::string& source)
     const char* const levels[] = {"level1", "level2", "level3"};
     for (int n = 1; n <= 3; ++n) {
         c.WalkIdArr[size_t(n)] = r.text("walkthroughs", levels[n - 1]);
-        if (!r.failed() && !isHttpAddress(c.WalkIdArr[size_t(n)]))
-            r.fail(std::string("walkthroughs.") + levels[n - 1], "must be an http or https address");
+        const std::string& url = c.WalkIdArr[size_t(n)];
+        if (!r.failed() && !isHttpAddress(url) && !isGamePage(url))
+            r.fail(std::string("walkthroughs.") + levels[n - 1],
+                   "must be an http or https address, or a page of the game's own (assets/walkthrough/level1.html)");
     }
     c.privacyHost = r.text("privacyPolicyHost");
     if (!r.failed() && !isHostName(c.privacyHost))

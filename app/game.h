@@ -87,5 +87,8 @@ private:
 
 // What the game's code relies on in the art, checked at start-up.
 std::vector<ArtRequirement> gameArtRequirements();
+// The sounds the game plays that the package lacks, one line each; "" when
+// it has them all.
+std::string missingGameSounds(const ArtPackage& art);
 
 }  // namespace lk

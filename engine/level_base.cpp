@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/main_class.h"
+#include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "platform/services/local_store.h"
 
@@ -230,6 +231,9 @@ void LevelBase::FINAL_PAGE_FUN() {
     clearStore();
     stopTimer(scoreTimer_);
     MAIN.sound().stopAll();
+    // The shell comes here on more than one path; the page is greeted once.
+    if (fanfareDue_) playEffect(effects::kFanfare);
+    fanfareDue_ = false;
     enableButton(kid("again_btn"), "AGAINBTN_FUN", [this] { AGAINBTN_FUN(); });
     enableButton(kid("HOME_BTN"), "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
     enableButton(kid("HomeMc/hmeYesBtn"), "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
@@ -241,6 +245,7 @@ void LevelBase::FINAL_PAGE_FUN() {
 // Again and Next Level both leave the level as a fresh one: reset tables,
 // full countdown, no score, an empty store, no score timer, silence.
 void LevelBase::startOver() {
+    fanfareDue_ = true;
     RESET_FUN();
     TIMECNT = kCountdownStart;
     Score = 0;

@@ -184,6 +184,14 @@ public:
     void EnabledFunc();
     void DisabledFunc();
 
+    // --- feedback on a try (engine/feedback.cpp) ----------------------------
+    // A sound of the game's answers (engine/feedback.h), under the effects switch.
+    void playEffect(const char* name);
+    // A target that does not take the selected item (or not yet): "no", and
+    // the target drawn shaken for a moment. The selection and every table,
+    // label, lock and timer of the game stay as they are.
+    void refuseItem(const ClipPtr& target);
+
     // Stops every timer of the level (on release, before the object goes).
     void stopTimers();
 
@@ -216,6 +224,7 @@ protected:
     std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]
 
 private:
+    bool fanfareDue_ = true;  // the level-complete page has not yet played its fanfare
     void restartCountdown();
     void stopTimer(Runtime::TimerId& id);
 

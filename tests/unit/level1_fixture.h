@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "frontends/headless/headless_services.h"
 #include "app/main_class.h"
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
@@ -270,6 +271,7 @@ public:
         ASSERT_TRUE(r.package) << r.error;
         Services s;
         s.dataDir = dataDir;
+        s.sound = &sound;
         game = std::make_unique<Game>(r.package, s);
         game->start();
         seconds(3);
@@ -351,6 +353,7 @@ public:
     ArtDir art;
     std::string dataDir;
     std::string log;
+    RecordingSound sound;  // what the game played, by name
     std::unique_ptr<Game> game;
 };
 
