@@ -492,6 +492,8 @@ class Checker:
         self.need(base + "/StartPage:loadbtn", kind="clip", frames=2)
         self.need(base + "/StartPage:sizetxt", kind="text")
         _, preview = self.need(base + "/StartPage:roomPreview", kind="clip", frames=rooms)
+        if preview is not None and not preview.get("stopped"):
+            self.err(base + "/roomPreview", "must be stopped (its frame is the room shown)")
         if preview is not None:
             for k in range(1, rooms + 1):
                 shown = [i.get("text") for i in preview["items"] if i.get("from", 1) <= k <= i.get("to", rooms)]
