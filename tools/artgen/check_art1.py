@@ -12,8 +12,10 @@ first player must be able to read and see in the study's rooms.
 
 Level 1 alone for now: the layout rules for every level live in their own
 module."""
+import math
 import re
 
+import items
 from font_metrics import text_width
 
 # The star lock's clues: spot -> the colour of its stars.
@@ -105,12 +107,11 @@ def outline(s, step=3.0):
             a0 = rgba(f["stops"][0][1])[3]
             k = max(0.0, 1 - 0.08 / a0) if a0 > 0.08 else 0
             rx, ry = rx * k, ry * k
-        import math
         n = max(12, int(2 * math.pi * max(rx, ry) / step))
         return [(cx + rx * math.cos(2 * math.pi * i / n), cy + ry * math.sin(2 * math.pi * i / n)) for i in range(n)]
     elif "path" in s:
         if re.search(r"[HV]", s["path"]):
-            b = shape_box(dict(s, stroke=None)) or [0, 0, 0, 0]
+            b = shape_box(fill_only(s)) or [0, 0, 0, 0]
             pts = [(b[0], b[1]), (b[2], b[1]), (b[2], b[3]), (b[0], b[3]), (b[0], b[1])]
         else:
             pts = _path_points(s["path"])
@@ -126,9 +127,13 @@ def outline(s, step=3.0):
     return out + pts[-1:]
 
 
+def fill_only(s):
+    return {k: v for k, v in s.items() if k != "stroke"}
+
+
 def covers_room(s):
     """A backdrop or a dimming layer over the whole room area."""
-    b = shape_box(dict(s, stroke=None)) if "rect" in s else None
+    b = shape_box(fill_only(s)) if "rect" in s else None
     return bool(b) and b[0] <= 90 and b[1] <= 0 and b[2] >= 800 and b[3] >= 480
 
 
@@ -311,7 +316,7 @@ class L1:
                     if len(self.c.errors) == found:   # one frame's faults tell enough
                         self.clue_rows(sym, f)
                         self.clue_contrast(sym, f)
-        for (room, k), (pat, *_rest) in sorted(spots.items()):
+        for room, k in sorted(spots):
             _, inner = self.c.need("%s/a%d:Clip%d/m%d/a2:m%d_1" % (self.base, room, room, k, k))
             if inner is None:
                 continue
@@ -402,7 +407,6 @@ class L1:
     def placed(self, where, room, k, inner, n, kind, label):
         """The item is drawn where its socket was, on the open close view and
         in the room view."""
-        import items
         want = [stop_colours(s.get("fill", s.get("stroke", "#000000"))) for s in items.picture(kind)]
         f = inner["labels"].get(label)
         socket = None
@@ -432,19 +436,19 @@ class L1:
             self.err(where, "item %d (%s) is not drawn in the room view once put in" % (n, kind))
 
     def drawn_near(self, sym, f, want, at, tol):
-        """Every shape of a picture has a match by its colours, and the matches
-        lie around the point."""
-        box = None
+        """Every shape of a picture has a match by its colours on the frame,
+        and the nearest matches together centre on the point."""
         pool = [(it, s) for it in sym["items"] if on(it, f, sym) and "shape" in it for s in it["shape"]]
+        box = None
         for colours in want:
-            match = [(it, s) for it, s in pool if stop_colours(s.get("fill", s.get("stroke", "#000000"))) == colours]
-            near = [place(it, shape_box(s)) for it, s in match if shape_box(s)]
-            near = [b for b in near if b[0] - tol <= at[0] <= b[2] + tol or abs((b[0] + b[2]) / 2 - at[0]) < 4 * tol]
-            if not near:
+            boxes = [place(it, b) for it, s in pool
+                     if stop_colours(s.get("fill", s.get("stroke", "#000000"))) == colours
+                     for b in [shape_box(s)] if b]
+            if not boxes:
                 return False
-            box = unite(box, min(near, key=lambda b: abs((b[0] + b[2]) / 2 - at[0]) + abs((b[1] + b[3]) / 2 - at[1])))
-        cx, cy = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
-        return abs(cx - at[0]) <= tol and abs(cy - at[1]) <= tol
+            nearest = min(boxes, key=lambda b: math.hypot((b[0] + b[2]) / 2 - at[0], (b[1] + b[3]) / 2 - at[1]))
+            box = unite(box, nearest)
+        return abs((box[0] + box[2]) / 2 - at[0]) <= tol and abs((box[1] + box[3]) / 2 - at[1]) <= tol
 
     # -- layout
 
