@@ -26,6 +26,8 @@ PLACED = {(1, 1): (23, "knight", "a1"), (3, 4): (17, "sapphire", "a1"), (3, 9): 
 # What stays on screen over the close views: the time and score plaque and
 # the menu buttons, in stage coordinates, with a margin.
 MENU_BAR = [(98, 0, 338, 60), (630, 0, 800, 62)]
+# The arrows each room of level 1 shows.
+ROOM_ARROWS = {1: ("RightBtn",), 2: ("LeftBtn", "RightBtn"), 3: ("LeftBtn", "RightBtn"), 4: ("LeftBtn",)}
 CONTROLS = ["PAN_MC/Up_Arr", "PAN_MC/Down_Arr", "LeftBtn", "RightBtn", "UpBtn", "DownBtn", "MUTE_BTN", "HINT_BTN",
             "HOME_BTN"]
 FIGURE_TOP = 0.73     # DejaVu Sans' figures rise this many ems above the baseline
@@ -322,6 +324,7 @@ class L1:
                 continue
             where = "level 1 a%d m%d" % (room, k)
             self.clear_of_menu(where, inner)
+            self.room_view_clear(where, room, k)
             self.nothing_hidden(where, inner)
             if (room, k) in STAR_CLUES:
                 self.star_colours(where, inner, STAR_CLUES[(room, k)])
@@ -452,46 +455,73 @@ class L1:
 
     # -- layout
 
-    def menu_bar(self):
-        """Where the HUD stays over the close views, in stage coordinates: the
-        time and score plaque and the menu buttons."""
+    def hud(self, names):
+        """The stage boxes of the level's HUD clips of those names."""
         _, lv = self.c.need(self.base)
-        boxes = []
-        for it in lv["items"]:
-            if not on(it, 2, lv):
+        return [place(it, self.bounds(it["clip"])) for it in lv["items"]
+                if on(it, 2, lv) and it.get("name") in names and self.bounds(it["clip"])]
+
+    def plaque(self):
+        """The time and score plaque: the wide shapes along the top of the room frames."""
+        _, lv = self.c.need(self.base)
+        return [place(it, b) for it in lv["items"] if on(it, 2, lv) and "shape" in it and it.get("to", 0) > 2
+                for b in map(shape_box, it["shape"]) if b and b[3] < 70 and b[1] >= 0 and b[2] - b[0] > 150]
+
+    def reach(self, sym, f, clips=True):
+        """Points along what a symbol's frame draws, in its coordinates:
+        shapes by their outlines (backdrops and pads left out), texts and
+        placed clips (unless left out) by their boxes."""
+        pts = []
+        for it in sym["items"]:
+            if not on(it, f, sym) or ("clip" in it and not clips):
                 continue
-            if it.get("name") in ("MUTE_BTN", "HINT_BTN", "HOME_BTN") and self.bounds(it["clip"]):
-                boxes.append(place(it, self.bounds(it["clip"])))
-        plaque = [b for it in lv["items"] if on(it, 2, lv) and "shape" in it and it.get("to", 0) > 2
-                  for b in map(shape_box, it["shape"]) if b and b[3] < 70 and b[1] >= 0 and b[2] - b[0] > 150]
-        return boxes + [place({}, b) for b in plaque]
+            if "shape" in it:
+                sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
+                for sh in it["shape"]:
+                    fill = sh.get("fill")
+                    pad = isinstance(fill, str) and rgba(fill)[3] < 0.02 and "stroke" not in sh
+                    if pad or covers_room(sh) or ("fill" not in sh and "stroke" not in sh):
+                        continue
+                    pts += [(it.get("x", 0) + px * sx, it.get("y", 0) + py * sy) for px, py in outline(sh)]
+            else:
+                bs = [b for _, b in text_lines(it)] if "text" in it else [self.bounds(it["clip"])]
+                for b in filter(None, bs):
+                    b = b if "text" in it else place(it, b)
+                    pts += outline({"rect": [b[0], b[1], b[2] - b[0], b[3] - b[1]]})
+        return pts
 
     def clear_of_menu(self, where, inner):
         """Every frame of a close view stays on the stage and out from under
         the time plaque and the menu buttons (by more than a pixel or two)."""
-        bar = [[b[0] + 2, b[1], b[2] - 2, b[3] - 2] for b in self.menu_bar()]
+        bar = [[b[0] + 2, b[1], b[2] - 2, b[3] - 2] for b in
+               self.hud(("MUTE_BTN", "HINT_BTN", "HOME_BTN")) + self.plaque()]
         for f in range(1, inner["frames"] + 1):
-            for it in inner["items"]:
-                if not on(it, f, inner):
-                    continue
-                pts = []
-                if "shape" in it:
-                    sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
-                    for sh in it["shape"]:
-                        if covers_room(sh) or ("fill" not in sh and "stroke" not in sh):
-                            continue
-                        pts += [(it.get("x", 0) + px * sx, it.get("y", 0) + py * sy) for px, py in outline(sh)]
-                else:
-                    bs = [b for _, b in text_lines(it)] if "text" in it else [self.bounds(it["clip"])]
-                    for b in filter(None, bs):
-                        b = b if "text" in it else place(it, b)
-                        pts += outline({"rect": [b[0], b[1], b[2] - b[0], b[3] - b[1]]})
-                for x, y in pts:
-                    if y < -0.5:
-                        return self.err(where, "frame %d draws above the top of the stage (y %d)" % (f, y))
-                    for m in bar:
-                        if m[0] <= x <= m[2] and m[1] <= y <= m[3]:
-                            return self.err(where, "frame %d draws under the menu bar at (%d, %d)" % (f, x, y))
+            for x, y in self.reach(inner, f):
+                if y < -0.5:
+                    return self.err(where, "frame %d draws above the top of the stage (y %d)" % (f, y))
+                for m in bar:
+                    if m[0] <= x <= m[2] and m[1] <= y <= m[3]:
+                        return self.err(where, "frame %d draws under the menu bar at (%d, %d)" % (f, x, y))
+
+    def room_view_clear(self, where, room, k):
+        """A spot's room view, before and after, keeps out from under the
+        room's arrows and the menu bar."""
+        _, spot = self.c.need("%s/a%d:Clip%d/m%d" % (self.base, room, room, k))
+        if spot is None:
+            return
+        keep = [[b[0] + 2, b[1] + 2, b[2] - 2, b[3] - 2] for b in
+                self.hud(ROOM_ARROWS[room] + ("MUTE_BTN", "HINT_BTN", "HOME_BTN")) + self.plaque()]
+        views = [(spot, 1, False)]
+        view = self.c.child(spot, "m%d_2" % k, 1)
+        if view is not None:
+            vsym = self.syms[view["clip"]]
+            views += [(vsym, f, True) for f in range(1, vsym["frames"] + 1)]
+        for sym, f, clips in views:
+            for x, y in self.reach(sym, f, clips):
+                for m in keep:
+                    if m[0] <= x <= m[2] and m[1] <= y <= m[3]:
+                        return self.err(where, "its room view (%s frame %d) lies under the arrows or the menu bar "
+                                        "at (%d, %d)" % (sym["name"], f, x, y))
 
     def nothing_hidden(self, where, inner):
         """A text of the close view is not covered by a clip placed over it

@@ -323,7 +323,7 @@ def lap_desk(wood_c="#5a3a22", key_c="#4a86d8"):
     """A writing box with a sloped lid and a keyhole in front."""
     def draw(t):
         out = floor_shadow(0, 112, 320)
-        out += lid(-150, -30, 300, t, wood_c, thick=24, depth=110, inner="#2a1a10")
+        out += lid(-150, -30, 300, t, wood_c, thick=24, depth=96, inner="#2a1a10")
         out += [poly([-150, -30, 150, -30, 156, 100, -156, 100], fill=wood(-150, 150, wood_c), stroke=INK, width=2),
                 rect(-140, -20, 280, 10, 2, fill=alpha(BRASS, 0.6)),
                 rect(-150, 90, 306, 12, 3, fill=darker(wood_c, 0.3), stroke=INK, width=1.5)]
@@ -684,7 +684,7 @@ def telescope():
 
 def globe():
     """A globe on a stand with an empty gem setting on top; with the gem in,
-    its upper half lifts off and is set down to the right, in view."""
+    its upper half lifts off and is set down on the floor beside it."""
     def draw(t):
         e = ease(t)
         out = floor_shadow(0, 168, 220)
@@ -710,7 +710,10 @@ def globe():
         if e >= 0.02:
             top = [path("M -110 -20 C -110 -80 -60 -130 0 -130 C 60 -130 110 -80 110 -20 C 60 10 -60 10 -110 -20 Z",
                         fill=sea, stroke=INK, width=2), top_land]
-            out += xform(top, 185 * e, -20 * math.sin(math.pi * min(1, e * 1.5)) - 10 * e)
+            # lifted a little, then set down on the floor to the left, clear
+            # of the room's arrows and the back arrow
+            u = max(0.0, (e - 0.35) / 0.65)
+            out += xform(top, -190 * u, -25 * min(1, e / 0.35) + 185 * u * u)
         if t > 0:   # the gem sits in its setting on top of the meridian
             out += xform(picture("sapphire"), 0, -150, 1.1)
         return out
