@@ -131,6 +131,19 @@ class Stars(unittest.TestCase):
         self.assertEqual(c.errors, [])
 
 
+class Banner(unittest.TestCase):
+    def test_a_control_is_measured_where_it_shows(self):
+        button = [shape({"rect": [0, 0, 100, 40], "fill": INK})]
+        c = checker(("Button", button, "ui.json"), ("Dialog", [{"clip": "Button", "name": "yes", "y": 300}], "ui.json"),
+                    ("GAME_MC", [{"clip": "Button", "name": "low", "y": 400},
+                                 {"clip": "Dialog", "name": "panel", "y": -800}], "shell.json"))
+        c.syms["GAME_MC"]["labels"] = {"a4": 1}
+        l1 = check_art1.L1(c, "")
+        self.assertEqual(l1.stage_bottom("a4:low"), 440)          # under a banner from y 424
+        self.assertEqual(l1.stage_bottom("a4:panel/yes"), 340)    # the dialog shows at (0, 0)
+        self.assertIsNone(l1.stage_bottom("a4:missing"))
+
+
 class Outline(unittest.TestCase):
     def test_a_curve_reaches_as_high_as_it_is_drawn_not_its_control_point(self):
         top = min(y for _, y in check_art1.outline({"path": "M -100 0 Q 0 -100 100 0", "stroke": INK}))

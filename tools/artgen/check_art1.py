@@ -28,6 +28,11 @@ PLACED = {(1, 1): (23, "knight", "a1"), (3, 4): (17, "sapphire", "a1"), (3, 9): 
 MENU_BAR = [(98, 0, 338, 60), (630, 0, 800, 62)]
 # The arrows each room of level 1 shows.
 ROOM_ARROWS = {1: ("RightBtn",), 2: ("LeftBtn", "RightBtn"), 3: ("LeftBtn", "RightBtn"), 4: ("LeftBtn",)}
+# What a player presses where the banner shows: from the level select on,
+# on level 1's pages and in its rooms.
+SCREEN_CONTROLS = ["a4:L1", "a4:L2", "a4:L3", "a4:level_ad/levelYes", "a4:level_ad/levelNo"]
+LEVEL_CONTROLS = ["StartPage:play_btn", "StartPage:loadbtn", "StartPage:rateBtn", "FinalPage:again_btn",
+                  "FinalPage:NextLevel", "FinalPage:HOME_BTN", "FinalPage:rateBtn"]
 CONTROLS = ["PAN_MC/Up_Arr", "PAN_MC/Down_Arr", "LeftBtn", "RightBtn", "UpBtn", "DownBtn", "MUTE_BTN", "HINT_BTN",
             "HOME_BTN"]
 FIGURE_TOP = 0.73     # DejaVu Sans' figures rise this many ems above the baseline
@@ -539,26 +544,36 @@ class L1:
                         if cb and overlap(b, place(top, cb), -1):
                             self.err(where, "frame %d: %r lies under %s" % (f, line, top.get("name", top["clip"])))
 
+    def stage_bottom(self, path):
+        """How far down the stage the clip at path (steps "label:name" from
+        the root, as the game's requirements write them) draws."""
+        sym, it, y, sc = self.syms.get("GAME_MC"), None, 0, 1
+        for step in path.split("/"):
+            lab, _, name = step.rpartition(":")
+            frame = sym.get("labels", {}).get(lab, 1) if sym and lab else 1
+            it = self.c.child(sym, name, frame) if sym else None
+            if it is None:
+                return None
+            if it.get("y", 0) != -800:   # a panel waiting off the stage shows at (0, 0)
+                y += it.get("y", 0) * sc
+            sc *= it.get("scaleY", 1)
+            sym = self.syms.get(it.get("clip"))
+        b = self.bounds(sym["name"]) if sym else None
+        return y + b[3] * sc if b else None
+
     def controls_above_banner(self):
-        """The HUD's controls end above the strip an ad banner covers."""
+        """The controls of the screens up to and in level 1 end above the
+        strip an ad banner covers along the bottom edge."""
         b = self.bounds("AdBanner") if "AdBanner" in self.syms else None
         if b is None:
             return self.err("AdBanner", "draws nothing")
         top = 480 - (b[3] - max(0, b[1]))
-        _, lv = self.c.need(self.base)
-        for path in CONTROLS:
-            sym, it, x, y, s = lv, None, 0, 0, 1
-            for i, step in enumerate(path.split("/")):
-                it = self.c.child(sym, step, 2 if i == 0 else 1) if sym else None
-                if it is None:
-                    break
-                x, y = x + it.get("x", 0) * s, y + it.get("y", 0) * s
-                s *= it.get("scaleY", 1)
-                sym = self.syms.get(it.get("clip"))
-            cb = self.bounds(sym["name"]) if it is not None and sym is not None else None
-            if cb and y + cb[3] * s > top:
-                self.err("level 1 " + path, "reaches down to y %d, under an ad banner (from y %d)" %
-                         (y + cb[3] * s, top))
+        paths = list(SCREEN_CONTROLS) + [self.base + "/" + p for p in LEVEL_CONTROLS]
+        paths += [self.base + "/a%d:%s" % (room, c) for room in ROOM_ARROWS for c in CONTROLS]
+        for path in paths:
+            bottom = self.stage_bottom(path)
+            if bottom is not None and bottom > top:
+                self.err(path, "reaches down to y %d, under an ad banner (from y %d)" % (bottom, top))
 
 
 def check_level1(c, base, spots):
