@@ -52,6 +52,7 @@ const std::vector<ArtRequirement> kLevelPages = {
     {"StartPage:rateBtn",                  {},              Kind::Clip},
     {"StartPage:loadbtn",                  {},              Kind::Clip},
     {"StartPage:sizetxt",                  {},              Kind::Text},
+    {"StartPage:roomPreview",              {},              Kind::Clip},
     {"FinalPage:total_txt",                {},              Kind::Text},
     {"FinalPage:again_btn",                {},              Kind::Clip},
     {"FinalPage:HOME_BTN",                 {},              Kind::Clip},

@@ -114,13 +114,17 @@ void LevelBase::START_PAGE_FUN() {
     const bool loaded = storeHasData() && LOAD_FUN();
     ClipPtr load = kid("loadbtn");
     if (!load) return;
-    if (loaded && CFRAME >= 1 && !levelEndFlag()) {
+    const bool resumable = loaded && CFRAME >= 1 && !levelEndFlag();
+    if (resumable) {
         load->gotoAndStop(1);
         enableButton(load, "LOADBTN_FUN", [this] { LOADBTN_FUN(); });
     } else {
         load->gotoAndStop(2);
         disableButton(load, "LOADBTN_FUN");
     }
+    // The page pictures the room Continue goes on in, or the first room.
+    if (ClipPtr preview = kid("roomPreview"))
+        preview->gotoAndStop(resumable && CFRAME <= preview->totalFrames() ? CFRAME : 1);
 }
 
 void LevelBase::PLAYBTN_FUN() {

@@ -95,6 +95,24 @@ TEST(EngineRecord, RecordFromALevelNeverStartedOffersNoContinue) {
     EXPECT_FALSE(g.inLevel("loadbtn")->hasTap());
 }
 
+TEST(EngineRecord, TheStartPagePicturesTheRoomContinueGoesOnIn) {
+    Level1Game g({});
+    g.launch();
+    EXPECT_EQ(g.inLevel("roomPreview")->currentFrame(), 1);  // nothing stored: the first room
+    g.level()->SAVE_FUN();                                     // stored on the start page: room 0
+    g.launch();
+    EXPECT_EQ(g.inLevel("roomPreview")->currentFrame(), 1);
+    g.newGame();
+    g.goRoom(3);
+    g.level()->SAVE_FUN();
+    g.launch();
+    ASSERT_EQ(g.inLevel("loadbtn")->currentFrame(), 1);
+    EXPECT_EQ(g.inLevel("roomPreview")->currentFrame(), 3);
+    g.tapIn("loadbtn");
+    g.settle();
+    EXPECT_EQ(g.clip(g.levelPath)->currentLabel(), "a3");  // where the picture said
+}
+
 TEST(EngineRecord, DoorStoredBetweenKeyAndArmingStillOpens) {
     Level1Game g({{2, 8}});
     g.newGame();

@@ -188,9 +188,11 @@ private:
         add(symbol("HomePanel", 1, nullptr, json::array({at(place("Sq", "hmeYesBtn"), 400, 400), at(place("Sq", "hmeNoBtn"), 500, 400)})));
 
         const int fin = c.rooms() + 2;
+        add(symbol("RoomPreview", c.rooms(), nullptr, json::array({square(0, 0)})));
         json items = json::array({
             at(place("Sq", "play_btn", 1, 1), 100, 100), at(place("Sq", "rateBtn", 1, 1), 200, 100),
             at(place("TwoFrames", "loadbtn", 1, 1), 300, 100),
+            at(place("RoomPreview", "roomPreview", 1, 1), 400, 100),
             {{"text", "-"}, {"name", "sizetxt"}, {"from", 1}, {"to", 1}},
             {{"text", "-"}, {"name", "TimeTxt"}, {"from", 2}, {"to", fin - 1}},
             {{"text", "-"}, {"name", "Scoretxt"}, {"from", 2}, {"to", fin - 1}},
