@@ -10,6 +10,7 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
 #include "engine/level_base.h"
 #include "engine/patterns_press.h"
 
@@ -188,6 +189,7 @@ struct SpotPatterns {
             Weak weak = in->shared_from_this();
             enableButton(dial, "DIAL_FUN", [&L, &p, weak, k, success] { turnDial(L, p, weak, k, success); });
         }
+        showClueMark(L, in, p.gate, p.dials);
     }
 
     static void turnDial(LevelBase& L, const DialLock& p, const Weak& weak, int k, const std::string& success) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
 #include "engine/level_base.h"
 
 namespace lk {
@@ -85,6 +86,7 @@ struct Puzzle {
             Clip* raw = b.get();  // the handler lives on the button itself
             enableButton(b, kPressKey, [self = *this, weak, raw, k, count] { self.press(weak, raw, k, count); });
         }
+        showClueMark(L, in, p.gate, p.buttons);
     }
 
     void press(const std::weak_ptr<Clip>& weak, Clip* b, int k, const std::shared_ptr<PressCount>& n) const {

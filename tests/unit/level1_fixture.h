@@ -80,8 +80,9 @@ public:
         add(symbol("Sq", 1, nullptr, json::array({square(0, 0)})));
         add(symbol("Marker", 1, nullptr, json::array()));
         add(symbol("TwoFrames", 2, nullptr, json::array({square(0, 0)})));
+        add(symbol("Lamp", 2, {{"dim", 1}, {"lit", 2}}, json::array({square(0, 0, 10)})));
         add(symbol("Slot", 2, nullptr, json::array({square(-30, -30, 60)})));
-        for (int faces : {5, 6, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
+        for (int faces : {5, 6, 7, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
         add(symbol("Door", 4, labelsUpTo(4), json::array({square(0, 0)})));
         level();
         shell();
@@ -123,12 +124,14 @@ private:
             for (int c = 1; c <= p->dials; ++c)
                 child("Dial" + std::to_string(p->faces), "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c),
                       Spots::kDialY);
+            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
             final = p->panel ? "4" : "3";
         } else if (const auto* p = std::get_if<PressOrder>(&d.pattern)) {
             labels = p->panel ? 4 : 3;
             if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
             for (int c = 1; c <= p->buttons; ++c)
                 child("TwoFrames", "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c), Spots::kDialY);
+            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
             final = p->panel ? "4" : "3";
         } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
             labels = 3;

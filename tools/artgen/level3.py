@@ -12,6 +12,7 @@ somewhere a player can read it, under the lock's own mark:
 - the triangle cupboard (a3 m8): the plant's tag (a2 m2);
 - the crank wheel (a4 m4): the stone tablet (a4 m3), turns back and forward
   as drawn on the wheel's buttons."""
+import clue_mark
 import items3
 import props3 as p3
 import rooms3
@@ -74,6 +75,7 @@ def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Ta
     def board(sym, f):
         at = At(445, cy)
         at.put(sym, iron_board(w, h, lock["mark"], lock["title"], hint), frm=f, to=f)
+        board_clue_mark(kit, sym, at, w, h, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 104
             at.clip(sym, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), lock["faces"], "#b8c0c8"), x, dial_y,
@@ -81,6 +83,11 @@ def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Ta
         if extra:
             extra(sym, f, at)
     return board
+
+
+def board_clue_mark(kit, sym, at, w, h, f):
+    """Every lock here waits on a clue: its lamp in the plate's top left corner."""
+    clue_mark.place(sym, kit.pkg, *at.pt(-w / 2 + 34 + clue_mark.W / 2, -h / 2 + 26), frm=f, to=f)
 
 
 def safe_board(kit):
@@ -99,6 +106,7 @@ def switch_board(kit):
     def board(sym, f):
         at = At(445, 215)
         at.put(sym, iron_board(640, 300, lock["mark"], lock["title"], "Tap a switch to flip it"), frm=f, to=f)
+        board_clue_mark(kit, sym, at, 640, 300, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 56
             at.put(sym, [T(str(i + 1), x - 20, -50, 40, size=16, color=alpha(CREAM, 0.85))], frm=f, to=f)
@@ -239,6 +247,7 @@ def inner_crank(kit, name, prop):
                         "#c8503a")
     near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
     near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
+    clue_mark.place(s, kit.pkg, *near.pt(bx, -150), frm=3, to=3)
     near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
                  T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
     return s

@@ -7,7 +7,8 @@ Labels and names are the ones the level code binds: press-order buttons
 c1.. (frame 1 up, frame 2 pressed), hitMc, hitMc1, clickmc, objN_0."""
 from core import alpha, circle, xform
 from props import socket_shapes
-from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item
+import clue_mark
+from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item, clue_mark_spot
 
 
 def pad_sym(kit, name, shapes, r=40):
@@ -45,6 +46,13 @@ def two_frame_sym(kit, name, up, down, r=40):
     return s
 
 
+def _clue_mark(kit, s, at, prop, f):
+    """The lamp of the puzzle's clue, above its buttons (or where prop.clue_mark says, in prop coordinates)."""
+    spot = at.pt(*prop.clue_mark) if getattr(prop, "clue_mark", None) else clue_mark_spot(at, prop.buttons,
+                                                                                           40 * prop.button_scale)
+    clue_mark.place(s, kit.pkg, *spot, frm=f, to=f)
+
+
 def inner_press_open(kit, name, prop, button_syms, reveal):
     """Buttons on the thing: a1 the buttons c1.., a2 solved and it opens, a3
     open with what it yields. prop.bare draws it without the buttons."""
@@ -55,6 +63,7 @@ def inner_press_open(kit, name, prop, button_syms, reveal):
     for i, b in enumerate(button_syms):
         bx, by = prop.buttons[i]
         at.clip(s, b, bx, by, prop.button_scale, name="c%d" % (i + 1), frm=1, to=1)
+    _clue_mark(kit, s, at, prop, 1)
     _anim(s, at, prop, 0, 1, 2, ANIM - 1, reveal, kit)
     at.put(s, prop.draw(1), frm=a3, to=a3)
     if reveal:
@@ -74,6 +83,7 @@ def inner_press_panel(kit, name, prop, click_sym, button_syms, reveal):
     for i, b in enumerate(button_syms):
         bx, by = prop.buttons[i]
         at.clip(s, b, bx, by, prop.button_scale, name="c%d" % (i + 1), frm=2, to=2)
+    _clue_mark(kit, s, at, prop, 2)
     _anim(s, at, prop, 0, 1, 3, ANIM, reveal, kit)
     at.put(s, prop.draw(1), frm=a4, to=a4)
     if reveal:
