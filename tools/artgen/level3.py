@@ -13,6 +13,7 @@ somewhere a player can read it, under the lock's own mark:
 - the crank wheel (a4 m4): the stone tablet (a4 m3), turns back and forward
   as drawn on the wheel's buttons."""
 import clue_mark
+import fit
 import items3
 import props3 as p3
 import rooms3
@@ -158,9 +159,10 @@ def inner_ticker(kit, name, prop):
     from items import recess
     hit.shape(xform(recess("cellar_gear"), -110, 0, 1.0) + xform(recess("cellar_paper_roll"), 110, 0, 1.0))
     at.clip(s, hit, 0, 30, name="hitMc", frm=1, to=1)
-    at.clip(s, sign_symbol(kit, "SignGear", 11), -sx, -10, name="s1", frm=1, to=1)
-    at.clip(s, sign_symbol(kit, "SignPaper", 18), sx, -10, name="s2", frm=1, to=1)
-    lit = _lit_signs(sx)
+    # each lamp lights with its item fitted in the socket below it
+    at.clip(s, sign_symbol(kit, "SignGear", 11, (sx - 110, 40, 1.0)), -sx, -10, name="s1", frm=1, to=1)
+    at.clip(s, sign_symbol(kit, "SignPaper", 18, (110 - sx, 40, 1.0)), sx, -10, name="s2", frm=1, to=1)
+    lit = _lit_signs(sx) + _fitted(kit)
     _anim(s, at, prop, 0, 1, 2, ANIM - 1, extra=lambda i, n: lit)
     at.put(s, prop.draw(1) + lit, frm=a3 - 1, to=a4)
     key = pad_sym(kit, "R2S4Key", [ellipse(0, 0, 30, 13, stroke=alpha("#fff1b0", 0.5), width=2)], 80, 50)
@@ -168,6 +170,11 @@ def inner_ticker(kit, name, prop):
     _anim(s, at, prop, 1, 2, a4 + 1, ANIM - 1, extra=lambda i, n: lit)
     at.put(s, prop.draw(2) + lit, frm=a5, to=a5)
     return s
+
+
+def _fitted(kit):
+    """The gear and the paper roll in their sockets (prop coordinates)."""
+    return [P(kit.item_icon(11), -110, 30, 1.0), P(kit.item_icon(18), 110, 30, 1.0)]
 
 
 def _lit_signs(sx):
@@ -323,7 +330,8 @@ def closeup_cigar_box(pkg, spec, c):
                     circle(0, -22, 5, fill=INK), rect(-2, -22, 4, 14, 1, fill=INK)]
         return out
     prop = Prop(draw, (-200, -140, 200, 130), socket=(0, -16), anchor=(0, -60), item_scale=1.0)
-    _closeup_prop(c, kit, prop, At(445, 250), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
+    # the lid opens upwards: the box sits low and a little smaller, so the open lid stays on the paper
+    _closeup_prop(c, kit, prop, At(445, 268, 0.82), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
                   item=3)
 
 
@@ -334,7 +342,7 @@ def closeup_torch(pkg, spec, c):
 
     def draw(t):
         e = p3.ease(t)
-        out = [ellipse(0, 70, 240, 16, fill=alpha("#000000", 0.25))]
+        out = [ellipse(0, 70, 210, 16, fill=alpha("#000000", 0.25))]
         body = items3._torch_body(e > 0.8)
         out += [{"_group": xform(body, 40, 0, 5.2)}]
         if e < 0.8:
@@ -343,7 +351,7 @@ def closeup_torch(pkg, spec, c):
                     {"_group": [rect(-200 + 80 * e, -38, 52, 76, 8, fill=p3.metal(-38, 38, "#a01c14"),
                                      stroke=INK, width=2)]}]
         if e > 0.8:
-            out += [poly([150, -50, 300, -120, 300, 120, 150, 50], fill=alpha("#fff3a0", 0.5))]
+            out += [poly([150, -50, 280, -110, 280, 110, 150, 50], fill=alpha("#fff3a0", 0.5))]
         return out
     prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
     _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", 13, 110, 90, 1.2), "hitMc", 24, big=2.6,
@@ -491,12 +499,15 @@ def room2(kit, room):
     m4 = spot3(kit, "R2S4", 4, th, pr, at, inner_ticker(kit, "R2S4Inner", pr), t_after=1)
     for nm, item, x in (("s1", 11, -185), ("s2", 18, 185)):
         sx, sy = at.pt(x, -10)
-        m4.clip(sign_symbol(kit, "SignGear" if item == 11 else "SignPaper", item), name=nm, x=sx, y=sy,
-                scale=0.5, frm=1, to=1)
-    at.put(m4, _lit_signs(185), frm=3, to=3)
+        # the lamps are drawn larger than the machine here: the fitted item's offset shrinks to match
+        k = at.s / 0.5
+        fit_at = ((75 if x < 0 else -75) * k, 40 * k, k)
+        m4.clip(sign_symbol(kit, ("SignGear" if item == 11 else "SignPaper") + "Room", item, fit_at), name=nm,
+                x=sx, y=sy, scale=0.5, frm=1, to=1)
+    at.put(m4, _lit_signs(185) + _fitted(kit), frm=3, to=3)
     # m5: the boiler; lit with the matches
     pr = p3.boiler()
-    at = At(230, 265, 0.5)
+    at = At(244, 265, 0.5)
     inner = inner_lock(kit, "R2S5Inner", pr, 19, None, hit_sym(kit, "R2S5Hit", 19, 130, 90, 1.2))
     m5 = spot3(kit, "R2S5", 5, th, pr, at, inner)
     for k, s in ((1, m1), (3, m3), (5, m5), (2, m2), (4, m4)):
@@ -570,7 +581,7 @@ def room3(kit, room):
     m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(19, 0, -22)])
     for k, s in ((6, m6), (2, m2), (8, m8), (3, m3), (1, m1), (7, m7), (4, m4), (5, m5)):
         room.clip(s, name="m%d" % k)
-    room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(560, 85, 0.5), 18), name="m10")
+    room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(530, 140, 0.42), 18), name="m10")
     room.clip(room_anim(kit, "R3S11", p3.flooded_pit(), At(300, 402, 0.55), 18), name="m11")
     room.clip(room_lock(kit, "R3S13", p3.rat_hole(), At(160, 343, 0.55), 14,
                         hit_sym(kit, "R3S13Hit", 14, 52, 46, 0.5), four=True), name="m13")
@@ -660,4 +671,6 @@ def room_children(pkg, spec, k, room):
 
 
 def build(pkg):
-    return build_level(pkg, SPEC, room_children)
+    lv = build_level(pkg, SPEC, room_children)
+    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
+    return lv

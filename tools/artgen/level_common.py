@@ -249,7 +249,7 @@ def start_page(pkg, spec, lv):
     art.shape([rect(fx - 14 + 6, fy - 14 + 8, 710 * sc + 28, 480 * sc + 28, 10, fill=alpha("#000000", 0.45)),
                rect(fx - 14, fy - 14, 710 * sc + 28, 480 * sc + 28, 10, fill=lin(0, fy, 0, fy + 260, BRASS_L, BRASS_D),
                     stroke=INK, width=2)])
-    art.clip(spec.sym("Room1View"), x=fx - 90 * sc, y=fy, scale=sc)
+    art.clip(spec.sym("Room1View"), x=fx - 90 * sc, y=fy, scale=sc, mask=rect(fx, fy, 710 * sc, 480 * sc))
     art.shape([rect(fx, fy, 710 * sc, 480 * sc, 2, stroke=INK, width=2)])
     art.text("Room %d of %d" % (1, spec.rooms), fx, fy + 480 * sc + 22, 710 * sc, size=16, color=alpha(CREAM, 0.8),
              align="center", italic=True)
@@ -308,7 +308,8 @@ def build_level(pkg, spec, add_room_children=None):
     start_page(pkg, spec, lv)
     for k in range(1, r + 1):
         room = pkg.symbol(spec.file, spec.sym("Room%d" % k))
-        room.clip(spec.sym("Room%dView" % k))
+        # the walls end where the room area ends, wherever a view is shown (the start page's preview)
+        room.clip(spec.sym("Room%dView" % k), mask=rect(90, 0, 710, 480))
         if add_room_children:
             add_room_children(pkg, spec, k, room)
         lv.clip(room, name="Clip%d" % k, frm=k + 1, to=k + 1)

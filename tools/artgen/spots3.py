@@ -353,13 +353,16 @@ def leaf_symbol(kit):
     return name
 
 
-def sign_symbol(kit, name, item):
+def sign_symbol(kit, name, item, fitted=None):
     """A lamp over one socket of the ticker: frame 1 dark (the item's outline
-    on it), frame 2 lit green with a tick."""
+    on it), frame 2 lit green with a tick and, with fitted = (dx, dy, scale),
+    the item itself in its socket there."""
     full = kit.spec.sym(name)
     if kit.pkg.has(full):
         return full
     s = kit.pkg.symbol(kit.file, full, frames=2, stopped=True)
+    if fitted:
+        s.clip(kit.item_icon(item), x=fitted[0], y=fitted[1], scale=fitted[2], frm=2)
     s.shape([circle(1, 2, 22, fill=alpha("#000000", 0.45)),
              circle(0, 0, 22, fill=lin(0, -22, 0, 22, "#c9ced4", "#4a4e55"), stroke=INK, width=2)])
     s.shape([circle(0, 0, 16, fill="#1f2a22", stroke=INK, width=1.5)] +
