@@ -17,6 +17,7 @@ import fit
 import items3
 import props3 as p3
 import rooms3
+import slots
 from core import alpha, circle, ellipse, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, CREAM, INK
 from level_common import LevelSpec, build_level, item_icon
@@ -156,8 +157,8 @@ def inner_ticker(kit, name, prop):
     # one target over both sockets, each with the outline of what goes in
     hit = kit.sym("R2S4Sockets")
     hit.shape([rect(-180, -46, 360, 92, 10, fill=PAD)])
-    from items import recess
-    hit.shape(xform(recess("cellar_gear"), -110, 0, 1.0) + xform(recess("cellar_paper_roll"), 110, 0, 1.0))
+    hit.shape(xform(slots.slot_shapes("cellar_gear", 96, 84), -110, 0, 1.0)
+              + xform(slots.slot_shapes("cellar_paper_roll", 96, 84), 110, 0, 1.0))
     at.clip(s, hit, 0, 30, name="hitMc", frm=1, to=1)
     # each lamp lights with its item fitted in the socket below it
     at.clip(s, sign_symbol(kit, "SignGear", 11, (sx - 110, 40, 1.0)), -sx, -10, name="s1", frm=1, to=1)
@@ -249,9 +250,9 @@ def inner_crank(kit, name, prop):
     near.clip(s, wheel_symbol(kit, "Wheel"), hub[0], hub[1], name="wheel", frm=3, to=a5)
     bx = 150
     back = button_symbol(kit, "WheelBack", lambda x, y: items3.turn_arrow(x, y, 13, False, "#ffffff", 4),
-                         "#3a6ac8")
+                         items3.WHEEL_BACK)
     fwd = button_symbol(kit, "WheelForward", lambda x, y: items3.turn_arrow(x, y, 13, True, "#ffffff", 4),
-                        "#c8503a")
+                        items3.WHEEL_FORWARD)
     near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
     near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
     clue_mark.place(s, kit.pkg, *near.pt(bx, -150), frm=3, to=3)
@@ -270,7 +271,8 @@ def _closeup_frames(c, n):
     c.stops = [n]
 
 
-def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None):
+def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None, take=None):
+    """take: what the player is told to tap once the item lies there, to take it."""
     n = 2 + HOLD + ANIM
     _closeup_frames(c, n)
     at.put(c, prop.draw(0), frm=1, to=1 + HOLD)
@@ -284,6 +286,16 @@ def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=T
     if keep_thing:
         at.put(c, prop.draw(1), frm=n, to=n)
     ax, ay = prop.anchor
+    if take:
+        # what lies there now is to be taken: a soft ring round it and a line saying so, both gone with it
+        # (the code hides objN_0_cue with objN_0)
+        x, y = at.pt(ax, ay)
+        r = 27 * big * at.s
+        cue = kit.sym("CU%dTakeCue" % reveal)
+        cue.shape([circle(x, y, r + 6, stroke=alpha("#a06a1a", 0.8), width=3),
+                   circle(x, y, r + 12, stroke=alpha("#a06a1a", 0.3), width=5)])
+        cue.text(take, 200, 362, 490, 20, size=15, italic=True, bold=True, color="#5a4030", align="center")
+        c.clip(cue, name="obj%d_0_cue" % reveal, frm=n, to=n)
     at.clip(c, kit.item_icon(reveal), ax, ay, big, name="obj%d_0" % reveal, frm=n, to=n)
 
 
@@ -310,7 +322,7 @@ def closeup_bottle(pkg, spec, c):
         return out
     prop = Prop(draw, (-214, -50, 220, 50), socket=(220, 0), anchor=(140, 90))
     click = pad_sym(kit, "CU1Cork", [], 70, 70)
-    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", 22, big=1.8)
+    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", 22, big=1.8, take="Tap the key to take it")
     c.text("Tap the cork", 200, 340, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
 
 
@@ -332,7 +344,7 @@ def closeup_cigar_box(pkg, spec, c):
     prop = Prop(draw, (-200, -140, 200, 130), socket=(0, -16), anchor=(0, -60), item_scale=1.0)
     # the lid opens upwards: the box sits low and a little smaller, so the open lid stays on the paper
     _closeup_prop(c, kit, prop, At(445, 268, 0.82), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
-                  item=3)
+                  item=3, take="Tap the crank handle to take it")
 
 
 def closeup_torch(pkg, spec, c):
@@ -355,7 +367,7 @@ def closeup_torch(pkg, spec, c):
         return out
     prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
     _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", 13, 110, 90, 1.2), "hitMc", 24, big=2.6,
-                  keep_thing=False, item=13)
+                  keep_thing=False, item=13, take="It lights! Tap the torch to take it")
 
 
 def closeup_parcel(pkg, spec, c):
@@ -381,8 +393,10 @@ def closeup_parcel(pkg, spec, c):
                     T("FRAGILE", -120, 40, 240, size=26, color="#a01c28")]
         return out
     prop = Prop(draw, (-180, -120, 180, 120), socket=(0, -70), anchor=(0, -50))
-    _closeup_prop(c, kit, prop, At(445, 250), pad_sym(kit, "CU4Flap", [], 180, 80), "clickmc", 25, big=1.6)
-    c.text("Tap the flaps", 200, 360, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
+    # both flaps take the tap, and the hint stays on the paper below the parcel
+    _closeup_prop(c, kit, prop, At(445, 240, 0.9), pad_sym(kit, "CU4Flap", [], 380, 100), "clickmc", 25, big=1.6,
+                  take="Tap the bulb to take it")
+    c.text("Tap the flaps", 200, 358, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
 
 
 SPEC.closeups = _closeups()
@@ -487,7 +501,11 @@ def room2(kit, room):
     lx, ly = at.pt(-58, -120)
     m2.clip(leaf_symbol(kit), name="leaf", x=lx, y=ly, scale=0.9, frm=1, to=1, visible=False)
     m2.shape(backdrop3(th), frm=2, to=2)
-    m2.clip(inner_still(kit, "R2S2Inner", pr), name="m2_1", frm=2, to=2)
+    inner = inner_still(kit, "R2S2Inner", pr)
+    # the leaf grown under the lamp shows close up too (the code shows it once flag 21 is set)
+    lx, ly = At(*CLOSE).pt(-58, -120)
+    inner.clip(leaf_symbol(kit), name="leaf", x=lx, y=ly, scale=0.9 / at.s, visible=False)
+    m2.clip(inner, name="m2_1", frm=2, to=2)
     # m3: the valve box, its nut off with the spanner
     pr = p3.valve_box()
     at = At(700, 118, 0.32)
@@ -548,14 +566,14 @@ def room3(kit, room):
     # m3: the fan-and-pump lever: oil, then pull
     pr = p3.wall_lever()
     at = At(470, 205, 0.26)
-    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, 12, hit_sym(kit, "R3S3Hit", 12, 90, 90, 1.2),
+    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, 12, hit_sym(kit, "R3S3Hit", 12, 80, 76, 1.0),
                                pad_sym(kit, "R3S3Grip", [rect(-30, -22, 60, 44, 10, stroke=alpha("#fff1b0", 0.5),
                                                               width=2)], 80, 70))
     m3 = spot3(kit, "R3S3", 3, th, pr, at, inner, t_after=2)
     # m4: the cheese under its dome
     pr = p3.cheese_dome()
     at = At(410, 300, 0.3)
-    inner = inner_tap(kit, "R3S4Inner", pr, None, pad_sym(kit, "R3S4Knob", [], 200, 120))
+    inner = inner_tap(kit, "R3S4Inner", pr, None, pad_sym(kit, "R3S4Knob", [], 200, 150))
     m4 = spot3(kit, "R3S4", 4, th, pr, at, inner)
     # m5: the rat's nook (a pickup spot once the rat has gone)
     pr = p3.rat_nook()
@@ -655,7 +673,11 @@ def room4(kit, room):
     pr = p3.crank_box()
     at = At(662, 215, 0.22)
     wheel_on = [P(wheel_symbol(kit, "WheelPicture"), pr.socket[0], pr.socket[1], 1.0)]
-    m4 = spot3(kit, "R4S4", 4, th, pr, at, inner_crank(kit, "R4S4Inner", pr), t_after=0, after=wheel_on)
+    m4 = spot3(kit, "R4S4", 4, th, pr, at, inner_crank(kit, "R4S4Inner", pr), t_after=0, after=wheel_on, frames=4)
+    # a4: turned, the box reads OPEN
+    m4.labels["a4"] = 4
+    at.put(m4, tap_pad(pr.box), frm=4, to=4)
+    at.put(m4, pr.room(1) + wheel_on, frm=4, to=4)
     for k, s in ((3, m3), (4, m4), (1, m1), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m6: the crumbling bricks

@@ -239,6 +239,7 @@ def telegraph(kinds=("dot", "dash")):
     p.bare = lambda t: draw(t, False, True)
     p.buttons = [(-80, -36), (80, -36)]
     p.button_scale = 1.1
+    p.clue_mark = (0, 44)  # the lamp on the box's front, between the keys and the drawer
     return p
 
 
@@ -406,10 +407,14 @@ def notice_board(kind, middle):
             x = -200 + (k * 97) % 400
             y = -130 + (k * 61) % 250
             out.append(circle(x, y, 1.5, fill=alpha("#5a3a1a", 0.5)))
-        # a note pinned aside
+        # a works' safety sign pinned aside: a picture, nothing to read into
         out += [rect(-200, -120, 100, 80, 2, fill="#f4f0e0", stroke=alpha(INK, 0.5), width=1),
                 circle(-150, -114, 5, fill="#3a6ad0", stroke=INK, width=1),
-                T("Boiler:\ncheck\ndaily", -196, -104, 92, size=13, color="#3b4f80", bold=False)]
+                rect(-172, -90, 40, 9, 2, fill="#fffaf0", stroke=INK, width=1.2),
+                rect(-134, -90, 6, 9, 1, fill="#e07a2a", stroke=INK, width=1),
+                path("M -166 -94 Q -170 -102 -164 -108", stroke=alpha("#6a6a6a", 0.8), width=1.5),
+                circle(-150, -86, 22, stroke="#c0282a", width=4),
+                line([-165, -101, -135, -71], stroke="#c0282a", width=4)]
         out += paper(-80, -126, 270, 236)
         out += [circle(55, -120, 6, fill="#d04040", stroke=INK, width=1)]
         out += mark(kind, -46, -90, 20)

@@ -8,6 +8,7 @@ c1.. (frame 1 up, frame 2 pressed), hitMc, hitMc1, clickmc, objN_0."""
 from core import alpha, circle, xform
 from props import socket_shapes
 import clue_mark
+import slots
 from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item, clue_mark_spot
 
 
@@ -30,8 +31,10 @@ def tap_sym(kit, name, r=40):
 
 
 def hit_sym(kit, name, kind, key_colour=None):
-    """Where an item is used: its outline, or a keyhole in its key's colour."""
-    return pad_sym(kit, name, socket_shapes(kind, key_colour), 36)
+    """Where an item is used: a keyhole in its key's colour, or a slot with its outline (slots.py)."""
+    if key_colour:
+        return pad_sym(kit, name, socket_shapes(kind, key_colour), 36)
+    return pad_sym(kit, name, slots.slot_shapes(kind, 64, 64, 0.9), 36)
 
 
 def two_frame_sym(kit, name, up, down, r=40):
