@@ -190,7 +190,13 @@ private:
         json closeUps = json::array();
         for (const rules::ClipRules& w : r.windows) {
             const std::string id = "W" + std::to_string(w.clip);
-            programClip("CloseUp" + id, w.labels, id, json::array());
+            // Each item a close-up reveals has the cue beside it that says it can be taken.
+            Children cues;
+            for (const rules::LabelRule& l : w.labels)
+                for (const rules::Step& st : l.steps)
+                    if (auto* rv = std::get_if<rules::Reveal>(&st))
+                        for (int n : rv->items) cues.reach("obj" + std::to_string(n) + "_0_cue", "Sq", frameOf(l.label));
+            programClip("CloseUp" + id, w.labels, id, json::array(), cues);
             closeUps.push_back(place("CloseUp" + id, "in_" + std::to_string(w.clip), w.clip, w.clip));
         }
         json inWindLabels = labelsUpTo(windows);

@@ -255,7 +255,7 @@ def inner_crank(kit, name, prop):
                         items3.WHEEL_FORWARD)
     near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
     near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
-    clue_mark.place(s, kit.pkg, *near.pt(bx, -150), frm=3, to=3)
+    clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)  # under the buttons, clear of the plate
     near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
                  T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
     return s
@@ -294,7 +294,7 @@ def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=T
         cue = kit.sym("CU%dTakeCue" % reveal)
         cue.shape([circle(x, y, r + 6, stroke=alpha("#a06a1a", 0.8), width=3),
                    circle(x, y, r + 12, stroke=alpha("#a06a1a", 0.3), width=5)])
-        cue.text(take, 200, 362, 490, 20, size=15, italic=True, bold=True, color="#5a4030", align="center")
+        cue.text(take, 200, 366, 490, 20, size=15, italic=True, bold=True, color="#5a4030", align="center")
         c.clip(cue, name="obj%d_0_cue" % reveal, frm=n, to=n)
     at.clip(c, kit.item_icon(reveal), ax, ay, big, name="obj%d_0" % reveal, frm=n, to=n)
 
@@ -343,7 +343,7 @@ def closeup_cigar_box(pkg, spec, c):
         return out
     prop = Prop(draw, (-200, -140, 200, 130), socket=(0, -16), anchor=(0, -60), item_scale=1.0)
     # the lid opens upwards: the box sits low and a little smaller, so the open lid stays on the paper
-    _closeup_prop(c, kit, prop, At(445, 268, 0.82), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
+    _closeup_prop(c, kit, prop, At(445, 258, 0.8), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
                   item=3, take="Tap the crank handle to take it")
 
 
