@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/clue_mark.h"
+#include "engine/patterns_press.h"
 
 namespace lk {
 
@@ -96,6 +97,8 @@ std::vector<ArtRequirement> levelArtNeeds(const LevelContent& c) {
         const std::string inner = spot + "/a2:" + num("m", d.spot) + "_1";
         out.push_back({inner, labelsUpTo(in.labels), Kind::Clip});
         for (const auto& [label, child] : in.children) out.push_back({inner + "/" + label + ":" + child, {}, Kind::Clip});
+        if (const PressOrder* p = std::get_if<PressOrder>(&d.pattern); p && p->latch)
+            out.push_back({inner + "/" + (p->panel ? "a2" : "a1") + ":echo", PressPatterns::echoLabels(*p), Kind::Clip});
         if (const std::string mark = clueMarkLabel(d); !mark.empty())
             out.push_back({inner + "/" + mark + ":" + kClueMark, {"dim", "lit"}, Kind::Clip});
         const std::string item = d.reveals ? num("obj", d.reveals) + "_0" : "";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -132,6 +134,45 @@ INSTANTIATE_TEST_SUITE_P(EveryLock, RuleClueMark,
                                            GatedLock{3, 3, 8, {11}, 3},
                                            GatedLock{3, 4, 4, {50}, 2, true, "", {51}}),
                          [](const auto& info) { return nameOf(info.param); });
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// Level 2's telegraph (a1 m4): its keys latch, so a tape echoes what was sent.
+TEST(PressEcho, TheTapeShowsEveryPressInOrderAndStrikesOutOneTooMany) {
+    test::Level1Game g({{1, 4}}, 2);
+    g.newGame();
+    g.tapClip(g.spot(1, 4));
+    ClipPtr inner = g.inner(1, 4);
+    g.tapClip(childAt(inner, "clickmc"));
+    ClipPtr echo = childAt(inner, "echo");
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->currentLabel(), "p");
+    const std::vector<std::pair<int, std::string>> presses = {
+        {2, "p2"}, {1, "p21"}, {1, "p211"}, {2, "p2112"}, {2, "p21122"}, {1, "over"}, {2, "over"}};
+    for (const auto& [key, shown] : presses) {
+        g.tapClip(childAt(inner, "c" + std::to_string(key)));
+        EXPECT_EQ(echo->currentLabel(), shown) << key;
+    }
+    // Stepping back to the lid and opening it again starts a fresh tape.
+    g.tapIn("DownBtn");
+    g.tapClip(childAt(inner, "clickmc"));
+    EXPECT_EQ(childAt(inner, "echo")->currentLabel(), "p");
+}
+
+TEST(PressEcho, LabelsCoverEverySequenceUpToTheOrdersLength) {
+    PressOrder p;
+    p.buttons = 2;
+    p.order = {1, 1, 2};
+    const std::vector<std::string> labels = PressPatterns::echoLabels(p);
+    EXPECT_EQ(labels.size(), size_t(1 + 2 + 4 + 8 + 1));
+    for (const char* l : {"p", "p1", "p2", "p12", "p221", "over"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), l), labels.end()) << l;
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "p1111"), labels.end());
+}
 
 }  // namespace
 }  // namespace lk

@@ -21,6 +21,7 @@
 #include "app/main_class.h"
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
+#include "engine/patterns_press.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
@@ -132,6 +133,14 @@ private:
             for (int c = 1; c <= p->buttons; ++c)
                 child("TwoFrames", "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c), Spots::kDialY);
             if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
+            if (p->latch) {
+                // The echo of what the keys have sent: one frame per label.
+                const std::vector<std::string> labels = PressPatterns::echoLabels(*p);
+                json l = json::object();
+                for (size_t i = 0; i < labels.size(); ++i) l[labels[i]] = int(i + 1);
+                add(symbol("Echo" + id, int(labels.size()), l, json::array({square(0, 0, 10)})));
+                child("Echo" + id, "echo", p->panel ? 2 : 1, Spots::kItem, Spots::kRow + 50);
+            }
             final = p->panel ? "4" : "3";
         } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
             labels = 3;

@@ -55,7 +55,7 @@ SPOTS = {
     (1, 1): dict(p="dial", prop=lambda: p2.tool_cabinet("sun"), at=(190, 262, 0.48), reveal=7),
     (1, 2): dict(p="dial", prop=lambda: p2.porthole_safe("moon"), at=(300, 118, 0.3), reveal=23),
     (1, 3): dict(p="press_open", prop=lambda: p2.automaton(), at=(480, 247, 0.34), reveal=24),
-    (1, 4): dict(p="press_panel", prop=lambda: p2.telegraph(TELEGRAPH_KEYS), at=(690, 154, 0.28), reveal=10),
+    (1, 4): dict(p="press_panel", prop=lambda: p2.telegraph(TELEGRAPH_KEYS, len(TELEGRAPH_ORDER)), at=(690, 154, 0.28), reveal=10),
     (1, 5): dict(p="lock", prop=lambda: p2.lathe(), at=(635, 249, 0.3), use=5, reveal=6),
     (1, 6): dict(p="tap", prop=lambda: p2.toolbox(), at=(300, 385, 0.26), reveal=1),
     (1, 7): dict(p="double", prop=lambda: p2.regulator_clock(), at=(398, 112, 0.38), use=16, use2=15, reveal=17),

@@ -207,7 +207,7 @@ def automaton(buttons=AUTOMATON_BUTTONS):
     return p
 
 
-def telegraph(kinds=("dot", "dash")):
+def telegraph(kinds=("dot", "dash"), sends=5):
     """A telegraph sender in a box: its lid opens on two keys, a dot key and a
     dash key; sent right, the drawer under them opens."""
     def draw(t, shut=False, bare=False):
@@ -239,7 +239,8 @@ def telegraph(kinds=("dot", "dash")):
     p.bare = lambda t: draw(t, False, True)
     p.buttons = [(-80, -36), (80, -36)]
     p.button_scale = 1.1
-    p.clue_mark = (0, 44)  # the lamp on the box's front, between the keys and the drawer
+    p.clue_mark = (-84, 44)  # the lamp on the box's front, between the keys and the drawer
+    p.echo = (kinds, sends, (60, 44))  # and beside it the tape that shows what was sent
     return p
 
 
