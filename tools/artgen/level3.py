@@ -536,7 +536,7 @@ def room2(kit, room):
     room.clip(room_lock(kit, "R2S6", pr, at, 1, hit_sym(kit, "R2S6Hit", 1, 66, 76, 0.6), reveal=12), name="m6")
     pr = p3.rusty_hatch()
     at = At(720, 322, 0.45)
-    room.clip(room_lock(kit, "R2S7", pr, at, 12, hit_sym(kit, "R2S7Hit", 12, 60, 54, 0.55), reveal=14), name="m7")
+    room.clip(room_lock(kit, "R2S7", pr, at, 12, hit_sym(kit, "R2S7Hit", 12, 44, 44, 0.5), reveal=14), name="m7")
     pr = p3.sealed_box()
     at = At(230, 135, 0.45)
     room.clip(room_anim(kit, "R2S8", pr, at, 16, reveal=13), name="m8")

@@ -543,7 +543,7 @@ def rusty_hatch():
             out += [circle(-50, -30, 10, fill=alpha("#a0501a", 0.8)), circle(-52, 28, 12, fill=alpha("#a0501a", 0.8)),
                     circle(-40, 34, 6, fill=alpha("#c0602a", 0.8))]
         return out
-    return Prop(draw, (-70, -60, 70, 60), socket=(-46, 0), anchor=(10, 4), item_scale=0.8)
+    return Prop(draw, (-70, -60, 70, 60), socket=(-20, 0), anchor=(10, 4), item_scale=0.8)  # the slot inside its frame
 
 
 def sealed_box():
