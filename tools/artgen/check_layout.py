@@ -507,10 +507,15 @@ def load(d):
 def check_dir(d):
     """The faults found, less the known ones; and the known ones that no longer occur."""
     lay = Layout(load(d))
-    for n in sorted(ROOM_ARROWS):
+    for n in (1, 2, 3):
         lay.level(n)
+    return sort_out(lay.errors)
+
+
+def sort_out(errors):
+    """The faults that are not known ones, and the known ones not among the faults."""
     faults, seen = [], set()
-    for e in dict.fromkeys(lay.errors):
+    for e in dict.fromkeys(errors):
         known = [k for k in KNOWN if e.startswith("level %d " % k[0]) and k[1] in e]
         if known:
             seen.update(known)
