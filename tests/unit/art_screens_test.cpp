@@ -2,7 +2,7 @@
 // state by its labels alone (no play), and checked by their pixels where an
 // art fault once showed: a preview spilling out of its frame, furniture under
 // an arrow, a fitted part not drawn, a lid over a close-up's border, a knob
-// off its dome.
+// off its dome, a torch in two pieces, slats floating off the stage.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +48,8 @@ bool nightSky(const Rgb& c) { return c.luma() < 60 && c.b > c.r + 20; }  // dark
 bool notCopper(const Rgb& c) { return c.r < c.b + 25; }
 bool fittedPart(const Rgb& c) { return c.luma() > 70; }  // not the dark empty slot
 bool paper(const Rgb& c) { return c.luma() > 190; }
+bool notRed(const Rgb& c) { return c.r < c.g + 50; }
+bool notWood(const Rgb& c) { return c.r < c.b + 20; }  // the vault's blue-grey stone, not pale wood
 bool polishedMetal(const Rgb& c) { return c.luma() > 140; }  // not the dark wall through the glass
 
 std::vector<Screen> screens() {
@@ -65,6 +67,11 @@ std::vector<Screen> screens() {
         {"L3CigarBoxLidLeavesTheCloseUpsBorder", "Level3Clip",
          {{"", "a1"}, {"InWind", "a2"}, {"InWind/in_2", "a3"}},
          {{445, 106, "the close-up's paper under its top border", paper}}},
+        {"L3DeadTorchIsOneThing", "Level3Clip", {{"", "a2"}, {"InWind", "empty"}},
+         {{427, 410, "the floor under the torch, no loose red block", notRed}}},
+        {"L3CrateSlatsLandBesideTheCrate", "Level3Clip",
+         {{"", "a4"}, {"InWind", "empty"}, {"Clip4/m2", "a2"}, {"Clip4/m2/m2_1", "a3"}},
+         {{785, 200, "the wall at the room's right edge, no slat in the air", notWood}}},
         {"L3DomeKnobSitsOnTheDome", "Level3Clip",
          {{"", "a3"}, {"InWind", "empty"}, {"Clip3/m4", "a2"}, {"Clip3/m4/m4_1", "a1"}},
          {{445, 128, "the brass knob on the dome's crown", polishedMetal}}},
