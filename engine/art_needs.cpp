@@ -28,10 +28,11 @@ struct Inner {
     std::string final;                                           // where the revealed item lies
 };
 
-// The label whose dials or buttons carry the gate's lamp; "" for a lock with no gate.
+// The label whose dials or buttons (or first tap) carry the gate's lamp; "" for a lock with no gate.
 std::string clueMarkLabel(const SpotDef& d) {
     if (const DialLock* p = std::get_if<DialLock>(&d.pattern)) return p->gate.empty() ? "" : p->panel ? "a2" : "a1";
     if (const PressOrder* p = std::get_if<PressOrder>(&d.pattern)) return p->gate.empty() ? "" : p->panel ? "a2" : "a1";
+    if (const TwoStep* p = std::get_if<TwoStep>(&d.pattern)) return p->enabledBy && !p->first.item ? "a1" : "";
     return "";
 }
 

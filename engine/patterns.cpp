@@ -155,7 +155,9 @@ struct SpotPatterns {
             if (L.flag(F1)) return in->gotoAndStop("a3");
             in->gotoAndStop("a1");
             if (step->first.item) return arm(L, in, step->first.hitArea, step->first.item);
-            // The enabling flag is looked at here only: set later, it counts from the next visit.
+            // The enabling flag is looked at here only: set later, it counts from the next visit,
+            // and so does the lamp that tells it.
+            if (step->enabledBy) showClueMark(L, in, {step->enabledBy}, 0, "clickmc");
             if (step->enabledBy && !L.flag(step->enabledBy)) return;
             onceTap(in, "clickmc", [&L, F1, atTap = step->flagAtTap](Clip& c) {
                 if (atTap) L.setFlag(F1);

@@ -37,7 +37,7 @@ std::string nameOf(const GatedLock& l) {
     return "L" + std::to_string(l.level) + "_a" + std::to_string(l.room) + "m" + std::to_string(l.spot);
 }
 
-// Every dial lock and press-order puzzle of levels 1 and 2 has a gate.
+// Every dial lock and press-order puzzle of levels 1 and 2 has a gate; so has level 1's lift.
 std::vector<GatedLock> patternLocks() {
     std::vector<GatedLock> out;
     for (int level : {1, 2})
@@ -46,6 +46,9 @@ std::vector<GatedLock> patternLocks() {
                 out.push_back({level, d.room, d.spot, p->gate, p->dials, p->panel});
             if (const auto* p = std::get_if<PressOrder>(&d.pattern))
                 out.push_back({level, d.room, d.spot, p->gate, p->buttons, p->panel});
+            // A two-step whose first tap waits on a flag dims that tap's area.
+            if (const auto* p = std::get_if<TwoStep>(&d.pattern); p && p->enabledBy && !p->first.item)
+                out.push_back({level, d.room, d.spot, {p->enabledBy}, 0, false, "clickmc"});
         }
     return out;
 }

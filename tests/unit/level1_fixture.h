@@ -116,6 +116,7 @@ private:
             labels = 5;
             if (p->first.item) child("Sq", p->first.hitArea, 1, Spots::kHit, Spots::kRow);
             else child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            if (p->enabledBy && !p->first.item) child("Lamp", "clueMark", 1, Spots::kItem, Spots::kDialY);
             if (p->second.item) child("Sq", p->second.hitArea, 3, Spots::kHit, Spots::kRow);
             else child("Sq", "clickmc1", 3, Spots::kClick1, Spots::kRow);
             final = "5";

@@ -373,9 +373,11 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
     return s
 
 
-def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, second_item=None, is_key=False):
+def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, second_item=None, is_key=False,
+                   gated=False):
     """a1 the first tap (clickmc), a2 the first movement, a3 the second trigger
-    (clickmc1, or hitMc for an item), a4 the second movement, a5 the end."""
+    (clickmc1, or hitMc for an item), a4 the second movement, a5 the end.
+    gated: the first tap waits on a flag, and a1 shows the clue lamp above it."""
     a3 = 2 + ANIM
     a4 = a3 + 1
     a5 = a4 + ANIM + (HOLD if second_item else 0)
@@ -383,6 +385,9 @@ def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, secon
     at = At(*CLOSE)
     at.put(s, prop.draw(0), frm=1, to=1)
     at.clip(s, first_sym, prop.socket[0], prop.socket[1], name="clickmc", frm=1, to=1)
+    if gated:
+        # below the thing that is tapped: a button's panel carries its own marks above it
+        clue_mark.place(s, kit.pkg, *at.pt(prop.socket[0], prop.socket[1] + 84), frm=1, to=1)
     _anim(s, at, prop, 0, 1, 2, ANIM)
     at.put(s, prop.draw(1), frm=a3, to=a3)
     sx, sy = prop.socket2
