@@ -346,10 +346,6 @@ class Layout:
         h = len(lines) * size * it.get("lineHeight", 1.2)
         return _box(_apply(m, [(x0, size * 0.1), (x0 + w, size * 0.1), (x0 + w, h), (x0, h)]))
 
-    def frames_of(self, name, labels):
-        sym = self.syms[name]
-        return [sym["labels"][lb] for lb in labels if lb in sym.get("labels", {})]
-
     def child_item(self, sym_name, inst):
         for it in self.syms[sym_name].get("items", []):
             if it.get("name") == inst:
@@ -443,7 +439,7 @@ class Layout:
 
     def placed(self, n, name):
         for path, frame, item, stand_in in PLACED.get(n, []):
-            sym, m = self.resolve(name, path)
+            sym = self.resolve(name, path)
             where = "level %d %s" % (n, path)
             if sym is None:
                 self.err(where, "not found")
@@ -454,14 +450,14 @@ class Layout:
                 self.err(where, "item %d, once fitted, must be drawn there (frame %s shows no %s)" % (item, frame, pic))
 
     def resolve(self, root, path):
-        sym, m = root, None
+        """The symbol at a path of instance names ("a2:Clip2/m4"; the labels are read past)."""
+        sym = root
         for step in path.split("/"):
-            inst = step.split(":")[-1]
-            it = self.child_item(sym, inst)
+            it = self.child_item(sym, step.split(":")[-1])
             if it is None:
-                return None, None
+                return None
             sym = it["clip"]
-        return sym, m
+        return sym
 
     def draws_clip(self, sym, frame, pic, depth=0):
         for it in self.syms[sym].get("items", []):
