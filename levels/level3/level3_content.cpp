@@ -236,10 +236,10 @@ std::vector<SpotRules> room4() {
           {"a2", {Lock{false}, Skip{flagSet(50), "a4"}, Show{"a2"}, ItemTarget{.item = 20, .flag = 50, .then = {"a3"}}}},
           {"a3", {Lock{true}}},
           {"a4", {Lock{false}, Show{"a4"}}}}},
-        // The crank box shows its wheel once it is on ("a3"), and reads OPEN once it has turned ("a4").
+        // The crank box shows its wheel once it is on ("a3"), and reads OPEN once it has turned.
         {4, 4,
-         {{"a1", {Skip{flagSet(52), "a4"}, Skip{flagSet(51), "a3"}, Show{"a1"}}}, {"a3", {Show{"a3"}}},
-          {"a4", {Show{"a4"}}}},
+         {{"a1", {Skip{flagSet(51), "a3"}, Show{"a1"}}},
+          {"a3", {Show{"a3"}, Visible{.path = "opened", .when = flagSet(52)}}}},
          {{"a1", {Skip{flagSet(52), "a5"}, Show{"a1"}, Visible{.path = "WWheel", .when = flagSet(51)},
                   TapArea{.then = {"a2", false}, .panel = true}}},
           {"a2", {Lock{false}, Skip{flagSet(51), "a3"}, Show{"a2"},

@@ -14,20 +14,31 @@ namespace {
 
 using test::Level3Game;
 
-class CrankBoxView : public ::testing::TestWithParam<std::pair<std::vector<int>, std::string>> {};
+struct CrankBoxCase {
+    std::vector<int> flags;
+    std::string label;  // the spot's room view
+    bool opened;        // its OPEN plate shown
+};
+
+class CrankBoxView : public ::testing::TestWithParam<CrankBoxCase> {};
 
 TEST_P(CrankBoxView, ShowsTheWheelOnceItIsOnAndReadsOpenOnceTurned) {
     Level3Game g;
     g.newGame();
-    for (int f : GetParam().first) g.level()->setFlag(f);
+    for (int f : GetParam().flags) g.level()->setFlag(f);
     g.goRoom(4);
-    EXPECT_EQ(g.spot(4, 4)->currentLabel(), GetParam().second);
+    ClipPtr spot = g.spot(4, 4);
+    EXPECT_EQ(spot->currentLabel(), GetParam().label);
+    if (GetParam().label == "a3") {
+        ClipPtr opened = childAt(spot, "opened");
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->visible(), GetParam().opened);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, CrankBoxView,
-                         ::testing::Values(std::pair{std::vector<int>{}, std::string("a1")},
-                                           std::pair{std::vector<int>{51}, std::string("a3")},
-                                           std::pair{std::vector<int>{51, 52}, std::string("a4")}));
+                         ::testing::Values(CrankBoxCase{{}, "a1", false}, CrankBoxCase{{51}, "a3", false},
+                                           CrankBoxCase{{51, 52}, "a3", true}));
 
 TEST(CloseUpTakeCue, GoesWithThePictureItStandsBeside) {
     Level3Game g;

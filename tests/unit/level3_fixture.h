@@ -146,12 +146,11 @@ private:
             if (s.room == 2 && s.spot == 2) view.reach("leaf", "Sq", 1, true);
             const int frames = std::max(2, framesOf(s.view));
             json items = json::array({json{{"shape", square(at0.x, at0.y)["shape"]}, {"from", 1}, {"to", 1}}});
-            if (frames >= 3) items.push_back(json{{"shape", square(at0.x, at0.y)["shape"]}, {"from", 3}, {"to", frames}});
+            if (frames >= 3) items.push_back(json{{"shape", square(at0.x, at0.y)["shape"]}, {"from", 3}, {"to", 3}});
             for (json& it : placeAll(view, {at0.x, at0.y}, false)) items.push_back(it);
             items.push_back(place("Inner" + id, "m" + k + "_1", 2, 2));
             json labels = {{"a1", 1}, {"a2", 2}};
             if (frames >= 3) labels["a3"] = 3;
-            if (frames >= 4) labels["a4"] = 4;
             add(symbol("Spot" + id, frames, labels, items));
             rooms[size_t(s.room)].push_back(place("Spot" + id, "m" + k));
         }

@@ -30,7 +30,7 @@ SPOTS = {
     (4, 1): ("123", "123", {"a1": ["clickmc"]}, {"a3": [20]}, [20]),
     (4, 2): ("123", "123", {"a1": ["clickmc"]}, {"a3": [21]}, [21]),
     (4, 3): ("1234", "1234", {"a1": ["hitMc"], "a2": ["hitMc"]}, {}, []),
-    (4, 4): ("1234", "12345", {"a1": ["clickmc", "WWheel"], "a2": ["hitMc"], "a3": ["wheel", "c1", "c2"]}, {}, []),
+    (4, 4): ("123", "12345", {"a1": ["clickmc", "WWheel"], "a2": ["hitMc"], "a3": ["wheel", "c1", "c2"]}, {}, []),
 }
 # the stretches that animate (several frames between the labels), per spot
 MOVES = {

@@ -673,11 +673,11 @@ def room4(kit, room):
     pr = p3.crank_box()
     at = At(662, 215, 0.22)
     wheel_on = [P(wheel_symbol(kit, "WheelPicture"), pr.socket[0], pr.socket[1], 1.0)]
-    m4 = spot3(kit, "R4S4", 4, th, pr, at, inner_crank(kit, "R4S4Inner", pr), t_after=0, after=wheel_on, frames=4)
-    # a4: turned, the box reads OPEN
-    m4.labels["a4"] = 4
-    at.put(m4, tap_pad(pr.box), frm=4, to=4)
-    at.put(m4, pr.room(1) + wheel_on, frm=4, to=4)
+    m4 = spot3(kit, "R4S4", 4, th, pr, at, inner_crank(kit, "R4S4Inner", pr), t_after=0, after=wheel_on)
+    # turned, the box reads OPEN: the code shows `opened` over its SHUT plate
+    opened = kit.sym("R4S4Opened")
+    At(0, 0).put(opened, p3.crank_indicator(True))
+    at.clip(m4, opened, 0, 0, name="opened", frm=3, to=3, visible=False)
     for k, s in ((3, m3), (4, m4), (1, m1), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m6: the crumbling bricks

@@ -910,10 +910,7 @@ def crank_box():
         # the rods that run to the door's bolts, drawn back as it opens
         for y in (-120, 110):
             out += [rect(-300 + 60 * e, y - 9, 76, 18, 3, fill=metal(y - 9, y + 9, "#b0b6bc"), stroke=INK, width=1.5)]
-        # the bolt indicator
-        out += [rect(120, -150, 90, 40, 6, fill="#0a0c0e", stroke=INK, width=2)]
-        out.append(T("OPEN" if e > 0.6 else "SHUT", 120, -146, 90, size=20,
-                     color="#60ff70" if e > 0.6 else "#ff6050"))
+        out += crank_indicator(e > 0.6)
         return out
     return Prop(draw, (-230, -180, 230, 180), socket=(-40, -20))
 
@@ -937,6 +934,12 @@ def brick_patch():
                 k += 1
         return out
     return Prop(draw, (-84, -54, 84, 54), socket=(0, 0), anchor=(0, 0))
+
+
+def crank_indicator(opened):
+    """The crank box's bolt indicator: SHUT in red, OPEN in green."""
+    return [rect(120, -150, 90, 40, 6, fill="#0a0c0e", stroke=INK, width=2),
+            T("OPEN" if opened else "SHUT", 120, -146, 90, size=20, color="#60ff70" if opened else "#ff6050")]
 
 
 def vault_door():
