@@ -55,25 +55,12 @@ PLACED = {
 # check guards levels 2 and 3 meanwhile. Once level 1's new art is in, this
 # list is to be emptied.
 KNOWN = [
-    (1, "room a1: m5 close view/m5_1 lies under the clock plate"),
     (1, "room a1: m7 close view/m7_1 lies under the back arrow"),
-    (1, "room a2: m8 close view/m8_1 lies under MUTE_BTN"),
-    (1, "room a2: m8 close view/m8_1 lies under HINT_BTN"),
-    (1, "room a2: m8 close view/m8_1 lies under HOME_BTN"),
     (1, "room a2: m8 close view/m8_1 lies under the back arrow"),
-    (1, "room a2: m4 close view/m4_1 lies under MUTE_BTN"),
-    (1, "room a2: m4 close view/m4_1 lies under the clock plate"),
-    (1, "room a2: m2 close view/m2_1 lies under the clock plate"),
     (1, "room a3: m3 close view/m3_1 lies under MUTE_BTN"),
-    (1, "room a3: m4 close view/m4_1 reaches out of the room area"),
-    (1, "room a3: m9 close view/m9_1 reaches out of the room area"),
     (1, "room a4: m7 close view/m7_1 lies under the clock plate"),
     (1, "room a4: m5 close view/m5_1 reaches out of the room area"),
-    (1, "room a4: m1 close view/m1_1 lies under MUTE_BTN"),
-    (1, "room a4: m1 close view/m1_1 lies under the clock plate"),
     (1, "room a4: m1 close view/m1_1 lies under the back arrow"),
-    (1, "room a4: m8 close view/m8_1 lies under MUTE_BTN"),
-    (1, "room a4: m8 close view/m8_1 lies under HINT_BTN"),
     (1, "room a4: m9 close view/m9_1 lies under the clock plate"),
 ]
 
