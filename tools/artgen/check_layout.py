@@ -6,6 +6,7 @@
 - what a room shows over its walls stays clear of the arrows its room can
   show, and nothing of a room or a close view lies under the HUD's buttons
   (the menu buttons, the clock plate, the inventory) or the back arrow;
+- the start page's picture of a room stays inside its frame;
 - an item fitted into a thing is drawn there once it is in.
 
 Extents are measured on the package's own shapes, with every placement,
@@ -394,7 +395,27 @@ class Layout:
                     things = [(b, w) for b, w in shown if w.startswith(inst + " close view/" + inst + "_1")]
                     self.clear_of(where, things, hud + ([(back, "the back arrow")] if back else []))
         self.closeups(n, name)
+        self.preview(n, name)
         self.placed(n, name)
+
+    def preview(self, n, name):
+        """The start page's picture of a room stays inside its frame (the unfilled line round it)."""
+        it = self.child_item(name, "roomPreview")
+        if it is None:
+            return
+        view = self.syms[it["clip"]]
+        frame = None
+        for v_it in view.get("items", []):
+            for s in v_it.get("shape", []):
+                r = s.get("rect")
+                if r and "fill" not in s and s.get("stroke") and r[2] > 200:
+                    frame = (r[0], r[1], r[0] + r[2], r[1] + r[3])
+        if frame is None:
+            return
+        shown = self.pieces(it["clip"], range(1, view["frames"] + 1), _place(_state(it, 1)), where="roomPreview")
+        # what the room views draw (the pieces inside a child clip), not the caption under the frame
+        self.contained("level %d start page" % n, [p for p in shown if p[1].count("/") >= 2], frame,
+                       "the preview's frame")
 
     def is_spot(self, sym):
         """A zoom spot: its close view (label a2) holds an inner clip mK_1."""

@@ -21,7 +21,7 @@ def rect(x, y, w, h, fill="#806040"):
     return {"rect": [x, y, w, h], "fill": fill}
 
 
-def package(room=(), close=(), wall=(), room_mask=False, inner_frames=1, placed=None):
+def package(room=(), close=(), wall=(), room_mask=False, inner_frames=1, placed=None, preview=None):
     """A level clip with the HUD, one room whose view draws `wall` over its
     walls, `room` items in the room and a spot m1 whose close view shows `close`."""
     syms = {}
@@ -46,6 +46,14 @@ def package(room=(), close=(), wall=(), room_mask=False, inner_frames=1, placed=
     sym("Level%dClip" % LEVEL, [{"clip": "Room1", "name": "Clip1", "from": 2, "to": 2}]
         + [{"clip": "Btn", "name": n, "x": x, "y": y} for n, x, y in hud], frames=2,
         labels={"StartPage": 1, "a1": 2})
+    if preview:
+        # the start page's picture of the room, at half size in a frame at (400, 60)
+        shown = {"clip": "Room1View", "x": 400 - 45, "y": 60, "scaleX": 0.5, "scaleY": 0.5}
+        if preview == "masked":
+            shown["mask"] = {"rect": [400, 60, 355, 240]}
+        sym("Preview", [shown, {"shape": [{"rect": [400, 60, 355, 240], "stroke": "#000000", "width": 2}]},
+                        {"text": "Room 1 of 1", "x": 400, "y": 310, "width": 355, "size": 16}])
+        syms["Level%dClip" % LEVEL]["items"].append({"clip": "Preview", "name": "roomPreview", "from": 1, "to": 1})
     if placed:
         sym("L%dItem5" % LEVEL, [{"shape": [rect(-10, -10, 20, 20)]}])
         sym("Socket", [{"shape": [rect(-10, -10, 20, 20, "#000000")]}]
@@ -92,6 +100,11 @@ CASES = [
     ("a view wider than the room", package(wall=[rect(60, 400, 800, 80)]),
      "Room1View reaches out of the room area"),
     ("a view wider than the room, masked to it", package(wall=[rect(60, 400, 800, 80)], room_mask=True), None),
+    ("the start page's preview spilling past its frame",
+     package(wall=[rect(60, 400, 800, 80)], room_mask=True, preview="bare"),
+     "roomPreview/Room1View reaches out of the preview's frame"),
+    ("the start page's preview masked to its frame",
+     package(wall=[rect(60, 400, 800, 80)], room_mask=True, preview="masked"), None),
 ]
 
 
