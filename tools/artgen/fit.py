@@ -4,8 +4,6 @@ arrow at the bottom right. A close view that reaches under them is scaled
 down about the room's centre (and moved down a little where there is room)
 until it clears them; the dims that cover the whole room grow back to cover
 it. Measured like check_layout measures it."""
-import os
-
 import check_layout as cl
 
 CENTRE = (445, 240)
@@ -51,8 +49,6 @@ def fit_inner(pkg, spot_sym, inst):
         s = k / 100
         for dy in (0, 6, 12, 18, 24, -6):
             if _clear(boxes, s, dy):
-                if os.environ.get("FIT_DEBUG"):
-                    print("fit: %s %.2f %+d" % (inner.name, s, dy))
                 return _place(inner, item, s, dy)
     # nothing fits: left as it is, for check_layout to name
 
