@@ -164,14 +164,14 @@ TEST_F(Level1Screens, TheSunCardsDotsStandBetweenItsNumbers) {
 TEST_F(Level1Screens, TheLampShowsAGreenStarAndDarkFiguresOnALightCard) {
     const Image lamp = shot("lamp_clue.png");
     ASSERT_EQ(lamp.w, 800);
-    const Pixel star = lamp.mean(371, 342, 2);
+    const Pixel star = lamp.mean(378, 333, 2);
     EXPECT_GT(star.g, star.r + 40);  // green, the colour it stands for, not gold
     EXPECT_GT(star.g, star.b + 40);
     // "= 2": the figures' darkest ink against the card under them
     int darkest = 255, ground = 0;
-    for (int y = 318; y <= 366; ++y)
-        for (int x = 400; x <= 510; ++x) darkest = std::min(darkest, lamp.at(x, y).luma());
-    ground = lamp.mean(505, 362, 1).luma();
+    for (int y = 311; y <= 355; ++y)
+        for (int x = 404; x <= 504; ++x) darkest = std::min(darkest, lamp.at(x, y).luma());
+    ground = lamp.mean(500, 351, 1).luma();
     EXPECT_LT(darkest, 70);
     EXPECT_GT(ground - darkest, 120);
 }
@@ -320,7 +320,7 @@ TEST_F(Level1CloseViews, ItemsPutInPlaceAreDrawnThereOnceTheThingIsOpen) {
     } cases[] = {
         {"the knight on the chessboard", 1, 1, 509, 148,
          [](const Pixel& p) { return p.luma() > 215 && std::abs(p.r - p.b) < 22; }},  // white, not a board square
-        {"the candle in the lantern", 4, 9, 445, 176, [](const Pixel& p) { return p.luma() > 215; }},
+        {"the candle in the lantern", 4, 9, 445, 188, [](const Pixel& p) { return p.luma() > 215; }},
         {"the planet in the map tube", 3, 9, 445, 266, [](const Pixel& p) { return p.r > 200; }},
         {"the ruby in its box", 2, 9, 445, 262, [](const Pixel& p) { return p.r > 150 && p.r > p.g + 70; }},
         {"the sapphire on the globe", 3, 4, 445, 76, [](const Pixel& p) { return p.b > p.r + 60; }},
