@@ -393,5 +393,44 @@ TEST_F(Level1CloseViews, TheBatteryLiesClearOfTheFootlockersHasp) {
     EXPECT_EQ(onHasp, 0);
 }
 
+TEST_F(Level1CloseViews, NothingOfACloseViewLiesUnderTheHudOnAnyFrame) {
+    // What the HUD keeps on screen over a close view: the inventory, the
+    // time and score plaque, the menu buttons and the back arrow (a little
+    // inside their edges, for anti-aliasing). There a close view shows its
+    // backdrop alone, or that backdrop under the dim of a dial's panel.
+    const struct {
+        const char* what;
+        int x0, y0, x1, y1;
+    } hud[] = {{"the inventory", 0, 0, 88, 479},
+               {"the clock plate", 104, 10, 332, 52},
+               {"the menu buttons", 637, 9, 791, 58},
+               {"the back arrow", 719, 347, 785, 413}};
+    const auto near = [](const Pixel& a, int r, int g, int b) {
+        return std::abs(a.r - r) + std::abs(a.g - g) + std::abs(a.b - b) <= 24;
+    };
+    const double dim = 0x8c / 255.0;  // the panel's dim, #05070c8c
+    int spots = 0;
+    for (int room = 1; room <= 4; ++room)
+        for (int k = 1; const int frames = innerFrames(room, k); ++k, ++spots) {
+            const Image bare = closeView(room, k, 1, [](Clip& inner) { inner.setVisible(false); });
+            ASSERT_EQ(bare.w, 800);
+            for (int f = 1; f <= frames; ++f) {
+                const Image view = closeView(room, k, f);
+                for (const auto& z : hud) {
+                    int drawn = 0;
+                    for (int y = z.y0; y <= z.y1; ++y)
+                        for (int x = z.x0; x <= z.x1; ++x) {
+                            const Pixel p = view.at(x, y), b = bare.at(x, y);
+                            drawn += !near(p, b.r, b.g, b.b) &&
+                                     !near(p, int(b.r * (1 - dim) + 5 * dim), int(b.g * (1 - dim) + 7 * dim),
+                                           int(b.b * (1 - dim) + 12 * dim));
+                        }
+                    EXPECT_EQ(drawn, 0) << "L1R" << room << "S" << k << " frame " << f << " under " << z.what;
+                }
+            }
+        }
+    EXPECT_EQ(spots, 36);
+}
+
 }  // namespace
 }  // namespace lk
