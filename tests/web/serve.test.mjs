@@ -119,7 +119,9 @@ test('each request gets the encoding it accepts, the right length and the same f
     assert.ok(decode[sent](r.body).equals(readFileSync(path.join(site, file))), `${what}: not the file`);
   }
   const types = { 'latchkey.wasm': 'application/wasm', 'manifest.webmanifest': 'application/manifest+json',
-                  'icons/rotate.svg': 'image/svg+xml', 'favicon.ico': 'image/x-icon', 'sw.js': 'text/javascript' };
+                  'icons/rotate.svg': 'image/svg+xml', 'favicon.ico': 'image/x-icon', 'sw.js': 'text/javascript',
+                  'assets/walkthrough/level1.html': 'text/html', 'assets/walkthrough/walkthrough.css': 'text/css',
+                  [siteFiles().find(onDemand)]: 'image/webp' };
   for (const [file, type] of Object.entries(types)) {
     assert.match((await get(base + file)).headers['content-type'], new RegExp(`^${type.replace('+', '\\+')}`), file);
   }
@@ -131,6 +133,7 @@ test('a versioned address is kept for a year; the page, the worker and a stale v
     // address, kept for good
     [`latchkey.wasm?v=${wasm}`, true],
     [`assets/art/ui.json?v=${versionOf('assets/art/ui.json')}`, true],
+    [`${siteFiles().find(onDemand)}?v=${versionOf(siteFiles().find(onDemand))}`, true],
     ['latchkey.wasm', false],
     ['latchkey.wasm?v=000000000000', false],
     ['', false],
