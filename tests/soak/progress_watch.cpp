@@ -1,0 +1,50 @@
+#include "progress_watch.h"
+
+#include "engine/level_base.h"
+
+namespace lk::soak {
+
+ProgressWatch::Flags ProgressWatch::read(const LevelBase& level) {
+    Flags f;
+    auto add = [&](int v, std::string name) {
+        f.values.push_back(v);
+        f.names.push_back(std::move(name));
+    };
+    for (size_t n = 1; n < level.HIT_ARR.size(); ++n) add(level.HIT_ARR[n], "HIT_ARR[" + std::to_string(n) + "]");
+    for (size_t n = 1; n < level.OBJECTTAKE_ARR.size(); ++n)
+        add(level.OBJECTTAKE_ARR[n][1], "the copy flag of item " + std::to_string(n));
+    for (size_t r = 1; r < level.COMPLETE_ARR.size(); ++r)
+        for (size_t s = 1; s < level.COMPLETE_ARR[r].size(); ++s)
+            add(level.COMPLETE_ARR[r][s], "spot " + std::to_string(s) + " of room " + std::to_string(r) + " complete");
+    return f;
+}
+
+std::string ProgressWatch::check(const LevelBase& level) {
+    Flags now = read(level);
+    auto it = best_.find(level.levelNumber());
+    std::string lost;
+    if (it != best_.end()) {
+        Flags& best = it->second;
+        if (best.values.size() != now.values.size())
+            return "level " + std::to_string(level.levelNumber()) + "'s tables changed size";
+        for (size_t i = 0; i < now.values.size(); ++i) {
+            if (best.values[i] == 1 && now.values[i] != 1 && lost.empty())
+                lost = "level " + std::to_string(level.levelNumber()) + ": " + now.names[i] + " was set and is now " +
+                       std::to_string(now.values[i]);
+            if (now.values[i] == 1) best.values[i] = 1;
+        }
+        return lost;
+    }
+    best_[level.levelNumber()] = std::move(now);
+    return lost;
+}
+
+int ProgressWatch::flagsSet(int levelNumber) const {
+    auto it = best_.find(levelNumber);
+    if (it == best_.end()) return 0;
+    int n = 0;
+    for (int v : it->second.values) n += v == 1;
+    return n;
+}
+
+}  // namespace lk::soak
