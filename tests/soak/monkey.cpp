@@ -82,7 +82,7 @@ void Monkey::launch() {
     s.adFill = &adFill_;
     game_ = std::make_unique<Game>(art_, s, config_);
     game_->start();
-    lastLevel_ = nullptr;
+    lastLevel_ = 0;
     background_ = false;
     ++result_.launches;
 }
@@ -310,9 +310,12 @@ bool Monkey::checkAfter(const std::string& what) {
     if (!storeTrouble_.empty()) return fail("the store reported: " + storeTrouble_.front());
     MainClass& shell = game_->shell();
     const LevelBase* level = shell.openLevel();
-    if (!level) return true;
-    if (level != lastLevel_) {
-        lastLevel_ = level;
+    if (!level) {
+        lastLevel_ = 0;
+        return true;
+    }
+    if (level->levelNumber() != lastLevel_) {
+        lastLevel_ = level->levelNumber();
         ++result_.levelsOpened;
     }
     ClipPtr page = levelClip(shell, *level);

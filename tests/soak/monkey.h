@@ -85,7 +85,7 @@ private:
     std::unique_ptr<ExitLifecycle> lifecycle_;
     std::unique_ptr<Game> game_;
     ProgressWatch progress_;
-    const void* lastLevel_ = nullptr;  // the level object seen last, to count starts
+    int lastLevel_ = 0;  // the level open at the last check, 0 for none; to count level starts
     bool background_ = false;  // deactivated and not resumed since
     std::vector<std::string> storeTrouble_;
     Micros simulatedBefore_ = 0;
