@@ -5,6 +5,7 @@
 
 #include "app/main_class.h"
 #include "engine/level_base.h"
+#include "frontends/headless/target.h"
 #include "platform/services/log.h"
 
 namespace lk::soak {
@@ -35,6 +36,25 @@ bool namedOnTheWay(const Clip* c, const Clip* top, std::string_view name) {
     return false;
 }
 
+Rect intersect(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What of r shows through the masks of the clip's ancestors.
+Rect ancestorMasks(const Clip& c, Rect r) {
+    for (const Clip* a = c.parent(); a; a = a->parent()) {
+        const Placement* p = a->placement();
+        if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, a->parent() ? a->parent()->stageMatrix() : Matrix{}));
+        if (r.empty()) return {};
+    }
+    return r;
+}
+
+bool inside(Vec2 p, const Rect& r) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
+
 struct Tappable {
     ClipPtr clip;
     Rect bounds;
@@ -53,6 +73,7 @@ void collectTappables(const ClipPtr& c, std::vector<Tappable>& out) {
 
 Monkey::Monkey(std::shared_ptr<const ArtPackage> art, AppConfig config, MonkeyOptions options)
     : art_(std::move(art)), config_(std::move(config)), options_(std::move(options)), rng_(options_.seed) {
+    continue_.words = {{"tap", false}, {"loadbtn", false}};
     setLogSink([this](const std::string& line) {
         // Every store message is about a record that could not be written or
         // read back, which no monkey's play should ever cause.
@@ -66,6 +87,7 @@ Monkey::~Monkey() {
 }
 
 void Monkey::launch() {
+    const bool again = game_ != nullptr;
     if (game_) {
         simulatedBefore_ += game_->runtime().now();
         game_.reset();
@@ -85,6 +107,7 @@ void Monkey::launch() {
     lastLevel_ = 0;
     background_ = false;
     ++result_.launches;
+    if (options_.tape) rewind(again);
 }
 
 MonkeyResult Monkey::run() {
@@ -117,6 +140,17 @@ bool Monkey::step() {
     if (!network_.online() && chance(20)) {
         network();
         return checkAfter(result_.script.back());
+    }
+    // Long stretches on the walkthrough with a few random events, short ones
+    // of random play only (which mostly end with the app exiting).
+    if (options_.tape && --stretchLeft_ <= 0) {
+        guided_ = !guided_;
+        stretchLeft_ = guided_ ? int(300 + below(700)) : int(50 + below(200));
+    }
+    if (guided_ && !chance(3)) {
+        const Took t = followTape();
+        if (t == Took::Failed) return false;
+        if (t == Took::Done) return checkAfter(result_.script.back());
     }
     const int roll = int(below(100));
     if (roll < 39) tapSomething();
@@ -299,6 +333,126 @@ void Monkey::adEvent() {
     }
     if (second->expireReady()) note("ad expire video");
     else tapSomething();
+}
+
+void Monkey::rewind(bool resume) {
+    // Where the tape stood in the level's play, to go on from after Continue.
+    int at = -1;
+    if (resume && queuePos_ < queue_.size()) at = queue_[queuePos_].playIndex;
+    queue_.clear();
+    for (const script::Command& c : options_.tape->toStartPage()) queue_.push_back({&c, -1});
+    const std::vector<script::Command>& play = options_.tape->play();
+    queue_.push_back({at >= 0 ? &continue_ : &options_.tape->newGame(), -1});
+    for (size_t i = size_t(std::max(at, 0)); i < play.size(); ++i) queue_.push_back({&play[i], int(i)});
+    queuePos_ = 0;
+    skipped_ = 0;
+}
+
+Monkey::Took Monkey::followTape() {
+    // Lost: the game is somewhere the tape's next steps do not fit.
+    if (queuePos_ >= queue_.size() || skipped_ >= 8) rewind(false);
+    const script::Command& c = *queue_[queuePos_++].command;
+    const Took t = tapeCommand(c);
+    if (t == Took::Skipped) ++skipped_;
+    if (t == Took::Done) {
+        skipped_ = 0;
+        ++result_.walkthroughSteps;
+    }
+    return t;
+}
+
+Monkey::Took Monkey::tapeCommand(const script::Command& c) {
+    const std::string& verb = c.verb();
+    if (verb == "settle") return settle() ? Took::Done : Took::Failed;
+    if (verb == "wait") {
+        const auto d = script::parseDuration(c.words[1].text);
+        if (!d) return Took::Skipped;
+        if (d->unit == script::Duration::Unit::Millis) {
+            wait(d->amount * 1000);
+        } else {
+            Runtime& rt = game_->runtime();
+            for (int64_t n = 0; n < d->amount && !game_->exited(); ++n) rt.advanceTo(rt.nextFrameTime());
+            note("wait " + std::to_string(d->amount) + "f");
+        }
+        return Took::Done;
+    }
+    if (verb == "select") {
+        const auto n = script::parseInt(c.words[1].text);
+        return n ? select(int(*n)) : Took::Skipped;
+    }
+    if (verb == "ad") {
+        SimulatedFirstAdNetwork* first = game_->simulatedFirstAds();
+        SimulatedSecondAdNetwork* second = game_->simulatedSecondAds();
+        ClipPtr shown = first && first->fullScreen() ? first->fullScreen() : second ? second->fullScreen() : nullptr;
+        ClipPtr close = shown ? shown->child("adClose") : nullptr;
+        if (!close) return Took::Skipped;
+        const Vec2 p = close->stageBounds().centre();
+        game_->pointerDown(p);
+        game_->pointerUp(p);
+        note("ad close");
+        return Took::Done;
+    }
+    // tap TARGET [xN]
+    int times = 1;
+    if (c.words.size() == 3) times = std::max(1, int(script::parseInt(c.words[2].text.substr(1)).value_or(1)));
+    for (int i = 0; i < times; ++i) {
+        if (i > 0) {
+            Runtime& rt = game_->runtime();
+            rt.advanceTo(rt.nextFrameTime());
+            note("wait 1f");
+            if (game_->exited()) return Took::Done;
+        }
+        const Took t = tapTarget(c.words[1].text);
+        if (t != Took::Done) return i == 0 ? t : Took::Done;
+    }
+    return Took::Done;
+}
+
+// A tap at the centre of what the target shows on the stage, as a script's
+// `tap` does; skipped when it shows nothing there.
+Monkey::Took Monkey::tapTarget(const std::string& target) {
+    auto pattern = script::parseTarget(target);
+    if (!pattern) return Took::Skipped;
+    const script::Resolution r = script::resolveTarget(*game_->runtime().root(), *pattern, target);
+    if (!r.clip || !r.clip->visibleOnStage()) return Took::Skipped;
+    const Rect shown = r.clip->stageBounds().empty() ? Rect{} : ancestorMasks(*r.clip, r.clip->stageBounds());
+    if (shown.empty()) return Took::Skipped;
+    const ArtPackage& a = game_->runtime().art();
+    const Vec2 p = shown.centre();
+    if (p.x < 0 || p.y < 0 || p.x >= a.stageWidth || p.y >= a.stageHeight) return Took::Skipped;
+    tapAt(int(std::floor(p.x)), int(std::floor(p.y)));
+    return Took::Done;
+}
+
+// As a script's `select N`: the inventory strip scrolled until the slot is in
+// its window, then a press on the slot.
+Monkey::Took Monkey::select(int item) {
+    const std::string target = "PAN_MC/CONT_MC/md" + std::to_string(item);
+    auto pattern = script::parseTarget(target);
+    const script::Resolution r = script::resolveTarget(*game_->runtime().root(), *pattern, target);
+    if (!r.clip) return Took::Skipped;
+    const ClipPtr slot = r.clip;
+    Clip* panel = slot->parent() ? slot->parent()->parent() : nullptr;
+    const ArtPackage& a = game_->runtime().art();
+    for (int step = 0; step < 40; ++step) {
+        const Rect bounds = slot->stageBounds();
+        if (bounds.empty()) return Took::Skipped;
+        const Vec2 centre = bounds.centre();
+        const Rect window = ancestorMasks(*slot, Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
+        if (inside(centre, window)) {
+            tapAt(int(std::floor(centre.x)), int(std::floor(centre.y)));
+            return Took::Done;
+        }
+        if (window.empty() || centre.x < window.x || centre.x >= window.x + window.w) return Took::Skipped;
+        ClipPtr arrow = panel ? panel->child(centre.y < window.y ? "Down_Arr" : "Up_Arr") : nullptr;
+        if (!arrow || !arrow->visibleOnStage() || !game_->runtime().inputEnabled()) return Took::Skipped;
+        const Rect at = arrow->stageBounds();
+        if (at.empty()) return Took::Skipped;
+        tapAt(int(std::floor(at.centre().x)), int(std::floor(at.centre().y)));
+        if (!settle()) return Took::Failed;
+        if (game_->exited() || slot->stageBounds().centre().y == centre.y) return Took::Done;
+    }
+    return Took::Done;
 }
 
 bool Monkey::checkAfter(const std::string& what) {

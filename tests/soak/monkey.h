@@ -20,6 +20,7 @@
 #include "monkey_device.h"
 #include "platform/services/ads.h"
 #include "progress_watch.h"
+#include "walkthrough_tape.h"
 
 namespace lk::soak {
 
@@ -28,6 +29,9 @@ struct MonkeyOptions {
     AdsMode ads = AdsMode::None;
     int events = 10000;
     std::string dataDir;  // an empty folder of its own
+    // A level's walkthrough, followed in stretches between stretches of
+    // random play (with random events mixed in); null for random play only.
+    const WalkthroughTape* tape = nullptr;
 };
 
 struct MonkeyResult {
@@ -37,6 +41,7 @@ struct MonkeyResult {
     int launches = 0;                 // starts of the app
     int levelsOpened = 0;             // level starts seen
     int mostFlags = 0;                // the most progress flags one level held
+    int walkthroughSteps = 0;         // steps of the walkthrough taken
     double simulatedSeconds = 0;
     std::vector<std::string> script;  // the events as script lines
 };
@@ -68,6 +73,17 @@ private:
     void adEvent();
     void key();
 
+    // Following the walkthrough: the next step, taken or skipped when it
+    // does not fit the game's state (a random event took the game elsewhere).
+    enum class Took { Done, Skipped, Failed };
+    Took followTape();
+    Took tapeCommand(const script::Command& c);
+    Took tapTarget(const std::string& target);
+    Took select(int item);
+    // The tape from the loader again: through New game, or through Continue
+    // to where it stood.
+    void rewind(bool resume);
+
     bool checkAfter(const std::string& what);
     bool fail(const std::string& why);
     void note(std::string line) { result_.script.push_back(std::move(line)); }
@@ -89,6 +105,16 @@ private:
     bool background_ = false;  // deactivated and not resumed since
     std::vector<std::string> storeTrouble_;
     Micros simulatedBefore_ = 0;
+    struct TapeStep {
+        const script::Command* command;
+        int playIndex;  // index in the tape's play(), -1 before it
+    };
+    std::vector<TapeStep> queue_;
+    size_t queuePos_ = 0;
+    int skipped_ = 0;      // steps skipped in a row
+    bool guided_ = false;  // in a stretch that follows the tape
+    int stretchLeft_ = 0;
+    script::Command continue_;  // tap loadbtn
     MonkeyResult result_;
 };
 

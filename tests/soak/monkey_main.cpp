@@ -3,7 +3,11 @@
 // seed failed and how to replay it.
 //
 //   latchkey_monkey [--seeds FIRST-LAST] [--events N] [--ads none|simulated|both]
-//                   [--art DIR] [--config FILE] [--trace-dir DIR]
+//                   [--art DIR] [--config FILE] [--walkthroughs DIR|none] [--trace-dir DIR]
+//
+// A run follows one level's walkthrough (DIR/levelN_walkthrough.lks) in some
+// of its stretches: level 1 without ads, and with simulated ads the level the
+// seed picks (levels 2 and 3 open through a rewarded video).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,13 +33,14 @@ struct Args {
     std::string art = LK_ART_DIR;
     std::string config = LK_CONFIG_FILE;
     std::string traceDir = ".";
+    std::string walkthroughs = LK_SCRIPTS_DIR;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "latchkey_monkey: %s\n"
                  "usage: latchkey_monkey [--seeds FIRST-LAST] [--events N] [--ads none|simulated|both]\n"
-                 "                       [--art DIR] [--config FILE] [--trace-dir DIR]\n",
+                 "                       [--art DIR] [--config FILE] [--walkthroughs DIR|none] [--trace-dir DIR]\n",
                  why);
     return 2;
 }
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
         } else if (opt == "--art") a.art = val;
         else if (opt == "--config") a.config = val;
         else if (opt == "--trace-dir") a.traceDir = val;
+        else if (opt == "--walkthroughs") a.walkthroughs = val;
         else return usage(("unknown option " + opt).c_str());
     }
 
@@ -85,6 +91,17 @@ int main(int argc, char** argv) {
         return usage(("the art does not validate: " + problems).c_str());
     AppConfigResult config = loadAppConfig(a.config);
     if (!config.config) return usage(config.error.c_str());
+
+    std::vector<WalkthroughTape> tapes;
+    if (a.walkthroughs != "none") {
+        for (int level = 1; level <= 3; ++level) {
+            WalkthroughTape t;
+            std::string error;
+            if (!t.load(a.walkthroughs + "/level" + std::to_string(level) + "_walkthrough.lks", error))
+                return usage(error.c_str());
+            tapes.push_back(std::move(t));
+        }
+    }
 
     int failures = 0;
     for (uint64_t seed = a.firstSeed; seed <= a.lastSeed; ++seed) {
@@ -96,13 +113,15 @@ int main(int argc, char** argv) {
             o.ads = mode;
             o.events = a.events;
             o.dataDir = tmpl;
+            if (!tapes.empty()) o.tape = &tapes[mode == AdsMode::Simulated ? (seed - 1) % tapes.size() : 0];
             MonkeyResult r = Monkey(loaded.package, *config.config, o).run();
             std::error_code ec;
             fs::remove_all(tmpl, ec);
-            std::printf("seed %llu, ads %s: %s, %d events, %d starts, %d levels opened, %d flags at most, %.0f s "
-                        "simulated\n",
-                        (unsigned long long)seed, modeWord(mode), r.ok ? "ok" : "FAILED", r.events, r.launches,
-                        r.levelsOpened, r.mostFlags, r.simulatedSeconds);
+            std::printf("seed %llu, ads %s: %s, %d events (%d walkthrough steps of %s), %d starts, %d levels opened, "
+                        "%d flags at most, %.0f s simulated\n",
+                        (unsigned long long)seed, modeWord(mode), r.ok ? "ok" : "FAILED", r.events, r.walkthroughSteps,
+                        o.tape ? fs::path(o.tape->file()).filename().c_str() : "none", r.launches, r.levelsOpened,
+                        r.mostFlags, r.simulatedSeconds);
             std::fflush(stdout);
             if (r.ok) continue;
             ++failures;
