@@ -143,6 +143,9 @@ def main():
     h = Harness(binary, work, args.verbose)
     try:
         return soak(h, args, seed, rng)
+    except (OSError, subprocess.SubprocessError) as e:
+        print("kill test: cannot run %s: %s" % (binary, e), file=sys.stderr)
+        return 2
     finally:
         if args.keep:
             print("work folder kept:", work)
