@@ -240,6 +240,8 @@ std::string Monkey::busy() {
 // As the script runner's `settle`: one whole frame with input unlocked, no
 // tween and no one-shot timer, within the limit.
 bool Monkey::settle() {
+    // An app that has exited runs no more; the next event starts it again.
+    if (game_->exited()) return true;
     // In the background the game rightly stands still (the loader freezes):
     // the player comes back first.
     if (background_) {
@@ -475,8 +477,13 @@ bool Monkey::checkAfter(const std::string& what) {
     ClipPtr page = levelClip(shell, *level);
     // The level complete: the game resets the level's tables there.
     if (page && page->currentLabel() == "FinalPage") progress_.reset(level->levelNumber());
-    const std::string lost = progress_.check(*level);
-    if (!lost.empty()) return fail("progress lost: " + lost);
+    const ProgressWatch::Loss lost = progress_.check(*level);
+    if (!lost.message.empty()) {
+        fail("progress lost: " + lost.message);
+        // The replayed script then stops where the progress went.
+        if (!lost.expectation.empty()) note(lost.expectation);
+        return false;
+    }
     result_.mostFlags = std::max(result_.mostFlags, progress_.flagsSet(level->levelNumber()));
     return true;
 }

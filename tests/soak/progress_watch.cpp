@@ -10,32 +10,31 @@ ProgressWatch::Flags ProgressWatch::read(const LevelBase& level) {
         f.values.push_back(v);
         f.names.push_back(std::move(name));
     };
-    for (size_t n = 1; n < level.HIT_ARR.size(); ++n) add(level.HIT_ARR[n], "HIT_ARR[" + std::to_string(n) + "]");
-    for (size_t n = 1; n < level.OBJECTTAKE_ARR.size(); ++n)
-        add(level.OBJECTTAKE_ARR[n][1], "the copy flag of item " + std::to_string(n));
+    for (size_t n = 1; n < level.HIT_ARR.size(); ++n) add(level.HIT_ARR[n], "flag " + std::to_string(n));
+    for (size_t n = 1; n < level.OBJECTTAKE_ARR.size(); ++n) add(level.OBJECTTAKE_ARR[n][1], "taken " + std::to_string(n));
     for (size_t r = 1; r < level.COMPLETE_ARR.size(); ++r)
         for (size_t s = 1; s < level.COMPLETE_ARR[r].size(); ++s)
-            add(level.COMPLETE_ARR[r][s], "spot " + std::to_string(s) + " of room " + std::to_string(r) + " complete");
+            add(level.COMPLETE_ARR[r][s], "complete " + std::to_string(r) + " " + std::to_string(s));
     return f;
 }
 
-std::string ProgressWatch::check(const LevelBase& level) {
+ProgressWatch::Loss ProgressWatch::check(const LevelBase& level) {
     Flags now = read(level);
+    const std::string which = "level " + std::to_string(level.levelNumber());
     auto it = best_.find(level.levelNumber());
-    std::string lost;
-    if (it != best_.end()) {
-        Flags& best = it->second;
-        if (best.values.size() != now.values.size())
-            return "level " + std::to_string(level.levelNumber()) + "'s tables changed size";
-        for (size_t i = 0; i < now.values.size(); ++i) {
-            if (best.values[i] == 1 && now.values[i] != 1 && lost.empty())
-                lost = "level " + std::to_string(level.levelNumber()) + ": " + now.names[i] + " was set and is now " +
-                       std::to_string(now.values[i]);
-            if (now.values[i] == 1) best.values[i] = 1;
-        }
-        return lost;
+    if (it == best_.end()) {
+        best_[level.levelNumber()] = std::move(now);
+        return {};
     }
-    best_[level.levelNumber()] = std::move(now);
+    Flags& best = it->second;
+    if (best.values.size() != now.values.size()) return {which + "'s tables changed size", ""};
+    Loss lost;
+    for (size_t i = 0; i < now.values.size(); ++i) {
+        if (best.values[i] == 1 && now.values[i] != 1 && lost.message.empty())
+            lost = {which + ": " + now.names[i] + " was 1 and is now " + std::to_string(now.values[i]),
+                    "expect " + now.names[i] + " 1"};
+        if (now.values[i] == 1) best.values[i] = 1;
+    }
     return lost;
 }
 

@@ -17,10 +17,14 @@ namespace lk::soak {
 
 class ProgressWatch {
 public:
+    struct Loss {
+        std::string message;      // "" when nothing was lost
+        std::string expectation;  // the flag as a script expects it: "expect flag 9 1"
+    };
     // Compares the level's flags with the most it has shown since its last
-    // reset; "" when none went back, else which one did. Remembers the new
-    // flags either way.
-    std::string check(const LevelBase& level);
+    // reset, and says which one went back, if any. Remembers the new flags
+    // either way.
+    Loss check(const LevelBase& level);
     // The level starts over: what it showed before no longer counts.
     void reset(int levelNumber) { best_.erase(levelNumber); }
     // How many flags the level has shown set, at most, since its last reset.
@@ -29,7 +33,7 @@ public:
 private:
     struct Flags {
         std::vector<int> values;
-        std::vector<std::string> names;
+        std::vector<std::string> names;  // as the script language names them: "flag 9", "complete 4 8"
     };
     static Flags read(const LevelBase& level);
     std::map<int, Flags> best_;
