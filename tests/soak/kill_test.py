@@ -52,13 +52,13 @@ CHECK = TO_LEVEL1 + [
 ]
 
 
-def store_blocks(rounds, repeats):
+def store_blocks(blocks, repeats):
     """The storing part of a round: blocks, each ending in one or more saves
     of the same state. Returns (lines, save_points): save_points lists, per
     block, the line counts after its first and after its last save."""
     lines = TO_LEVEL1 + ["expect frame loadbtn 1", "tap loadbtn", "settle"]
     points = []
-    for r in range(rounds):
+    for r in range(blocks):
         lines.append("wait 1s")  # the countdown and score move: a new record
         kind = r % 3
         if kind == 0:
@@ -128,9 +128,9 @@ def set_aside(data):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("binary", help="the latchkey binary")
-    ap.add_argument("--kills", type=int, default=200)
+    ap.add_argument("--kills", type=int, default=200, help="rounds, each ending in a kill")
     ap.add_argument("--seed", type=int, default=None, help="random seed (default: from the clock, printed)")
-    ap.add_argument("--rounds", type=int, default=12, help="store blocks per run")
+    ap.add_argument("--blocks", type=int, default=12, help="blocks of saves in one run")
     ap.add_argument("--repeats", type=int, default=60, help="background saves per background block")
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
     ap.add_argument("-v", "--verbose", action="store_true")
@@ -167,7 +167,7 @@ def soak(h, args, seed, rng):
     if start is None:
         return harness_error("the setup script stored nothing")
 
-    lines, points = store_blocks(args.rounds, args.repeats)
+    lines, points = store_blocks(args.blocks, args.repeats)
     loop = h.write_script("store_loop.lks", lines)
 
     # The records the uninterrupted script writes: each block's prefix run to
