@@ -12,7 +12,8 @@ random moment, most often while it is storing. After each kill:
 - nothing was moved aside as damaged;
 - a second run-script starts the game on that folder and finds Continue
   offered on level 1's start page, and Continue opens a room;
-- that second start did not change the record.
+- that second start did not change the record, and left no temporary file
+  of a write the kill cut short (the store removes those when it opens).
 
 The record's layout is not looked at: only whole records the game wrote count.
 
@@ -125,6 +126,11 @@ def set_aside(data):
     return sorted(n for n in os.listdir(data) if n.startswith(RECORD + ".corrupt"))
 
 
+def leftovers(data):
+    """Temporary files of the store's writes: ".dare1.json.XXXXXX"."""
+    return sorted(n for n in os.listdir(data) if n.startswith("." + RECORD + "."))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("binary", help="the latchkey binary")
@@ -206,6 +212,7 @@ def soak(h, args, seed, rng):
     data = os.path.join(h.work, "data")
     check = h.write_script("check.lks", CHECK)
     new_records = 0
+    cut_writes = 0  # kills that left a temporary file: cut short in a write
     for k in range(1, args.kills + 1):
         put_record(data, start)
         start_ino = os.stat(os.path.join(data, RECORD)).st_ino
@@ -245,17 +252,19 @@ def soak(h, args, seed, rng):
         if set_aside(data):
             return fail("a record was moved aside: " + ", ".join(set_aside(data)))
         new_records += blob != start
+        cut_writes += bool(leftovers(data))
         rc, out = h.run(check, data)
         if rc != 0:
             return fail("the next start does not offer Continue:\n" + out)
         if h.record(data) != blob:
             return fail("the next start changed the record")
+        if leftovers(data):
+            return fail("the next start left temporary files behind: " + ", ".join(leftovers(data)))
         if h.verbose:
             print("kill %d: %s" % (k, "new record" if blob != start else "the old record"))
 
-    litter = [n for n in os.listdir(data) if n.startswith("." + RECORD)]
-    print("kill test: passed, %d kills, %d left a newer record, %d temporary files left behind" %
-          (args.kills, new_records, len(litter)))
+    print("kill test: passed, %d kills, %d left a newer record, %d cut a write short" %
+          (args.kills, new_records, cut_writes))
     return 0
 
 
