@@ -133,13 +133,13 @@ bool Monkey::fail(const std::string& why) {
 bool Monkey::step() {
     if (game_->exited()) {
         launch();
-        return checkAfter("relaunch");
+        return checkAfter();
     }
     const bool ads = options_.ads == AdsMode::Simulated;
     // A device seldom stays offline for long.
     if (!network_.online() && chance(20)) {
         network();
-        return checkAfter(result_.script.back());
+        return checkAfter();
     }
     // Long stretches on the walkthrough with a few random events, short ones
     // of random play only (which mostly end with the app exiting).
@@ -150,7 +150,7 @@ bool Monkey::step() {
     if (guided_ && !chance(3)) {
         const Took t = followTape();
         if (t == Took::Failed) return false;
-        if (t == Took::Done) return checkAfter(result_.script.back());
+        if (t == Took::Done) return checkAfter();
     }
     const int roll = int(below(100));
     if (roll < 39) tapSomething();
@@ -168,7 +168,7 @@ bool Monkey::step() {
     else if (roll < 91) network();
     else if (ads) adEvent();
     else tapSomething();
-    return checkAfter(result_.script.back());
+    return checkAfter();
 }
 
 void Monkey::tapAt(int x, int y) {
@@ -457,8 +457,7 @@ Monkey::Took Monkey::select(int item) {
     return Took::Done;
 }
 
-bool Monkey::checkAfter(const std::string& what) {
-    (void)what;
+bool Monkey::checkAfter() {
     if (game_->exited() != lifecycle_->exitRequested())
         return fail(std::string("the game says it has ") + (game_->exited() ? "" : "not ") +
                     "exited, but the lifecycle service was " + (lifecycle_->exitRequested() ? "" : "not ") +

@@ -84,7 +84,8 @@ private:
     // to where it stood.
     void rewind(bool resume);
 
-    bool checkAfter(const std::string& what);
+    // The checks made after every event; false at the first that fails.
+    bool checkAfter();
     bool fail(const std::string& why);
     void note(std::string line) { result_.script.push_back(std::move(line)); }
     bool quiet();
