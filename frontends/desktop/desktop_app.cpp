@@ -84,6 +84,8 @@ public:
         : sdl_(sdl), game_(game), services_(services), network_(network) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
+        const char* first = std::getenv("LATCHKEY_EXIT_AFTER_FIRST_FRAME");
+        exitAfterFirstFrame_ = first && std::string(first) == "1";
         stageW_ = game.runtime().art().stageWidth;
         stageH_ = game.runtime().art().stageHeight;
     }
@@ -113,6 +115,7 @@ public:
             if (game_.runtime().framesShown() != drawnFrame_ || dirty_) {
                 draw();
                 updateCursor();
+                if (exitAfterFirstFrame_ && presented_) break;
             }
         }
         return 0;
@@ -293,6 +296,7 @@ private:
         SDL_RenderClear(sdl_.renderer);
         SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr);
         SDL_RenderPresent(sdl_.renderer);
+        presented_ = true;
         std::swap(list_, shown_);
         dirty_ = false;
     }
@@ -305,6 +309,8 @@ private:
     DisplayList list_, shown_;  // being built, and last shown
     int stageW_ = 800, stageH_ = 480;
     bool logScreens_ = false;
+    bool exitAfterFirstFrame_ = false;  // start-up benchmark
+    bool presented_ = false;
     std::string screen_;
     bool closed_ = false;
     bool active_ = true;

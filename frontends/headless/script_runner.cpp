@@ -285,8 +285,9 @@ std::string checkExpectAd(const Command& c) {
 class Session {
 public:
     Session(std::shared_ptr<const ArtPackage> art, std::string dataDir, std::string screenshotDir, AppConfig config,
-            AdsMode ads)
-        : art_(std::move(art)),
+            AdsMode ads, const ScriptOptions& options)
+        : options_(options),
+          art_(std::move(art)),
           dataDir_(std::move(dataDir)),
           screenshotDir_(std::move(screenshotDir)),
           config_(std::move(config)),
@@ -383,6 +384,12 @@ public:
     }
 
     Outcome screenshot(const std::string& file) {
+        if (options_.captureScreenshot) {
+            DisplayList list;
+            rt().buildDisplayList(list);
+            options_.captureScreenshot(file, list);
+            return ok();
+        }
         fs::path path(file);
         if (path.is_relative() && !screenshotDir_.empty()) path = fs::path(screenshotDir_) / path;
         std::error_code ec;
@@ -413,6 +420,7 @@ private:
         game_->start();
     }
 
+    const ScriptOptions& options_;
     std::shared_ptr<const ArtPackage> art_;
     std::string dataDir_;
     std::string screenshotDir_;
@@ -943,7 +951,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
         return kScriptWrong;
     }
     const AdsMode ads = options.ads ? *options.ads : declaredAds(file).value_or(AdsMode::Simulated);
-    Session session(art, data.path(), options.screenshotDir, config, ads);
+    Session session(art, data.path(), options.screenshotDir, config, ads, options);
     std::string ignored;
     for (const Command& c : sc.commands) {
         const CommandDef* def = lookup(c, ignored);

@@ -1,0 +1,117 @@
+// The cost of drawing the game's real screens, per class and window size:
+// the first frame of a screen (cold: a renderer with nothing cached) and the
+// same frame drawn again in full (warm), and a countdown tick in a room.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <string>
+#include <vector>
+
+#include "bench/game_screens.h"
+#include "platform/render/cairo_rasterizer.h"
+
+namespace {
+
+struct ScreenClass {
+    const char* name;
+    const char* screenshot;  // "<script>/<file>"
+};
+
+// One screen per class, each among the busiest of its kind.
+const ScreenClass kClasses[] = {
+    {"room", "level1_walkthrough/05_room_a2_before_the_door.png"},
+    {"closeup", "glow/closeup_tile_glowing.png"},
+    {"irondoor", "level3_walkthrough/04_iron_door.png"},
+    {"complete", "level1_walkthrough/07_level_complete.png"},
+    {"loader", "shell_screens/01_loader.png"},
+};
+
+struct Size {
+    int w, h;
+};
+const Size kSizes[] = {{800, 480}, {1920, 1080}, {2560, 1440}};
+
+const lk::DisplayList* screen(benchmark::State& state, const char* name) {
+    std::string error;
+    const auto& all = lkbench::screens(&error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    auto it = all.find(name);
+    if (it == all.end()) {
+        state.SkipWithError((std::string("no screenshot ") + name).c_str());
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void describe(benchmark::State& state, const lk::DisplayList& list) {
+    int glows = 0, radials = 0, linears = 0;
+    for (const lk::DrawCmd& c : list.cmds) {
+        if (c.op == lk::DrawCmd::Op::BeginGlow) ++glows;
+        if (c.op != lk::DrawCmd::Op::Shape || !c.shape) continue;
+        for (const lk::Paint* p : {&c.shape->fill, &c.shape->stroke}) {
+            radials += p->kind == lk::Paint::Kind::Radial;
+            linears += p->kind == lk::Paint::Kind::Linear;
+        }
+    }
+    state.counters["cmds"] = double(list.cmds.size());
+    state.counters["glows"] = glows;
+    state.counters["radials"] = radials;
+    state.counters["linears"] = linears;
+}
+
+void drawScreen(benchmark::State& state, const char* name, Size size, bool cold) {
+    const lk::DisplayList* list = screen(state, name);
+    if (!list) return;
+    std::vector<unsigned char> pixels(size_t(size.w) * size.h * 4);
+    auto warmed = std::make_unique<lk::CairoRasterizer>();
+    if (!cold) warmed->draw(*list, pixels.data(), size.w, size.h, size.w * 4);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            warmed = std::make_unique<lk::CairoRasterizer>();
+            state.ResumeTiming();
+        }
+        warmed->draw(*list, pixels.data(), size.w, size.h, size.w * 4);
+        benchmark::ClobberMemory();
+    }
+    describe(state, *list);
+}
+
+// A second of the countdown in level 1's first room: the two frames differ
+// in the countdown's text alone; each iteration draws the other one.
+void BM_CountdownTick(benchmark::State& state) {
+    const lk::DisplayList* a = screen(state, "level_start/02_room1.png");
+    const lk::DisplayList* b = screen(state, "level_start/03_room1_after_2s.png");
+    if (!a || !b) return;
+    const int w = 1920, h = 1080;
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    lk::CairoRasterizer r;
+    r.draw(*a, pixels.data(), w, h, w * 4);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        r.draw(flip ? *b : *a, pixels.data(), w, h, w * 4);
+        benchmark::ClobberMemory();
+    }
+    describe(state, *a);
+}
+
+const bool registered = [] {
+    for (const ScreenClass& c : kClasses)
+        for (const Size& s : kSizes)
+            for (bool cold : {true, false}) {
+                const std::string name = std::string("Screen/") + c.name + "/" + std::to_string(s.w) + "x" +
+                                         std::to_string(s.h) + (cold ? "/cold" : "/warm");
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
+                    drawScreen(st, c.screenshot, s, cold);
+                })->Unit(benchmark::kMillisecond);
+            }
+    benchmark::RegisterBenchmark("Tick/countdown/1920x1080", BM_CountdownTick)->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
