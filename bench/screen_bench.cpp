@@ -63,41 +63,43 @@ void describe(benchmark::State& state, const lk::DisplayList& list) {
     state.counters["linears"] = linears;
 }
 
+// cold: the first frame of the screen in a renderer with nothing cached;
+// warm: the same frame drawn again in full, with the renderer's caches.
 void drawScreen(benchmark::State& state, const char* name, Size size, bool cold) {
     const lk::DisplayList* list = screen(state, name);
     if (!list) return;
-    std::vector<unsigned char> pixels(size_t(size.w) * size.h * 4);
-    auto warmed = std::make_unique<lk::CairoRasterizer>();
-    if (!cold) warmed->draw(*list, pixels.data(), size.w, size.h, size.w * 4);
+    auto renderer = std::make_unique<lk::FrameRenderer>();
+    if (!cold) renderer->render(*list, size.w, size.h);
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            warmed = std::make_unique<lk::CairoRasterizer>();
-            state.ResumeTiming();
-        }
-        warmed->draw(*list, pixels.data(), size.w, size.h, size.w * 4);
+        state.PauseTiming();
+        if (cold) renderer = std::make_unique<lk::FrameRenderer>();
+        else renderer->invalidate();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(renderer->render(*list, size.w, size.h));
         benchmark::ClobberMemory();
     }
     describe(state, *list);
 }
 
 // A second of the countdown in level 1's first room: the two frames differ
-// in the countdown's text alone; each iteration draws the other one.
+// in the countdown's text alone; each iteration brings the frame from one
+// to the other.
 void BM_CountdownTick(benchmark::State& state) {
     const lk::DisplayList* a = screen(state, "level_start/02_room1.png");
     const lk::DisplayList* b = screen(state, "level_start/03_room1_after_2s.png");
     if (!a || !b) return;
     const int w = 1920, h = 1080;
-    std::vector<unsigned char> pixels(size_t(w) * h * 4);
-    lk::CairoRasterizer r;
-    r.draw(*a, pixels.data(), w, h, w * 4);
+    lk::FrameRenderer r;
+    r.render(*a, w, h);
     bool flip = false;
+    long redrawn = 0;
     for (auto _ : state) {
         flip = !flip;
-        r.draw(flip ? *b : *a, pixels.data(), w, h, w * 4);
+        redrawn = r.render(flip ? *b : *a, w, h).area();
         benchmark::ClobberMemory();
     }
     describe(state, *a);
+    state.counters["redrawn_px"] = double(redrawn);
 }
 
 const bool registered = [] {

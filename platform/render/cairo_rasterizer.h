@@ -2,13 +2,22 @@
 // pixel buffer (cairo's ARGB32), with the stage stretched to fill it.
 #pragma once
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/render/cairo_replay.h"
+#include "platform/render/gradient_cache.h"
+#include "platform/render/pixel_box.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk {
 
+// Draws whole frames into buffers it is given. Gradient fills it has drawn
+// before at the same scale come from its cache.
 class CairoRasterizer final : public Rasterizer {
 public:
     CairoRasterizer();
@@ -17,12 +26,46 @@ public:
     void draw(const DisplayList& list, unsigned char* pixels, int pixelWidth, int pixelHeight,
               int stride) override;
 
-    // Large radial-gradient fills are slow to compute; one drawn at the same
-    // place as in the previous draw is reused from here.
-    struct FillCache;
+private:
+    GradientCache gradients_;
+    cairo_t* scratch_;
+};
+
+// The window's renderer: keeps the frame it last drew and the list it drew
+// it from, and brings the frame up to date by redrawing only the boxes where
+// the two lists differ.
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Draws list at width x height; returns the box of pixels that changed
+    // (empty when none did). A new size redraws everything.
+    PixelBox render(const DisplayList& list, int width, int height);
+    // The next render draws the whole frame (caches are kept).
+    void invalidate() { valid_ = false; }
+
+    // The frame, premultiplied ARGB32 rows of stride() bytes; null before
+    // the first render.
+    const unsigned char* pixels() const;
+    int stride() const;
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // The boxes the last render redrew.
+    const std::vector<PixelBox>& lastRegion() const { return region_; }
 
 private:
-    std::unique_ptr<FillCache> cache_;
+    cairo_surface_t* frame_ = nullptr;
+    int w_ = 0, h_ = 0;
+    bool valid_ = false;
+    DisplayList shown_;
+    std::vector<uint64_t> shownContexts_;
+    CommandBoxes shownBoxes_;
+    std::vector<PixelBox> region_;
+    GradientCache gradients_;
+    cairo_t* scratch_;
 };
 
 // Draws the list at width x height and writes it as a PNG file. False (with a

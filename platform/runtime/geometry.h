@@ -10,6 +10,7 @@ namespace lk {
 
 struct Vec2 {
     double x = 0, y = 0;
+    bool operator==(const Vec2&) const = default;
 };
 
 // Affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
@@ -25,6 +26,7 @@ struct Matrix {
     Matrix operator*(const Matrix& inner) const;  // this applied after inner
     Vec2 apply(Vec2 p) const;
     Matrix inverted() const;  // identity if singular
+    bool operator==(const Matrix&) const = default;
 };
 
 // A colour with straight (not premultiplied) alpha, 0xAARRGGBB.
@@ -34,6 +36,7 @@ struct Color {
     double g() const { return ((argb >> 8) & 0xFF) / 255.0; }
     double b() const { return (argb & 0xFF) / 255.0; }
     double a() const { return ((argb >> 24) & 0xFF) / 255.0; }
+    bool operator==(const Color&) const = default;
 };
 
 struct GradientStop {
@@ -58,6 +61,7 @@ struct PathCmd {
     enum class Op { Move, Line, Cubic, Close };
     Op op = Op::Move;
     Vec2 p[3];  // Move/Line: p[0]; Cubic: control 1, control 2, end
+    bool operator==(const PathCmd&) const = default;
 };
 
 struct Path {
@@ -75,6 +79,7 @@ struct Path {
     std::vector<std::vector<Vec2>> flatten() const;
     bool contains(Vec2 p) const;  // non-zero winding
     bool empty() const { return cmds.empty(); }
+    bool operator==(const Path&) const = default;
 };
 
 struct Rect {
@@ -119,6 +124,7 @@ struct Glow {
     int quality = 1;
     bool outer = true;     // halo only outside the content
     bool knockout = false;  // draw the halo only, not the content
+    bool operator==(const Glow&) const = default;
 };
 
 }  // namespace lk

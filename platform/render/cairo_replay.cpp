@@ -1,0 +1,492 @@
+#include "platform/render/cairo_replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/cairo_paint.h"
+
+namespace lk {
+
+namespace {
+
+cairo_matrix_t stageToPixels(const DisplayList& list, int w, int h) {
+    const double sw = list.width > 0 ? list.width : 800;
+    const double sh = list.height > 0 ? list.height : 480;
+    cairo_matrix_t base;
+    cairo_matrix_init_scale(&base, w / sw, h / sh);
+    return base;
+}
+
+cairo_matrix_t fullMatrix(const cairo_matrix_t& base, const Matrix& m) {
+    cairo_matrix_t cm, full;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_matrix_multiply(&full, &cm, &base);  // m first, then the stage-to-pixel scale
+    return full;
+}
+
+// How far a glow's halo reaches beyond its content, in device pixels.
+void glowReach(const Glow& g, const cairo_matrix_t& base, int& passes, int& rx, int& ry, int& px, int& py) {
+    passes = std::clamp(g.quality, 1, 15);
+    rx = std::max(0, int(std::floor(g.blurX * base.xx / 2)));
+    ry = std::max(0, int(std::floor(g.blurY * base.yy / 2)));
+    px = rx * passes + 1;
+    py = ry * passes + 1;
+}
+
+// Device pixels covered by a user-space rectangle under the current matrix,
+// with a margin for antialiasing.
+PixelBox deviceBox(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        minX = std::min(minX, xs[i]);
+        maxX = std::max(maxX, xs[i]);
+        minY = std::min(minY, ys[i]);
+        maxY = std::max(maxY, ys[i]);
+    }
+    if (!(maxX >= minX && maxY >= minY) || maxX - minX > 1e7 || maxY - minY > 1e7) return {};
+    return {int(std::floor(minX)) - 2, int(std::floor(minY)) - 2, int(std::ceil(maxX)) + 2,
+            int(std::ceil(maxY)) + 2};
+}
+
+void setTextFont(cairo_t* cr, const TextStyle& t) {
+    cairo_select_font_face(cr, t.font.empty() ? "DejaVu Sans" : t.font.c_str(),
+                           t.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, t.size);
+}
+
+// Lays the text out line by line under cr's matrix and font, drawing it
+// when asked; returns the device pixels it may cover.
+PixelBox layOutText(cairo_t* cr, const DrawCmd& cmd, bool draw) {
+    const TextStyle& t = *cmd.textStyle;
+    double minX = 0, maxX = 0, lastBaseline = 0;
+    size_t start = 0;
+    for (int line = 0; start <= cmd.text.size(); ++line) {
+        size_t end = cmd.text.find('\n', start);
+        if (end == std::string::npos) end = cmd.text.size();
+        std::string s = cmd.text.substr(start, end - start);
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+        start = end + 1;
+
+        const double baseline = 0.8 * t.size + line * t.lineHeight * t.size;
+        lastBaseline = baseline;
+        if (s.empty()) continue;
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, s.c_str(), &ext);
+        double x = 0;
+        if (t.align == TextStyle::Align::Center) x = (t.width - ext.x_advance) / 2;
+        else if (t.align == TextStyle::Align::Right) x = t.width - ext.x_advance;
+        minX = std::min(minX, x + std::min(0.0, ext.x_bearing));
+        maxX = std::max(maxX, x + std::max(ext.x_advance, ext.x_bearing + ext.width));
+        if (draw) {
+            cairo_move_to(cr, x, baseline);
+            cairo_show_text(cr, s.c_str());
+        }
+    }
+    const double m = t.size * 0.25;
+    return deviceBox(cr, minX - m, -m, maxX + m, lastBaseline + 0.3 * t.size + m);
+}
+
+PixelBox shapeBox(const cairo_matrix_t& base, const DrawCmd& cmd) {
+    const ShapeData& s = *cmd.shape;
+    const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
+    double pad = 1;
+    if (s.stroke.visible()) {
+        // Half the line, or a whole device pixel for a hairline; miters and
+        // square caps reach further out.
+        const double norm = std::sqrt(m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy);
+        double reach = s.strokeWidth > 0 ? s.strokeWidth / 2 * norm : 1;
+        if (s.join == ShapeData::Join::Miter) reach *= 4;
+        else if (s.cap == ShapeData::Cap::Square) reach *= 1.5;
+        pad += reach;
+    }
+    return pathDeviceBox(s.path, m, pad);
+}
+
+PixelBox textBox(cairo_t* scratch, const cairo_matrix_t& base, const DrawCmd& cmd) {
+    if (!cmd.textStyle || cmd.text.empty() || cmd.textStyle->size <= 0) return {};
+    const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
+    cairo_set_matrix(scratch, &m);
+    setTextFont(scratch, *cmd.textStyle);
+    return layOutText(scratch, cmd, false);
+}
+
+struct Group {
+    bool clip;
+    PixelBox clipBox;
+    int px = 0, py = 0;
+    int index;
+};
+
+// --- drawing ----------------------------------------------------------------
+
+// One drawing target: the output, or the offscreen content of a glow over
+// `rect` of the output.
+struct Layer {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    PixelBox rect;        // the output pixels this layer covers
+    cairo_matrix_t base;  // stage to this layer's pixels
+    bool glowing = false;
+    Glow glow;
+    int clipDepth = 0;
+    bool drawn = false;
+};
+
+void drawShape(cairo_t* cr, const cairo_matrix_t& base, const DrawCmd& cmd, GradientCache& gradients) {
+    const ShapeData& s = *cmd.shape;
+    cairo_save(cr);
+    const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
+    cairo_set_matrix(cr, &m);
+    const bool gradient = s.fill.kind == Paint::Kind::Linear || s.fill.kind == Paint::Kind::Radial;
+    const bool cached = gradient && gradients.fill(cr, s, cmd.alpha);
+    if (!cached && s.fill.visible()) {
+        buildPath(cr, s.path);
+        setPaint(cr, s.fill, cmd.alpha);
+        cairo_fill(cr);
+    }
+    if (s.stroke.visible()) {
+        buildPath(cr, s.path);
+        setPaint(cr, s.stroke, cmd.alpha);
+        double width = s.strokeWidth;
+        if (width <= 0) {  // a hairline: one device pixel whatever the scale
+            double ux = 1, uy = 0;
+            cairo_device_to_user_distance(cr, &ux, &uy);
+            width = std::hypot(ux, uy);
+        }
+        cairo_set_line_width(cr, width);
+        switch (s.join) {
+        case ShapeData::Join::Miter: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+        case ShapeData::Join::Round: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+        case ShapeData::Join::Bevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+        }
+        switch (s.cap) {
+        case ShapeData::Cap::Butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+        case ShapeData::Cap::Round: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+        case ShapeData::Cap::Square: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+        }
+        cairo_set_miter_limit(cr, 4);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void drawText(cairo_t* cr, const cairo_matrix_t& base, const DrawCmd& cmd) {
+    const TextStyle& t = *cmd.textStyle;
+    if (t.size <= 0) return;
+    cairo_save(cr);
+    const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
+    cairo_set_matrix(cr, &m);
+    setTextFont(cr, t);
+    setColor(cr, t.color, cmd.alpha);
+    layOutText(cr, cmd, true);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+// Box blur of a float image, clamping at the edges. radius 0 leaves it.
+void boxBlur(std::vector<float>& img, std::vector<float>& tmp, int w, int h, int rx, int ry) {
+    tmp.resize(img.size());
+    if (rx > 0) {
+        const float inv = 1.0f / float(2 * rx + 1);
+        for (int y = 0; y < h; ++y) {
+            const float* in = &img[size_t(y) * w];
+            float* out = &tmp[size_t(y) * w];
+            float sum = 0;
+            for (int k = -rx; k <= rx; ++k) sum += in[std::clamp(k, 0, w - 1)];
+            for (int x = 0; x < w; ++x) {
+                out[x] = sum * inv;
+                sum += in[std::min(x + rx + 1, w - 1)] - in[std::max(x - rx, 0)];
+            }
+        }
+        img.swap(tmp);
+    }
+    if (ry > 0) {
+        const float inv = 1.0f / float(2 * ry + 1);
+        for (int x = 0; x < w; ++x) {
+            float sum = 0;
+            for (int k = -ry; k <= ry; ++k) sum += img[size_t(std::clamp(k, 0, h - 1)) * w + x];
+            for (int y = 0; y < h; ++y) {
+                tmp[size_t(y) * w + x] = sum * inv;
+                sum += img[size_t(std::min(y + ry + 1, h - 1)) * w + x] - img[size_t(std::max(y - ry, 0)) * w + x];
+            }
+        }
+        img.swap(tmp);
+    }
+}
+
+class Replay {
+public:
+    Replay(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
+           cairo_surface_t* target, int w, int h, GradientCache& gradients)
+        : list_(list), boxes_(boxes), region_(region), w_(w), h_(h), gradients_(gradients),
+          base_(stageToPixels(list, w, h)) {
+        Layer root;
+        root.surface = cairo_surface_reference(target);
+        root.cr = cairo_create(target);
+        root.base = base_;
+        for (const PixelBox& r : region) {
+            root.rect.unite(r);
+            cairo_rectangle(root.cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        }
+        cairo_clip(root.cr);
+        layers_.push_back(root);
+    }
+
+    ~Replay() {
+        while (layers_.size() > 1) endGlow();
+        cairo_destroy(layers_[0].cr);
+        cairo_surface_destroy(layers_[0].surface);
+    }
+
+    void run() {
+        background(list_.background);
+        const int n = int(list_.cmds.size());
+        for (int i = 0; i < n;) i = step(i);
+    }
+
+private:
+    // Whether a box touches what this replay redraws on the current layer.
+    bool wanted(const PixelBox& b) const {
+        if (layers_.size() > 1) return b.intersects(layers_.back().rect);
+        for (const PixelBox& r : region_)
+            if (b.intersects(r)) return true;
+        return false;
+    }
+
+    void background(Color c) {
+        cairo_t* cr = layers_[0].cr;
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        setColor(cr, c, 1);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+    // Runs command i; returns the next one to run.
+    int step(int i) {
+        const DrawCmd& cmd = list_.cmds[size_t(i)];
+        Layer& top = layers_.back();
+        const int skipTo = boxes_.end[size_t(i)] + 1;
+        switch (cmd.op) {
+        case DrawCmd::Op::Shape:
+            if (cmd.shape && wanted(boxes_.box[size_t(i)])) {
+                drawShape(top.cr, top.base, cmd, gradients_);
+                top.drawn = true;
+            }
+            break;
+        case DrawCmd::Op::Text:
+            if (cmd.textStyle && !cmd.text.empty() && wanted(boxes_.box[size_t(i)])) {
+                drawText(top.cr, top.base, cmd);
+                top.drawn = true;
+            }
+            break;
+        case DrawCmd::Op::PushClip:
+            if (!wanted(boxes_.box[size_t(i)])) return skipTo;
+            cairo_save(top.cr);
+            cairo_set_matrix(top.cr, &top.base);
+            buildPath(top.cr, cmd.clipPath);
+            cairo_clip(top.cr);
+            ++top.clipDepth;
+            break;
+        case DrawCmd::Op::PopClip:
+            if (top.clipDepth > 0) {
+                cairo_restore(top.cr);
+                --top.clipDepth;
+            }
+            break;
+        case DrawCmd::Op::BeginGlow:
+            if (!wanted(boxes_.box[size_t(i)]) || !beginGlow(cmd.glow, boxes_.box[size_t(i)])) return skipTo;
+            break;
+        case DrawCmd::Op::EndGlow:
+            if (layers_.size() > 1) endGlow();
+            break;
+        }
+        return i + 1;
+    }
+
+    // The glow's content goes to a layer over what the halo needs of it:
+    // its own box, within reach of what is redrawn.
+    bool beginGlow(const Glow& g, const PixelBox& groupBox) {
+        int passes, rx, ry, px, py;
+        glowReach(g, base_, passes, rx, ry, px, py);
+        const PixelBox rect = groupBox.intersected(layers_.back().rect.padded(px, py)).clamped(w_, h_);
+        if (rect.empty()) return false;
+        Layer l;
+        l.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect.x1 - rect.x0, rect.y1 - rect.y0);
+        if (cairo_surface_status(l.surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(l.surface);
+            return false;
+        }
+        l.cr = cairo_create(l.surface);
+        l.rect = rect;
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, -rect.x0, -rect.y0);
+        cairo_matrix_multiply(&l.base, &base_, &shift);
+        l.glowing = true;
+        l.glow = g;
+        layers_.push_back(l);
+        return true;
+    }
+
+    void endGlow() {
+        Layer l = layers_.back();
+        layers_.pop_back();
+        Layer& parent = layers_.back();
+        while (l.clipDepth-- > 0) cairo_restore(l.cr);
+        cairo_destroy(l.cr);
+        cairo_surface_flush(l.surface);
+        if (l.drawn && cairo_surface_status(l.surface) == CAIRO_STATUS_SUCCESS) {
+            const Glow& g = l.glow;
+            int passes, rx, ry, px, py;
+            glowReach(g, base_, passes, rx, ry, px, py);
+            cairo_surface_t* halo = makeHalo(l.surface, g, passes, rx, ry);
+            const double dx = l.rect.x0 - parent.rect.x0 * parent.glowing;
+            const double dy = l.rect.y0 - parent.rect.y0 * parent.glowing;
+            cairo_t* cr = parent.cr;
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            if (g.outer) paintAt(cr, halo, dx, dy);
+            if (!g.knockout) paintAt(cr, l.surface, dx, dy);
+            if (!g.outer) paintAt(cr, halo, dx, dy);
+            cairo_restore(cr);
+            if (halo) cairo_surface_destroy(halo);
+            parent.drawn = true;
+        }
+        cairo_surface_destroy(l.surface);
+    }
+
+    static void paintAt(cairo_t* cr, cairo_surface_t* s, double x, double y) {
+        if (!s) return;
+        cairo_set_source_surface(cr, s, x, y);
+        cairo_paint(cr);
+    }
+
+    // The coloured halo from the alpha of the content, over the whole layer:
+    // outside it for an outer glow, inside it for an inner one.
+    cairo_surface_t* makeHalo(cairo_surface_t* content, const Glow& g, int passes, int rx, int ry) {
+        const int aw = cairo_image_surface_get_width(content), ah = cairo_image_surface_get_height(content);
+        const unsigned char* src = cairo_image_surface_get_data(content);
+        const int sstride = cairo_image_surface_get_stride(content);
+        if (!src) return nullptr;
+
+        alpha_.assign(size_t(aw) * ah, 0);
+        for (int y = 0; y < ah; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(src + size_t(y) * sstride);
+            for (int x = 0; x < aw; ++x) alpha_[size_t(y) * aw + x] = float(row[x] >> 24) / 255.0f;
+        }
+        blurred_ = alpha_;
+        if (!g.outer)
+            for (float& v : blurred_) v = 1.0f - v;
+        for (int i = 0; i < passes; ++i) boxBlur(blurred_, tmp_, aw, ah, rx, ry);
+
+        cairo_surface_t* halo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, aw, ah);
+        if (cairo_surface_status(halo) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(halo);
+            return nullptr;
+        }
+        cairo_surface_flush(halo);
+        unsigned char* dst = cairo_image_surface_get_data(halo);
+        const int dstride = cairo_image_surface_get_stride(halo);
+        const float gain = float(std::max(0.0, g.strength) * std::max(0.0, g.alpha));
+        const float cr = float(g.color.r()), cg = float(g.color.g()), cb = float(g.color.b());
+        for (int y = 0; y < ah; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * dstride);
+            for (int x = 0; x < aw; ++x) {
+                const size_t i = size_t(y) * aw + x;
+                float h = std::min(1.0f, blurred_[i] * gain);
+                // Knocked out or inner: the halo keeps away from (outer) or to
+                // (inner) the content itself.
+                if (!g.outer) h *= alpha_[i];
+                else if (g.knockout) h *= 1.0f - alpha_[i];
+                const uint32_t a8 = uint32_t(std::lround(h * 255));
+                const uint32_t r8 = uint32_t(std::lround(cr * h * 255));
+                const uint32_t g8 = uint32_t(std::lround(cg * h * 255));
+                const uint32_t b8 = uint32_t(std::lround(cb * h * 255));
+                row[x] = (a8 << 24) | (r8 << 16) | (g8 << 8) | b8;
+            }
+        }
+        cairo_surface_mark_dirty(halo);
+        return halo;
+    }
+
+    const DisplayList& list_;
+    const CommandBoxes& boxes_;
+    const std::vector<PixelBox>& region_;
+    int w_, h_;
+    GradientCache& gradients_;
+    cairo_matrix_t base_;
+    std::vector<Layer> layers_;
+    std::vector<float> alpha_, blurred_, tmp_;
+};
+
+}  // namespace
+
+cairo_t* makeScratchContext() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    cairo_surface_destroy(s);
+    return cr;
+}
+
+void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>* reuse, const CommandBoxes* old,
+                  cairo_t* scratch, CommandBoxes& out) {
+    const size_t n = list.cmds.size();
+    const cairo_matrix_t base = stageToPixels(list, w, h);
+    out.box.assign(n, PixelBox{});
+    out.end.assign(n, int(n));
+    std::vector<Group> open;
+    for (size_t i = 0; i < n; ++i) {
+        const DrawCmd& c = list.cmds[i];
+        switch (c.op) {
+        case DrawCmd::Op::Shape:
+        case DrawCmd::Op::Text: {
+            PixelBox b;
+            const int from = reuse ? (*reuse)[i] : -1;
+            if (from >= 0 && old && size_t(from) < old->box.size()) {
+                b = old->box[size_t(from)];
+            } else {
+                if (c.op == DrawCmd::Op::Shape) b = c.shape ? shapeBox(base, c) : PixelBox{};
+                else b = textBox(scratch, base, c);
+                for (auto g = open.rbegin(); g != open.rend() && !b.empty(); ++g)
+                    b = g->clip ? b.intersected(g->clipBox) : b.padded(g->px, g->py);
+                b = b.clamped(w, h);
+            }
+            out.box[i] = b;
+            if (!open.empty()) out.box[size_t(open.back().index)].unite(b);
+            break;
+        }
+        case DrawCmd::Op::PushClip:
+            open.push_back({true, pathDeviceBox(c.clipPath, base, 1), 0, 0, int(i)});
+            break;
+        case DrawCmd::Op::BeginGlow: {
+            Group g{false, {}, 0, 0, int(i)};
+            int passes, rx, ry;
+            glowReach(c.glow, base, passes, rx, ry, g.px, g.py);
+            open.push_back(g);
+            break;
+        }
+        case DrawCmd::Op::PopClip:
+        case DrawCmd::Op::EndGlow:
+            if (open.empty()) break;
+            out.end[size_t(open.back().index)] = int(i);
+            const PixelBox groupBox = out.box[size_t(open.back().index)];
+            open.pop_back();
+            if (!open.empty()) out.box[size_t(open.back().index)].unite(groupBox);
+            break;
+        }
+    }
+}
+
+void replayRegion(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
+                  cairo_surface_t* target, int w, int h, GradientCache& gradients) {
+    if (region.empty()) return;
+    Replay replay(list, boxes, region, target, w, h, gradients);
+    replay.run();
+}
+
+}  // namespace lk

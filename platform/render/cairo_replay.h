@@ -1,0 +1,40 @@
+// Replaying a display list with cairo, whole or inside a few boxes of
+// device pixels: the part of the back end shared by the one-off draw and the
+// window's frame renderer.
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "platform/render/gradient_cache.h"
+#include "platform/render/pixel_box.h"
+#include "platform/runtime/display_list.h"
+
+namespace lk {
+
+// Where each command of a list can change pixels at one output size.
+struct CommandBoxes {
+    // A shape or text: what it covers, cut by its clips and widened by the
+    // glows around it. A clip or glow group: all of its content's boxes.
+    std::vector<PixelBox> box;
+    // A PushClip or BeginGlow: the index of its PopClip or EndGlow.
+    std::vector<int> end;
+};
+
+// Computes the boxes of list at w x h. Where reuse[i] >= 0, command i is the
+// same as command reuse[i] of the list `old` was computed for, in the same
+// groups, and its box is taken from there. scratch measures text.
+void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>* reuse, const CommandBoxes* old,
+                  cairo_t* scratch, CommandBoxes& out);
+
+// Draws list into target (w x h), changing only pixels inside the boxes of
+// `region` (whole pixels, inside the target) and skipping the commands that
+// lie outside all of them.
+void replayRegion(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
+                  cairo_surface_t* target, int w, int h, GradientCache& gradients);
+
+// A 1 x 1 context for measuring text; destroy with cairo_destroy.
+cairo_t* makeScratchContext();
+
+}  // namespace lk

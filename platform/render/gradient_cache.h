@@ -1,0 +1,63 @@
+// Gradient fills drawn once and reused: per shape, alpha and placement up to
+// a whole-pixel shift, so a shape seen again at the same scale (in the next
+// frame, on a screen shown before, moved by whole pixels) is one image copy
+// instead of a per-pixel gradient.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/pixel_box.h"
+#include "platform/runtime/geometry.h"
+
+namespace lk {
+
+class GradientCache {
+public:
+    GradientCache() = default;
+    ~GradientCache();
+    GradientCache(const GradientCache&) = delete;
+    GradientCache& operator=(const GradientCache&) = delete;
+
+    // Fills the shape's gradient under cr's current matrix from the cache,
+    // making the image on a miss. False when the fill is not worth caching
+    // (too big for the budget); cr's path is left as it was.
+    bool fill(cairo_t* cr, const ShapeData& s, double alpha);
+
+    // After a frame: drops the least recently used images beyond the budget.
+    void endFrame();
+    void setBudget(size_t bytes) { budget_ = bytes; }
+    size_t bytes() const { return bytes_; }
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Key {
+        const ShapeData* shape;
+        double alpha;
+        double m[6];  // the matrix to device pixels, translation modulo one pixel
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        cairo_surface_t* image = nullptr;
+        int dx = 0, dy = 0;  // where the image goes, from the whole-pixel translation
+        size_t bytes = 0;
+        uint64_t used = 0;
+    };
+
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    size_t bytes_ = 0;
+    size_t budget_ = 48u << 20;
+    uint64_t frame_ = 1;
+};
+
+// Device pixels covered by a path under a matrix (control points included,
+// a safe over-estimate for curves), with a margin for antialiasing.
+PixelBox pathDeviceBox(const Path& path, const cairo_matrix_t& m, double pad);
+
+}  // namespace lk
