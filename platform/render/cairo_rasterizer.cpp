@@ -8,7 +8,7 @@ namespace {
 
 // Past this many commands dropped or added the screen has changed as a whole:
 // drawing it afresh is cheaper than searching for what stayed.
-constexpr int kMaxEdits = 64;
+constexpr int kMaxEdits = 200;
 // Changed boxes closer than this are redrawn as one.
 constexpr int kMergeGap = 8;
 constexpr size_t kMaxBoxes = 8;

@@ -10,6 +10,9 @@ namespace lk {
 
 namespace {
 
+// Device pixels drawn around a redrawn box and thrown away.
+constexpr int kRegionMargin = 16;
+
 cairo_matrix_t stageToPixels(const DisplayList& list, int w, int h) {
     const double sw = list.width > 0 ? list.width : 800;
     const double sh = list.height > 0 ? list.height : 480;
@@ -219,21 +222,20 @@ void boxBlur(std::vector<float>& img, std::vector<float>& tmp, int w, int h, int
     }
 }
 
+// Replays a list into a surface that covers `area` of the output (the whole
+// output, or a scratch surface over a part of it).
 class Replay {
 public:
-    Replay(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
-           cairo_surface_t* target, int w, int h, GradientCache& gradients)
-        : list_(list), boxes_(boxes), region_(region), w_(w), h_(h), gradients_(gradients),
-          base_(stageToPixels(list, w, h)) {
+    Replay(const DisplayList& list, const CommandBoxes& boxes, const PixelBox& area, cairo_surface_t* target,
+           int w, int h, GradientCache& gradients)
+        : list_(list), boxes_(boxes), w_(w), h_(h), gradients_(gradients), base_(stageToPixels(list, w, h)) {
         Layer root;
         root.surface = cairo_surface_reference(target);
         root.cr = cairo_create(target);
-        root.base = base_;
-        for (const PixelBox& r : region) {
-            root.rect.unite(r);
-            cairo_rectangle(root.cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        }
-        cairo_clip(root.cr);
+        root.rect = area;
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, -area.x0, -area.y0);
+        cairo_matrix_multiply(&root.base, &base_, &shift);
         layers_.push_back(root);
     }
 
@@ -250,13 +252,8 @@ public:
     }
 
 private:
-    // Whether a box touches what this replay redraws on the current layer.
-    bool wanted(const PixelBox& b) const {
-        if (layers_.size() > 1) return b.intersects(layers_.back().rect);
-        for (const PixelBox& r : region_)
-            if (b.intersects(r)) return true;
-        return false;
-    }
+    // Whether a box touches what the current layer covers.
+    bool wanted(const PixelBox& b) const { return b.intersects(layers_.back().rect); }
 
     void background(Color c) {
         cairo_t* cr = layers_[0].cr;
@@ -345,8 +342,7 @@ private:
             int passes, rx, ry, px, py;
             glowReach(g, base_, passes, rx, ry, px, py);
             cairo_surface_t* halo = makeHalo(l.surface, g, passes, rx, ry);
-            const double dx = l.rect.x0 - parent.rect.x0 * parent.glowing;
-            const double dy = l.rect.y0 - parent.rect.y0 * parent.glowing;
+            const double dx = l.rect.x0 - parent.rect.x0, dy = l.rect.y0 - parent.rect.y0;
             cairo_t* cr = parent.cr;
             cairo_save(cr);
             cairo_identity_matrix(cr);
@@ -416,7 +412,6 @@ private:
 
     const DisplayList& list_;
     const CommandBoxes& boxes_;
-    const std::vector<PixelBox>& region_;
     int w_, h_;
     GradientCache& gradients_;
     cairo_matrix_t base_;
@@ -484,9 +479,31 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
 
 void replayRegion(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
                   cairo_surface_t* target, int w, int h, GradientCache& gradients) {
-    if (region.empty()) return;
-    Replay replay(list, boxes, region, target, w, h, gradients);
-    replay.run();
+    const PixelBox frame{0, 0, w, h};
+    if (region.size() == 1 && region[0] == frame) {
+        Replay(list, boxes, frame, target, w, h, gradients).run();
+        return;
+    }
+    // Each box is drawn with a margin on a scratch surface and only the box
+    // is copied: cairo trims strokes to the surface, which moves the odd edge
+    // pixel by a few levels; the margin keeps that outside what is kept.
+    for (const PixelBox& r : region) {
+        const PixelBox area = r.padded(kRegionMargin, kRegionMargin).clamped(w, h);
+        if (area.empty()) continue;
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.x1 - area.x0, area.y1 - area.y0);
+        if (cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS) {
+            Replay(list, boxes, area, scratch, w, h, gradients).run();
+            cairo_surface_flush(scratch);
+            cairo_t* cr = cairo_create(target);
+            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(cr, scratch, area.x0, area.y0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
+        cairo_surface_destroy(scratch);
+    }
 }
 
 }  // namespace lk
