@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/game.h"
@@ -18,9 +19,13 @@ namespace lk {
 
 namespace {
 
-// A single step of the virtual clock never covers more than this, so that a
-// stall (a dragged window, a suspended process) does not replay seconds of frames.
+// A single step of the virtual clock never covers more than this beyond the
+// sleep the loop asked for, so that a stall (a dragged window, a suspended
+// process) does not replay seconds of frames.
 constexpr Micros kMaxStep = 250'000;
+// A still screen with no timer still wakes this often: the network check
+// and the browser processes to reap.
+constexpr int kMaxSleepMs = 2000;
 
 // The SDL objects, released in the right order on every way out.
 struct Sdl {
@@ -43,41 +48,6 @@ struct Sdl {
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-bool samePath(const Path& a, const Path& b) {
-    if (a.cmds.size() != b.cmds.size()) return false;
-    for (size_t i = 0; i < a.cmds.size(); ++i) {
-        const PathCmd &x = a.cmds[i], &y = b.cmds[i];
-        if (x.op != y.op) return false;
-        for (int k = 0; k < 3; ++k)
-            if (x.p[k].x != y.p[k].x || x.p[k].y != y.p[k].y) return false;
-    }
-    return true;
-}
-
-bool sameGlow(const Glow& a, const Glow& b) {
-    return a.color.argb == b.color.argb && a.alpha == b.alpha && a.blurX == b.blurX &&
-           a.blurY == b.blurY && a.strength == b.strength && a.quality == b.quality &&
-           a.outer == b.outer && a.knockout == b.knockout;
-}
-
-// Most frames of a still screen draw exactly what the last one drew; those
-// are not rasterized again.
-bool sameList(const DisplayList& a, const DisplayList& b) {
-    if (a.width != b.width || a.height != b.height || a.background.argb != b.background.argb ||
-        a.cmds.size() != b.cmds.size())
-        return false;
-    for (size_t i = 0; i < a.cmds.size(); ++i) {
-        const DrawCmd &x = a.cmds[i], &y = b.cmds[i];
-        const Matrix &m = x.matrix, &n = y.matrix;
-        if (x.op != y.op || x.alpha != y.alpha || x.shape != y.shape ||
-            x.textStyle != y.textStyle || m.a != n.a || m.b != n.b || m.c != n.c ||
-            m.d != n.d || m.tx != n.tx || m.ty != n.ty || x.text != y.text ||
-            !samePath(x.clipPath, y.clipPath) || !sameGlow(x.glow, y.glow))
-            return false;
-    }
-    return true;
-}
-
 class DesktopLoop {
 public:
     DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network)
@@ -97,7 +67,8 @@ public:
         logScreen();
         while (!finished()) {
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, waitMs(clock))) {
+            const int sleepMs = waitMs(clock);
+            if (SDL_WaitEventTimeout(&e, sleepMs)) {
                 handle(e);
                 while (!finished() && SDL_PollEvent(&e)) handle(e);
             }
@@ -106,17 +77,18 @@ public:
             const Uint64 now = SDL_GetPerformanceCounter();
             const Micros dt = Micros((now - last) * 1'000'000 / freq);
             last = now;
-            clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep);
+            clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep + Micros(sleepMs) * 1000);
             game_.runtime().advanceTo(clock);
             logScreen();
             services_.browser().reap();
             if (network_.pollChanged(SDL_GetTicks64())) game_.networkChanged();
 
-            if (game_.runtime().framesShown() != drawnFrame_ || dirty_) {
-                draw();
-                updateCursor();
-                if (exitAfterFirstFrame_ && presented_) break;
-            }
+            // Nothing is built, drawn or hit-tested again while the clip tree
+            // stays as it was drawn.
+            const bool changed = game_.runtime().changes() != drawnChanges_;
+            if (changed || dirty_) draw(changed || listStale_);
+            if (changed || pointerMoved_) updateCursor();
+            if (exitAfterFirstFrame_ && presented_) break;
         }
         return 0;
     }
@@ -126,10 +98,15 @@ private:
         return closed_ || game_.exited() || services_.lifecycle().exitRequested();
     }
 
-    // Until the next display frame is due, in whole milliseconds.
+    // Until the next thing that can change the picture: the next display
+    // frame while something moves, else the next timer or tween end.
     int waitMs(Micros clock) const {
-        const Micros left = game_.runtime().nextFrameTime() - clock;
-        return int(std::clamp<Micros>((left + 999) / 1000, 0, 50));
+        const Runtime& rt = game_.runtime();
+        if (dirty_ || rt.changes() != drawnChanges_) return 0;
+        Micros due = clock + Micros(kMaxSleepMs) * 1000;
+        if (rt.animating()) due = std::min(due, rt.nextFrameTime());
+        if (const std::optional<Micros> t = rt.nextTimedTime()) due = std::min(due, *t);
+        return int(std::clamp<Micros>((due - clock + 999) / 1000, 0, kMaxSleepMs));
     }
 
     Vec2 toStage(double x, double y) const {
@@ -148,7 +125,7 @@ private:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             pointer_ = toStage(e.motion.x, e.motion.y);
             game_.runtime().pointerMove(pointer_);
-            updateCursor();
+            pointerMoved_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -242,10 +219,11 @@ private:
 
     void afterInput() {
         logScreen();
-        updateCursor();
+        pointerMoved_ = true;
     }
 
     void updateCursor() {
+        pointerMoved_ = false;
         const Runtime& rt = game_.runtime();
         const bool hand = rt.inputEnabled() && rt.handCursorAt(pointer_);
         if (hand != handShown_) {
@@ -265,11 +243,21 @@ private:
         }
     }
 
-    void draw() {
+    // Brings the window up to date: the display list is built again when the
+    // clip tree changed, only its changed box is redrawn and uploaded, and
+    // nothing is presented when nothing changed.
+    void draw(bool rebuild) {
         const Uint32 flags = SDL_GetWindowFlags(sdl_.window);
-        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
         int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(sdl_.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+        if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ||
+            SDL_GetRendererOutputSize(sdl_.renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+            // Not shown: drawn when the window is back (it says so by an event).
+            listStale_ = listStale_ || rebuild;
+            drawnChanges_ = game_.runtime().changes();
+            dirty_ = false;
+            return;
+        }
+        bool uploadAll = false;
         if (!sdl_.texture || w != sdl_.textureW || h != sdl_.textureH) {
             if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
             sdl_.texture = SDL_CreateTexture(sdl_.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -278,26 +266,37 @@ private:
                 logLine(sdlError("cannot make a " + std::to_string(w) + "x" +
                                     std::to_string(h) + " texture"));
                 sdl_.textureW = sdl_.textureH = 0;
+                drawnChanges_ = game_.runtime().changes();
+                dirty_ = false;
                 return;
             }
             SDL_SetTextureBlendMode(sdl_.texture, SDL_BLENDMODE_NONE);
             sdl_.textureW = w;
             sdl_.textureH = h;
-            dirty_ = true;
+            uploadAll = true;
         }
-        game_.runtime().buildDisplayList(list_);
-        drawnFrame_ = game_.runtime().framesShown();
-        if (!dirty_ && sameList(list_, shown_)) return;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(sdl_.texture, nullptr, &pixels, &pitch) != 0) return;
-        rasterizer_.draw(list_, static_cast<unsigned char*>(pixels), w, h, pitch);
-        SDL_UnlockTexture(sdl_.texture);
+        PixelBox changed;
+        if (rebuild || w != renderer_.width() || h != renderer_.height()) {
+            game_.runtime().buildDisplayList(list_);
+            drawnChanges_ = game_.runtime().changes();
+            listStale_ = false;
+            changed = renderer_.render(list_, w, h);
+        }
+        if (uploadAll) changed = {0, 0, w, h};
+        if (changed.empty() && !dirty_) return;
+        if (!changed.empty()) {
+            const SDL_Rect r{changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
+            const unsigned char* from = renderer_.pixels() + size_t(changed.y0) * size_t(renderer_.stride()) +
+                                        size_t(changed.x0) * 4;
+            if (SDL_UpdateTexture(sdl_.texture, &r, from, renderer_.stride()) != 0) {
+                logLine(sdlError("cannot update the texture"));
+                return;
+            }
+        }
         SDL_RenderClear(sdl_.renderer);
         SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr);
         SDL_RenderPresent(sdl_.renderer);
         presented_ = true;
-        std::swap(list_, shown_);
         dirty_ = false;
     }
 
@@ -305,8 +304,8 @@ private:
     Game& game_;
     DesktopServices& services_;
     LinuxNetwork& network_;
-    CairoRasterizer rasterizer_;
-    DisplayList list_, shown_;  // being built, and last shown
+    FrameRenderer renderer_;
+    DisplayList list_;
     int stageW_ = 800, stageH_ = 480;
     bool logScreens_ = false;
     bool exitAfterFirstFrame_ = false;  // start-up benchmark
@@ -315,8 +314,10 @@ private:
     bool closed_ = false;
     bool active_ = true;
     bool dirty_ = true;
-    int64_t drawnFrame_ = -1;
+    uint64_t drawnChanges_ = ~uint64_t(0);  // the runtime's count when the list was built
     Vec2 pointer_{-1, -1};
+    bool pointerMoved_ = true;
+    bool listStale_ = false;  // the tree changed while the window was not shown
     bool handShown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
