@@ -139,13 +139,14 @@ struct Layer {
     bool drawn = false;
 };
 
-void drawShape(cairo_t* cr, const cairo_matrix_t& base, const DrawCmd& cmd, GradientCache& gradients) {
+void drawShape(cairo_t* cr, const cairo_matrix_t& base, const DrawCmd& cmd, GradientCache& gradients,
+               const PixelBox& target) {
     const ShapeData& s = *cmd.shape;
     cairo_save(cr);
     const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
     cairo_set_matrix(cr, &m);
     const bool gradient = s.fill.kind == Paint::Kind::Linear || s.fill.kind == Paint::Kind::Radial;
-    const bool cached = gradient && gradients.fill(cr, s, cmd.alpha);
+    const bool cached = gradient && gradients.fill(cr, s, cmd.alpha, target);
     if (!cached && s.fill.visible()) {
         buildPath(cr, s.path);
         setPaint(cr, s.fill, cmd.alpha);
@@ -272,7 +273,8 @@ private:
         switch (cmd.op) {
         case DrawCmd::Op::Shape:
             if (cmd.shape && wanted(boxes_.box[size_t(i)])) {
-                drawShape(top.cr, top.base, cmd, gradients_);
+                drawShape(top.cr, top.base, cmd, gradients_,
+                          {0, 0, top.rect.x1 - top.rect.x0, top.rect.y1 - top.rect.y0});
                 top.drawn = true;
             }
             break;

@@ -46,18 +46,27 @@ GradientCache::~GradientCache() {
     for (auto& [key, e] : entries_) cairo_surface_destroy(e.image);
 }
 
-bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha) {
+bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const double ix = std::floor(m.x0), iy = std::floor(m.y0);
     Key key{&s, alpha, {m.xx, m.yx, m.xy, m.yy, m.x0 - ix, m.y0 - iy}};
+    cairo_matrix_t local = m;
+    local.x0 -= ix;
+    local.y0 -= iy;
+    // What the target shows of the fill, from the whole-pixel translation.
+    const PixelBox shown = pathDeviceBox(s.path, local, 1).intersected(
+        {target.x0 - int(ix), target.y0 - int(iy), target.x1 - int(ix), target.y1 - int(iy)});
+    if (shown.empty()) return true;
     auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        cairo_matrix_t local = m;
-        local.x0 -= ix;
-        local.y0 -= iy;
-        const PixelBox box = pathDeviceBox(s.path, local, 1);
-        if (box.empty() || box.area() > kMaxImagePixels || size_t(box.area()) * 4 > budget_) return false;
+    if (it == entries_.end() || shown.intersected(it->second.box) != shown) {
+        if (it == entries_.end()) {
+            auto [seen, first] = seen_.emplace(key, frame_);
+            if (first || seen->second == frame_) return false;
+        }
+        PixelBox box = shown;
+        if (it != entries_.end()) box.unite(it->second.box);  // a fill that moves back and forth
+        if (box.area() > kMaxImagePixels || size_t(box.area()) * 4 > budget_) return false;
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0);
         if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(image);
@@ -74,18 +83,25 @@ bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha) {
         cairo_surface_flush(image);
         Entry e;
         e.image = image;
-        e.dx = box.x0;
-        e.dy = box.y0;
+        e.box = box;
         e.bytes = size_t(cairo_image_surface_get_stride(image)) * size_t(box.y1 - box.y0);
+        if (it != entries_.end()) {
+            bytes_ -= it->second.bytes;
+            cairo_surface_destroy(it->second.image);
+            it->second = e;
+        } else {
+            it = entries_.emplace(key, e).first;
+            seen_.erase(key);
+        }
         bytes_ += e.bytes;
-        it = entries_.emplace(key, e).first;
     }
     Entry& e = it->second;
     e.used = frame_;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, e.image, ix + e.dx, iy + e.dy);
-    cairo_paint(cr);
+    cairo_rectangle(cr, ix + shown.x0, iy + shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
+    cairo_set_source_surface(cr, e.image, ix + e.box.x0, iy + e.box.y0);
+    cairo_fill(cr);
     cairo_restore(cr);
     return true;
 }
@@ -109,6 +125,8 @@ void GradientCache::endFrame() {
             entries_.erase(it);
         }
     }
+    // What was drawn once long ago is forgotten.
+    if (seen_.size() > 8192) seen_.clear();
     ++frame_;
 }
 

@@ -1,7 +1,8 @@
 // Gradient fills drawn once and reused: per shape, alpha and placement up to
-// a whole-pixel shift, so a shape seen again at the same scale (in the next
-// frame, on a screen shown before, moved by whole pixels) is one image copy
-// instead of a per-pixel gradient.
+// a whole-pixel shift, so a shape seen again at the same scale (a whole
+// redraw, a screen shown before, moved by whole pixels) is one image copy
+// instead of a per-pixel gradient. A fill is kept from the second time it is
+// drawn on, and only the part of it the target shows.
 #pragma once
 
 #include <cairo.h>
@@ -23,9 +24,10 @@ public:
     GradientCache& operator=(const GradientCache&) = delete;
 
     // Fills the shape's gradient under cr's current matrix from the cache,
-    // making the image on a miss. False when the fill is not worth caching
-    // (too big for the budget); cr's path is left as it was.
-    bool fill(cairo_t* cr, const ShapeData& s, double alpha);
+    // making the image on a miss; `target` is what cr's device pixels cover.
+    // False when the fill is drawn the first time, or too big for the
+    // budget: the caller fills it. cr's path is left as it was.
+    bool fill(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target);
 
     // After a frame: drops the least recently used images beyond the budget.
     void endFrame();
@@ -45,12 +47,13 @@ private:
     };
     struct Entry {
         cairo_surface_t* image = nullptr;
-        int dx = 0, dy = 0;  // where the image goes, from the whole-pixel translation
+        PixelBox box;  // what the image covers, from the whole-pixel translation
         size_t bytes = 0;
         uint64_t used = 0;
     };
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<Key, uint64_t, KeyHash> seen_;  // drawn once, by frame
     size_t bytes_ = 0;
     size_t budget_ = 48u << 20;
     uint64_t frame_ = 1;

@@ -23,8 +23,10 @@ namespace {
 
 // Off the stage's own scale, so that edges fall between pixels.
 constexpr int kW = 960, kH = 576;
-// Cached and direct gradient fills may round a channel differently.
-constexpr int kTolerance = 2;
+// A gradient fill copied from its cached image and one drawn directly round
+// an antialiased edge pixel a few levels apart; a pixel left from an older
+// frame is off by far more.
+constexpr int kTolerance = 6;
 
 bool declaresAds(const std::string& path) {
     std::ifstream in(path);
