@@ -63,19 +63,25 @@ void describe(benchmark::State& state, const lk::DisplayList& list) {
     state.counters["linears"] = linears;
 }
 
-// cold: the first frame of the screen in a renderer with nothing cached;
+// cold: the first frame of a screen never shown before (the renderer has
+// drawn another screen at that size, with nothing of this one cached);
 // warm: the same frame drawn again in full, with the renderer's caches.
-void drawScreen(benchmark::State& state, const char* name, Size size, bool cold) {
+void drawScreen(benchmark::State& state, const char* name, const char* before, Size size, bool cold) {
     const lk::DisplayList* list = screen(state, name);
-    if (!list) return;
-    auto renderer = std::make_unique<lk::FrameRenderer>();
-    if (!cold) renderer->render(*list, size.w, size.h);
+    const lk::DisplayList* other = screen(state, before);
+    if (!list || !other) return;
+    lk::FrameRenderer renderer;
+    renderer.render(cold ? *other : *list, size.w, size.h);
     for (auto _ : state) {
         state.PauseTiming();
-        if (cold) renderer = std::make_unique<lk::FrameRenderer>();
-        else renderer->invalidate();
+        if (cold) {
+            renderer.render(*other, size.w, size.h);
+            renderer.dropCaches();
+        } else {
+            renderer.invalidate();
+        }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(renderer->render(*list, size.w, size.h));
+        benchmark::DoNotOptimize(renderer.render(*list, size.w, size.h));
         benchmark::ClobberMemory();
     }
     describe(state, *list);
@@ -108,8 +114,12 @@ const bool registered = [] {
             for (bool cold : {true, false}) {
                 const std::string name = std::string("Screen/") + c.name + "/" + std::to_string(s.w) + "x" +
                                          std::to_string(s.h) + (cold ? "/cold" : "/warm");
+                // The loader comes after the level-select page, everything
+                // else after the loader.
+                const char* before = std::string(c.name) == "loader" ? "shell_screens/04_level_select.png"
+                                                                     : "shell_screens/01_loader.png";
                 benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
-                    drawScreen(st, c.screenshot, s, cold);
+                    drawScreen(st, c.screenshot, before, s, cold);
                 })->Unit(benchmark::kMillisecond);
             }
     benchmark::RegisterBenchmark("Tick/countdown/1920x1080", BM_CountdownTick)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,8 @@ constexpr int kMaxEdits = 200;
 constexpr int kMergeGap = 8;
 constexpr size_t kMaxBoxes = 8;
 
-size_t frameBytes(int w, int h) { return size_t(w) * size_t(h) * 4; }
+// The gradient images kept: a few frames' worth.
+size_t cacheBudget(int w, int h) { return std::max<size_t>(16u << 20, size_t(w) * size_t(h) * 4 * 2); }
 
 // A few boxes covering the given ones: overlapping or near ones merged.
 std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes) {
@@ -53,12 +54,10 @@ void CairoRasterizer::draw(const DisplayList& list, unsigned char* pixels, int p
         cairo_surface_destroy(target);
         return;
     }
-    gradients_.setBudget(std::max<size_t>(32u << 20, 3 * frameBytes(pixelWidth, pixelHeight)));
     CommandBoxes boxes;
     computeBoxes(list, pixelWidth, pixelHeight, nullptr, nullptr, scratch_, boxes);
-    replayRegion(list, boxes, {PixelBox{0, 0, pixelWidth, pixelHeight}}, target, pixelWidth, pixelHeight,
-                 gradients_);
-    gradients_.endFrame();
+    painter_.paint(list, boxes, {PixelBox{0, 0, pixelWidth, pixelHeight}}, target, pixelWidth, pixelHeight);
+    painter_.endFrame(cacheBudget(pixelWidth, pixelHeight));
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
 }
@@ -88,7 +87,6 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
         w_ = width;
         h_ = height;
         valid_ = false;
-        gradients_.setBudget(std::max<size_t>(32u << 20, 3 * frameBytes(width, height)));
     }
     std::vector<uint64_t> contexts = groupContexts(list);
     std::optional<ListDiff> diff;
@@ -108,10 +106,8 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     } else {
         region_ = {PixelBox{0, 0, w_, h_}};
     }
-    cairo_surface_flush(frame_);
-    replayRegion(list, boxes, region_, frame_, w_, h_, gradients_);
-    cairo_surface_mark_dirty(frame_);
-    gradients_.endFrame();
+    painter_.paint(list, boxes, region_, frame_, w_, h_);
+    painter_.endFrame(cacheBudget(w_, h_));
     shown_ = list;
     shownContexts_ = std::move(contexts);
     shownBoxes_ = std::move(boxes);

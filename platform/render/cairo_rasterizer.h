@@ -27,7 +27,7 @@ public:
               int stride) override;
 
 private:
-    GradientCache gradients_;
+    Painter painter_;
     cairo_t* scratch_;
 };
 
@@ -46,6 +46,12 @@ public:
     PixelBox render(const DisplayList& list, int width, int height);
     // The next render draws the whole frame (caches are kept).
     void invalidate() { valid_ = false; }
+    // The next render draws the whole frame with nothing cached, as the
+    // first frame of a screen never shown.
+    void dropCaches() {
+        valid_ = false;
+        painter_.dropCaches();
+    }
 
     // The frame, premultiplied ARGB32 rows of stride() bytes; null before
     // the first render.
@@ -64,7 +70,7 @@ private:
     std::vector<uint64_t> shownContexts_;
     CommandBoxes shownBoxes_;
     std::vector<PixelBox> region_;
-    GradientCache gradients_;
+    Painter painter_;
     cairo_t* scratch_;
 };
 

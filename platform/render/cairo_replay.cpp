@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/render/cairo_paint.h"
+#include "platform/render/gradient_fill.h"
 
 namespace lk {
 
@@ -147,7 +154,9 @@ void drawShape(cairo_t* cr, const cairo_matrix_t& base, const DrawCmd& cmd, Grad
     cairo_set_matrix(cr, &m);
     const bool gradient = s.fill.kind == Paint::Kind::Linear || s.fill.kind == Paint::Kind::Radial;
     const bool cached = gradient && gradients.fill(cr, s, cmd.alpha, target);
-    if (!cached && s.fill.visible()) {
+    if (gradient && !cached) {
+        fillGradient(cr, s, cmd.alpha, target);
+    } else if (!cached && s.fill.visible()) {
         buildPath(cr, s.path);
         setPaint(cr, s.fill, cmd.alpha);
         cairo_fill(cr);
@@ -479,32 +488,159 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
     }
 }
 
-void replayRegion(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
-                  cairo_surface_t* target, int w, int h, GradientCache& gradients) {
-    const PixelBox frame{0, 0, w, h};
-    if (region.size() == 1 && region[0] == frame) {
-        Replay(list, boxes, frame, target, w, h, gradients).run();
-        return;
+// --- the painter ------------------------------------------------------------
+
+namespace {
+
+// A band of a whole frame is at least this many pixels: below it the threads
+// cost more than they save.
+constexpr long kBandPixels = 256L * 1024;
+
+}  // namespace
+
+struct Painter::Band {
+    GradientCache gradients;
+    cairo_surface_t* scratch = nullptr;
+
+    ~Band() {
+        if (scratch) cairo_surface_destroy(scratch);
     }
-    // Each box is drawn with a margin on a scratch surface and only the box
-    // is copied: cairo trims strokes to the surface, which moves the odd edge
-    // pixel by a few levels; the margin keeps that outside what is kept.
-    for (const PixelBox& r : region) {
-        const PixelBox area = r.padded(kRegionMargin, kRegionMargin).clamped(w, h);
-        if (area.empty()) continue;
-        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.x1 - area.x0, area.y1 - area.y0);
-        if (cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS) {
-            Replay(list, boxes, area, scratch, w, h, gradients).run();
-            cairo_surface_flush(scratch);
-            cairo_t* cr = cairo_create(target);
-            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-            cairo_clip(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(cr, scratch, area.x0, area.y0);
-            cairo_paint(cr);
-            cairo_destroy(cr);
+    // A surface of at least w x h, kept for the next frame.
+    cairo_surface_t* surface(int w, int h) {
+        if (!scratch || cairo_image_surface_get_width(scratch) != w || cairo_image_surface_get_height(scratch) < h) {
+            if (scratch) cairo_surface_destroy(scratch);
+            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         }
-        cairo_surface_destroy(scratch);
+        return cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS ? scratch : nullptr;
+    }
+};
+
+// Threads that run the bands of one frame; the calling thread takes part.
+class Painter::Pool {
+public:
+    explicit Pool(int helpers) {
+        for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    // Runs job(0) .. job(n - 1) and returns when all are done.
+    void run(int n, const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            job_ = &job;
+            jobs_ = n;
+            next_ = 0;
+            done_ = 0;
+            ++round_;
+        }
+        wake_.notify_all();
+        std::unique_lock<std::mutex> lock(m_);
+        takeJobs(lock);
+        finished_.wait(lock, [&] { return done_ == jobs_; });
+        job_ = nullptr;
+    }
+
+private:
+    void takeJobs(std::unique_lock<std::mutex>& lock) {
+        while (job_ && next_ < jobs_) {
+            const int i = next_++;
+            const std::function<void(int)>* job = job_;
+            lock.unlock();
+            (*job)(i);
+            lock.lock();
+            if (++done_ == jobs_) finished_.notify_all();
+        }
+    }
+    void work() {
+        std::unique_lock<std::mutex> lock(m_);
+        uint64_t seen = 0;
+        while (true) {
+            wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+            if (quit_) return;
+            seen = round_;
+            takeJobs(lock);
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex m_;
+    std::condition_variable wake_, finished_;
+    const std::function<void(int)>* job_ = nullptr;
+    int jobs_ = 0, next_ = 0, done_ = 0;
+    uint64_t round_ = 0;
+    bool quit_ = false;
+};
+
+Painter::Painter() = default;
+Painter::~Painter() = default;
+
+int Painter::threads() {
+    static const int n = [] {
+        if (const char* env = std::getenv("LATCHKEY_RENDER_THREADS"); env && *env) return std::clamp(std::atoi(env), 1, 64);
+        return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    }();
+    return n;
+}
+
+Painter::Band& Painter::band(size_t i) {
+    while (bands_.size() <= i) bands_.push_back(std::make_unique<Band>());
+    return *bands_[i];
+}
+
+void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
+                    cairo_surface_t* target, int w, int h) {
+    const PixelBox frame{0, 0, w, h};
+    cairo_surface_flush(target);
+    unsigned char* out = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    // A part of the frame, drawn with a margin on a scratch surface of which
+    // only the part is copied: cairo trims strokes to the surface, which
+    // moves the odd edge pixel by a few levels; the margin keeps that outside
+    // what is kept.
+    auto drawPart = [&](Band& b, const PixelBox& part) {
+        const PixelBox area = part.padded(kRegionMargin, kRegionMargin).clamped(w, h);
+        if (area.empty() || !out) return;
+        cairo_surface_t* scratch = b.surface(area.x1 - area.x0, area.y1 - area.y0);
+        if (!scratch) return;
+        Replay(list, boxes, area, scratch, w, h, b.gradients).run();
+        cairo_surface_flush(scratch);
+        const unsigned char* in = cairo_image_surface_get_data(scratch);
+        const int inStride = cairo_image_surface_get_stride(scratch);
+        for (int y = part.y0; y < part.y1; ++y)
+            std::memcpy(out + size_t(y) * stride + size_t(part.x0) * 4,
+                        in + size_t(y - area.y0) * inStride + size_t(part.x0 - area.x0) * 4,
+                        size_t(part.x1 - part.x0) * 4);
+    };
+
+    if (region.size() == 1 && region[0] == frame) {
+        const int n = int(std::clamp<long>(long(w) * h / kBandPixels, 1, threads()));
+        if (n == 1) {
+            Replay(list, boxes, frame, target, w, h, band(0).gradients).run();
+        } else {
+            for (int i = 0; i < n; ++i) band(size_t(i));
+            if (!pool_) pool_ = std::make_unique<Pool>(threads() - 1);
+            pool_->run(n, [&](int i) { drawPart(*bands_[size_t(i)], {0, h * i / n, w, h * (i + 1) / n}); });
+        }
+    } else {
+        for (const PixelBox& r : region) drawPart(band(0), r.clamped(w, h));
+    }
+    cairo_surface_mark_dirty(target);
+}
+
+void Painter::dropCaches() {
+    for (auto& b : bands_) b->gradients.clear();
+}
+
+void Painter::endFrame(size_t budget) {
+    for (auto& b : bands_) {
+        b->gradients.setBudget(budget / bands_.size());
+        b->gradients.endFrame();
     }
 }
 

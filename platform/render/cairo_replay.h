@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/render/gradient_cache.h"
@@ -28,11 +29,37 @@ struct CommandBoxes {
 void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>* reuse, const CommandBoxes* old,
                   cairo_t* scratch, CommandBoxes& out);
 
-// Draws list into target (w x h), changing only pixels inside the boxes of
-// `region` (whole pixels, inside the target) and skipping the commands that
-// lie outside all of them.
-void replayRegion(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
-                  cairo_surface_t* target, int w, int h, GradientCache& gradients);
+// Draws display lists into image surfaces: a whole frame in horizontal
+// bands on several threads, a few boxes of it on the calling one. Each band
+// keeps its own gradient cache.
+class Painter {
+public:
+    Painter();
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Draws list into target (an ARGB32 image of w x h), changing only
+    // pixels inside the boxes of `region` (inside the target) and skipping
+    // the commands that lie outside all of them.
+    void paint(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
+               cairo_surface_t* target, int w, int h);
+    // After a frame: the caches keep to `budget` bytes between them.
+    void endFrame(size_t budget);
+    // Forgets every cached fill.
+    void dropCaches();
+
+    // How many threads draw a whole frame: LATCHKEY_RENDER_THREADS when set,
+    // else the machine's cores, at most 8.
+    static int threads();
+
+private:
+    struct Band;
+    class Pool;
+    Band& band(size_t i);
+    std::vector<std::unique_ptr<Band>> bands_;
+    std::unique_ptr<Pool> pool_;
+};
 
 // A 1 x 1 context for measuring text; destroy with cairo_destroy.
 cairo_t* makeScratchContext();

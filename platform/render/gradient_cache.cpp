@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/render/cairo_paint.h"
+#include "platform/render/gradient_fill.h"
 
 namespace lk {
 
@@ -42,8 +42,13 @@ size_t GradientCache::KeyHash::operator()(const Key& k) const {
     return size_t(h ^ (h >> 29));
 }
 
-GradientCache::~GradientCache() {
+GradientCache::~GradientCache() { clear(); }
+
+void GradientCache::clear() {
     for (auto& [key, e] : entries_) cairo_surface_destroy(e.image);
+    entries_.clear();
+    seen_.clear();
+    bytes_ = 0;
 }
 
 bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target) {
@@ -76,9 +81,7 @@ bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha, const Pi
         local.x0 -= box.x0;
         local.y0 -= box.y0;
         cairo_set_matrix(ic, &local);
-        buildPath(ic, s.path);
-        setPaint(ic, s.fill, alpha);
-        cairo_fill(ic);
+        fillGradient(ic, s, alpha, {0, 0, box.x1 - box.x0, box.y1 - box.y0});
         cairo_destroy(ic);
         cairo_surface_flush(image);
         Entry e;

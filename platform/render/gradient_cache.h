@@ -32,6 +32,8 @@ public:
     // After a frame: drops the least recently used images beyond the budget.
     void endFrame();
     void setBudget(size_t bytes) { budget_ = bytes; }
+    // Forgets every fill, as if none had been drawn.
+    void clear();
     size_t bytes() const { return bytes_; }
     size_t size() const { return entries_.size(); }
 
