@@ -26,6 +26,7 @@ struct Child {
     bool ok = false;
     std::string out;      // its standard output
     double wallS = 0;     // exec to exit
+    double firstFrameS = 0;  // exec to "first frame" on its output
     double cpuS = 0;      // user + system
     double peakRssMb = 0;
 };
@@ -70,6 +71,8 @@ Child run(const std::vector<std::string>& args, const std::vector<std::string>& 
         for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) != 0;) {
             if (n < 0) break;
             c.out.append(buf, size_t(n));
+            if (!c.firstFrameS && c.out.find("first frame\n") != std::string::npos)
+                c.firstFrameS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         if (wait4(pid, &status, WNOHANG, &ru) == pid) break;
     }
@@ -82,7 +85,8 @@ Child run(const std::vector<std::string>& args, const std::vector<std::string>& 
     return c;
 }
 
-// Exec to the first frame presented, with the dummy video driver.
+// Exec to the first frame presented, with the dummy video driver (the
+// process then exits; the time counted ends at the frame).
 void BM_FirstFrame(benchmark::State& state) {
     char dataDir[] = "/tmp/latchkey-bench-data-XXXXXX";
     if (!mkdtemp(dataDir)) {
@@ -98,12 +102,19 @@ void BM_FirstFrame(benchmark::State& state) {
             state.SkipWithError("latchkey did not start and stop cleanly");
             break;
         }
-        wall.push_back(c.wallS);
+        if (!c.firstFrameS) {
+            state.SkipWithError("latchkey never said it showed its first frame");
+            break;
+        }
+        wall.push_back(c.firstFrameS);
         rss = std::max(rss, c.peakRssMb);
     }
     std::sort(wall.begin(), wall.end());
     state.counters["peak_rss_mb"] = rss;
-    if (!wall.empty()) state.counters["median_ms"] = 1e3 * wall[wall.size() / 2];
+    if (!wall.empty()) {
+        state.counters["first_frame_median_ms"] = 1e3 * wall[wall.size() / 2];
+        state.counters["first_frame_min_ms"] = 1e3 * wall.front();
+    }
     std::string rm = std::string("rm -rf ") + dataDir;
     if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot remove the data folder");
 }

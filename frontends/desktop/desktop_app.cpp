@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -88,7 +89,11 @@ public:
             const bool changed = game_.runtime().changes() != drawnChanges_;
             if (changed || dirty_) draw(changed || listStale_);
             if (changed || pointerMoved_) updateCursor();
-            if (exitAfterFirstFrame_ && presented_) break;
+            if (exitAfterFirstFrame_ && presented_) {
+                std::fputs("first frame\n", stdout);
+                std::fflush(stdout);
+                break;
+            }
         }
         return 0;
     }

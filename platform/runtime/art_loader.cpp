@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/art.h"
+#include "platform/runtime/art_binary.h"
 
 namespace lk {
 
@@ -570,7 +571,31 @@ ArtLoadResult loadPackage(const Source& src) {
 
 }  // namespace
 
-ArtLoadResult loadArtPackage(const std::string& dir) { return loadPackage(Source{dir}); }
+// The build's binary copy of the package, when it was made from the JSON
+// files as they are now and reads back whole; else null.
+static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) {
+    const MappedFile file(dir + "/package.bin");
+    if (!file.ok()) return nullptr;
+    const std::string_view bytes = file.bytes();
+    std::vector<std::string> files;
+    uint64_t hash = 0;
+    if (!readArtBinaryHeader(bytes, files, hash)) return nullptr;
+    ArtSourceHash now;
+    std::string text;
+    if (!readRegularFile(dir + "/package.json", text)) return nullptr;
+    now.add(text);
+    for (const std::string& f : files) {
+        if (!readRegularFile(dir + "/" + f, text)) return nullptr;
+        now.add(text);
+    }
+    if (now.value() != hash) return nullptr;
+    return readArtBinary(bytes, dir, [&](const std::string& name) { return fileExists(dir + "/" + name); }, nullptr);
+}
+
+ArtLoadResult loadArtPackage(const std::string& dir) {
+    if (std::shared_ptr<const ArtPackage> copy = loadBinaryCopy(dir)) return {copy, {}};
+    return loadPackage(Source{dir});
+}
 
 ArtLoadResult loadArtPackage(const std::string& dir, const ArtFileReader& read) {
     if (!read) return loadPackage(Source{dir});
