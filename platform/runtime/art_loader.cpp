@@ -283,6 +283,10 @@ bool parseShape(const json& j, ShapeData& s, Errors& e, const std::string& ctx) 
     if (cap == "butt") s.cap = ShapeData::Cap::Butt;
     else if (cap == "square") s.cap = ShapeData::Cap::Square;
     else if (cap != "round") return e.fail(ctx + ": 'cap' is butt, round or square");
+    // The package lives as long as the game: no room to spare in it.
+    s.path.cmds.shrink_to_fit();
+    s.fill.stops.shrink_to_fit();
+    s.stroke.stops.shrink_to_fit();
     return true;
 }
 
@@ -364,8 +368,11 @@ bool parseItem(const json& j, const Symbol& sym, size_t index, Placement& p, Err
         bool open = false;
         Path path;
         if (!m->is_object() || !parseGeometry(*m, path, open, e, ctx + " mask")) return e.fail(ctx + ": bad mask");
+        path.cmds.shrink_to_fit();
         p.mask = std::move(path);
     }
+    p.shapes.shrink_to_fit();
+    p.keys.shrink_to_fit();
     return true;
 }
 

@@ -42,6 +42,7 @@ struct Color {
 struct GradientStop {
     double offset = 0;
     Color color;
+    bool operator==(const GradientStop&) const = default;
 };
 
 // How a shape is filled or stroked.
@@ -53,6 +54,7 @@ struct Paint {
     double r0 = 0, r1 = 0;             // Radial: circles (x0,y0,r0) to (x1,y1,r1)
     std::vector<GradientStop> stops;
     bool visible() const { return kind != Kind::None; }
+    bool operator==(const Paint&) const = default;
 };
 
 // Outline of a shape as path commands. Curves are cubic Beziers; arcs are
@@ -101,6 +103,7 @@ struct ShapeData {
     double strokeWidth = 1;
     enum class Join { Miter, Round, Bevel } join = Join::Round;
     enum class Cap { Butt, Round, Square } cap = Cap::Round;
+    bool operator==(const ShapeData&) const = default;
 };
 
 struct TextStyle {
@@ -113,6 +116,7 @@ struct TextStyle {
     double width = 200;  // the field's box; text is aligned inside it
     double height = 24;
     double lineHeight = 1.2;  // multiple of size, for text with "\n"
+    bool operator==(const TextStyle&) const = default;
 };
 
 // The glow filter: a blurred halo around a clip's drawn content.
