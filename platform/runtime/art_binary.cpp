@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -16,7 +17,7 @@ namespace lk {
 namespace {
 
 constexpr char kMagic[8] = {'L', 'K', 'A', 'R', 'T', 'B', 'I', 'N'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 // --- writing ----------------------------------------------------------------
 
@@ -32,6 +33,18 @@ public:
     void u8(uint8_t v) { raw(v); }
     void u32(uint32_t v) { raw(v); }
     void i32(int32_t v) { raw(v); }
+    // Most of the art's numbers are whole or have two decimals: those take
+    // a tag and four bytes, the others a tag and eight.
+    void num(double v) {
+        const double c = std::round(v * 100);
+        if (std::fabs(c) < 2e9 && c / 100 == v) {
+            u8(0);
+            i32(int32_t(c));
+        } else {
+            u8(1);
+            raw(v);
+        }
+    }
     void f64(double v) { raw(v); }
     void str(const std::string& s) {
         u32(uint32_t(s.size()));
@@ -41,15 +54,17 @@ public:
         u32(uint32_t(p.cmds.size()));
         for (const PathCmd& c : p.cmds) {
             u8(uint8_t(c.op));
-            for (int i = 0; i < points(c.op); ++i) f64(c.p[i].x), f64(c.p[i].y);
+            for (int i = 0; i < points(c.op); ++i) num(c.p[i].x), num(c.p[i].y);
         }
     }
     void paint(const Paint& p) {
         u8(uint8_t(p.kind));
+        if (p.kind == Paint::Kind::None) return;
         u32(p.color.argb);
-        for (double v : {p.x0, p.y0, p.x1, p.y1, p.r0, p.r1}) f64(v);
+        if (p.kind == Paint::Kind::Solid) return;
+        for (double v : {p.x0, p.y0, p.x1, p.y1, p.r0, p.r1}) num(v);
         u32(uint32_t(p.stops.size()));
-        for (const GradientStop& s : p.stops) f64(s.offset), u32(s.color.argb);
+        for (const GradientStop& s : p.stops) num(s.offset), u32(s.color.argb);
     }
     static int points(PathCmd::Op op) {
         return op == PathCmd::Op::Cubic ? 3 : op == PathCmd::Op::Close ? 0 : 1;
@@ -71,6 +86,7 @@ public:
         return false;
     }
     bool atEnd() const { return p_ == end_; }
+    size_t offset(std::string_view from) const { return size_t(p_ - from.data()); }
 
     template <class T>
     T raw() {
@@ -90,6 +106,13 @@ public:
         const double v = raw<double>();
         if (!std::isfinite(v)) fail("holds a number that is not finite");
         return std::isfinite(v) ? v : 0;
+    }
+    double num() {
+        switch (u8()) {
+        case 0: return double(i32()) / 100;
+        case 1: return f64();
+        default: fail("holds a bad number"); return 0;
+        }
     }
     bool flag() {
         const uint8_t v = u8();
@@ -124,7 +147,7 @@ public:
         out.cmds.resize(n);
         for (PathCmd& c : out.cmds) {
             c.op = PathCmd::Op(kind(4));
-            for (int i = 0; i < Writer::points(c.op); ++i) c.p[i].x = f64(), c.p[i].y = f64();
+            for (int i = 0; i < Writer::points(c.op); ++i) c.p[i].x = num(), c.p[i].y = num();
             if (!ok_) return {};
         }
         return out;
@@ -132,13 +155,13 @@ public:
     Paint paint() {
         Paint p;
         p.kind = Paint::Kind(kind(4));
+        if (p.kind == Paint::Kind::None) return p;
         p.color.argb = u32();
-        for (double* v : {&p.x0, &p.y0, &p.x1, &p.y1, &p.r0, &p.r1}) *v = f64();
-        p.stops.resize(count(12));
-        for (GradientStop& s : p.stops) s.offset = f64(), s.color.argb = u32();
-        const bool gradient = p.kind == Paint::Kind::Linear || p.kind == Paint::Kind::Radial;
-        if (gradient && p.stops.size() < 2) fail("has a gradient with fewer than two stops");
-        if (!gradient && !p.stops.empty()) fail("has stops on a paint that is no gradient");
+        if (p.kind == Paint::Kind::Solid) return p;
+        for (double* v : {&p.x0, &p.y0, &p.x1, &p.y1, &p.r0, &p.r1}) *v = num();
+        p.stops.resize(count(9));
+        for (GradientStop& s : p.stops) s.offset = num(), s.color.argb = u32();
+        if (p.stops.size() < 2) fail("has a gradient with fewer than two stops");
         return p;
     }
 
@@ -211,6 +234,7 @@ MappedFile::MappedFile(const std::string& path) {
     if (readRegularFile(path, copy_) && !copy_.empty()) data_ = copy_.data(), size_ = copy_.size();
 }
 MappedFile::~MappedFile() = default;
+void MappedFile::done(size_t) {}
 #else
 MappedFile::MappedFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -225,6 +249,13 @@ MappedFile::MappedFile(const std::string& path) {
 
 MappedFile::~MappedFile() {
     if (data_) ::munmap(data_, size_);
+}
+
+void MappedFile::done(size_t n) {
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    n = std::min(n, size_) / page * page;
+    if (data_ && n > released_) ::madvise(static_cast<char*>(data_) + released_, n - released_, MADV_DONTNEED);
+    released_ = std::max(released_, n);
 }
 #endif
 
@@ -283,33 +314,42 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
             w.u32(uint32_t(p.keys.size()));
             for (const Keyframe& k : p.keys) {
                 w.i32(k.frame);
-                for (double v : {k.x, k.y, k.rotation, k.scaleX, k.scaleY, k.alpha}) w.f64(v);
+                for (double v : {k.x, k.y, k.rotation, k.scaleX, k.scaleY, k.alpha}) w.num(v);
                 w.u8(k.visible);
                 w.u8(k.tween);
             }
             w.u8(p.mask.has_value());
             if (p.mask) w.path(*p.mask);
-            w.u32(uint32_t(p.shapes.size()));
-            for (const ShapeData& sh : p.shapes) {
-                w.path(sh.path);
-                w.paint(sh.fill);
-                w.paint(sh.stroke);
-                w.f64(sh.strokeWidth);
-                w.u8(uint8_t(sh.join));
-                w.u8(uint8_t(sh.cap));
+            switch (p.kind) {
+            case Placement::Kind::Shape:
+                w.u32(uint32_t(p.shapes.size()));
+                for (const ShapeData& sh : p.shapes) {
+                    w.path(sh.path);
+                    w.paint(sh.fill);
+                    w.paint(sh.stroke);
+                    w.num(sh.strokeWidth);
+                    w.u8(uint8_t(sh.join));
+                    w.u8(uint8_t(sh.cap));
+                }
+                break;
+            case Placement::Kind::Text: {
+                const TextStyle& t = p.textStyle;
+                w.str(t.font);
+                w.num(t.size);
+                w.u8(t.bold);
+                w.u8(t.italic);
+                w.u32(t.color.argb);
+                w.u8(uint8_t(t.align));
+                w.num(t.width);
+                w.num(t.height);
+                w.num(t.lineHeight);
+                w.str(p.text);
+                break;
             }
-            const TextStyle& t = p.textStyle;
-            w.str(t.font);
-            w.f64(t.size);
-            w.u8(t.bold);
-            w.u8(t.italic);
-            w.u32(t.color.argb);
-            w.u8(uint8_t(t.align));
-            w.f64(t.width);
-            w.f64(t.height);
-            w.f64(t.lineHeight);
-            w.str(p.text);
-            w.str(p.symbolName);
+            case Placement::Kind::Clip:
+                w.str(p.symbolName);
+                break;
+            }
         }
     }
     return w.out;
@@ -336,7 +376,7 @@ bool readArtBinaryHeader(std::string_view bytes, std::vector<std::string>& files
 
 std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const std::string& dir,
                                                 const std::function<bool(const std::string&)>& soundExists,
-                                                std::string* error) {
+                                                std::string* error, const std::function<void(size_t)>& progress) {
     const std::string where = dir + "/package.bin: ";
     auto fail = [&](const std::string& why) -> std::shared_ptr<const ArtPackage> {
         if (error) *error = where + why;
@@ -375,41 +415,50 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
         for (FrameLabel& l : s->labels) l.name = r.str(), l.frame = r.i32();
         s->stops.resize(r.count(4));
         for (int& f : s->stops) f = r.i32();
-        s->placements.resize(r.count(16));
+        s->placements.resize(r.count(19));
         for (Placement& p : s->placements) {
             p.kind = Placement::Kind(r.kind(3));
             p.name = r.str();
             p.from = r.i32();
             p.to = r.i32();
-            p.keys.resize(r.count(54));
+            p.keys.resize(r.count(16));
             for (Keyframe& k : p.keys) {
                 k.frame = r.i32();
-                for (double* v : {&k.x, &k.y, &k.rotation, &k.scaleX, &k.scaleY, &k.alpha}) *v = r.f64();
+                for (double* v : {&k.x, &k.y, &k.rotation, &k.scaleX, &k.scaleY, &k.alpha}) *v = r.num();
                 k.visible = r.flag();
                 k.tween = r.flag();
             }
             if (r.flag()) p.mask = r.path();
-            p.shapes.resize(r.count(16));
-            for (ShapeData& sh : p.shapes) {
-                sh.path = r.path();
-                sh.fill = r.paint();
-                sh.stroke = r.paint();
-                sh.strokeWidth = r.f64();
-                sh.join = ShapeData::Join(r.kind(3));
-                sh.cap = ShapeData::Cap(r.kind(3));
+            switch (p.kind) {
+            case Placement::Kind::Shape:
+                p.shapes.resize(r.count(9));
+                for (ShapeData& sh : p.shapes) {
+                    sh.path = r.path();
+                    sh.fill = r.paint();
+                    sh.stroke = r.paint();
+                    sh.strokeWidth = r.num();
+                    sh.join = ShapeData::Join(r.kind(3));
+                    sh.cap = ShapeData::Cap(r.kind(3));
+                }
+                break;
+            case Placement::Kind::Text: {
+                TextStyle& t = p.textStyle;
+                t.font = r.str();
+                t.size = r.num();
+                t.bold = r.flag();
+                t.italic = r.flag();
+                t.color.argb = r.u32();
+                t.align = TextStyle::Align(r.kind(3));
+                t.width = r.num();
+                t.height = r.num();
+                t.lineHeight = r.num();
+                p.text = r.str();
+                break;
             }
-            TextStyle& t = p.textStyle;
-            t.font = r.str();
-            t.size = r.f64();
-            t.bold = r.flag();
-            t.italic = r.flag();
-            t.color.argb = r.u32();
-            t.align = TextStyle::Align(r.kind(3));
-            t.width = r.f64();
-            t.height = r.f64();
-            t.lineHeight = r.f64();
-            p.text = r.str();
-            p.symbolName = r.str();
+            case Placement::Kind::Clip:
+                p.symbolName = r.str();
+                break;
+            }
             if (!r.ok()) break;
         }
         if (!r.ok()) break;
@@ -417,6 +466,7 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
         if (!why.empty()) return fail("symbol '" + s->name + "': " + why);
         const std::string name = s->name;
         if (!pkg->symbols.emplace(name, std::move(s)).second) return fail("symbol '" + name + "' is given twice");
+        if (progress) progress(r.offset(bytes));
     }
     if (!r.ok()) return fail(r.why());
     if (!r.atEnd()) return fail("goes on past its end");

@@ -42,10 +42,13 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
     bool ok() const { return data_ != nullptr; }
     std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+    // The first n bytes are read: their pages need not stay in memory.
+    void done(size_t n);
 
 private:
     void* data_ = nullptr;
     size_t size_ = 0;
+    size_t released_ = 0;
     std::string copy_;  // where there is no mmap (the browser build)
 };
 
@@ -61,8 +64,10 @@ bool readArtBinaryHeader(std::string_view bytes, std::vector<std::string>& files
 // file names in messages and the sounds' paths); null with the reason in
 // *error when the bytes are damaged or break a rule of the package.
 // soundExists is asked about each sound file by its name in the folder.
+// progress, when given, hears now and then how many bytes have been read.
 std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const std::string& dir,
                                                 const std::function<bool(const std::string&)>& soundExists,
-                                                std::string* error);
+                                                std::string* error,
+                                                const std::function<void(size_t)>& progress = {});
 
 }  // namespace lk

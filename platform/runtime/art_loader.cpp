@@ -581,7 +581,7 @@ ArtLoadResult loadPackage(const Source& src) {
 // The build's binary copy of the package, when it was made from the JSON
 // files as they are now and reads back whole; else null.
 static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) {
-    const MappedFile file(dir + "/package.bin");
+    MappedFile file(dir + "/package.bin");
     if (!file.ok()) return nullptr;
     const std::string_view bytes = file.bytes();
     std::vector<std::string> files;
@@ -596,7 +596,9 @@ static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) 
         now.add(text);
     }
     if (now.value() != hash) return nullptr;
-    return readArtBinary(bytes, dir, [&](const std::string& name) { return fileExists(dir + "/" + name); }, nullptr);
+    // What has been read leaves memory as the reading goes on.
+    return readArtBinary(bytes, dir, [&](const std::string& name) { return fileExists(dir + "/" + name); }, nullptr,
+                         [&](size_t read) { file.done(read); });
 }
 
 ArtLoadResult loadArtPackage(const std::string& dir) {
