@@ -1,5 +1,7 @@
 #include "platform/render/cairo_rasterizer.h"
 
+#include <utility>
+
 #include "platform/runtime/display_diff.h"
 
 namespace lk {
@@ -12,6 +14,8 @@ constexpr int kMaxEdits = 200;
 // Changed boxes closer than this are redrawn as one.
 constexpr int kMergeGap = 8;
 constexpr size_t kMaxBoxes = 8;
+// Screens left that are kept to come back to.
+constexpr size_t kKeptScreens = 2;
 
 // The gradient images kept: a few frames' worth.
 size_t cacheBudget(int w, int h) { return std::max<size_t>(16u << 20, size_t(w) * size_t(h) * 4 * 2); }
@@ -65,53 +69,100 @@ void CairoRasterizer::draw(const DisplayList& list, unsigned char* pixels, int p
 FrameRenderer::FrameRenderer() : scratch_(makeScratchContext()) {}
 
 FrameRenderer::~FrameRenderer() {
-    if (frame_) cairo_surface_destroy(frame_);
+    invalidate();
+    release(current_);
     cairo_destroy(scratch_);
 }
 
-const unsigned char* FrameRenderer::pixels() const { return frame_ ? cairo_image_surface_get_data(frame_) : nullptr; }
-int FrameRenderer::stride() const { return frame_ ? cairo_image_surface_get_stride(frame_) : 0; }
+void FrameRenderer::release(Shot& s) {
+    if (s.frame) cairo_surface_destroy(s.frame);
+    s = Shot{};
+}
+
+void FrameRenderer::invalidate() {
+    current_.valid = false;
+    for (Shot& k : kept_) release(k);
+    kept_.clear();
+}
+
+const unsigned char* FrameRenderer::pixels() const {
+    return current_.frame ? cairo_image_surface_get_data(current_.frame) : nullptr;
+}
+int FrameRenderer::stride() const { return current_.frame ? cairo_image_surface_get_stride(current_.frame) : 0; }
 
 PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     region_.clear();
     if (width <= 0 || height <= 0) return {};
-    if (!frame_ || width != w_ || height != h_) {
-        if (frame_) cairo_surface_destroy(frame_);
-        frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(frame_);
-            frame_ = nullptr;
-            w_ = h_ = 0;
-            return {};
-        }
+    const PixelBox whole{0, 0, width, height};
+    if (width != w_ || height != h_) {
+        invalidate();
+        release(current_);
         w_ = width;
         h_ = height;
-        valid_ = false;
     }
     std::vector<uint64_t> contexts = groupContexts(list);
     std::optional<ListDiff> diff;
-    if (valid_) diff = diffDisplayLists(shown_, shownContexts_, list, contexts, kMaxEdits);
+    if (current_.valid) diff = diffDisplayLists(current_.list, current_.contexts, list, contexts, kMaxEdits);
+    bool screenChanged = false;
+    if (!diff) {
+        // Another screen: one left before, or a new one.
+        size_t from = kept_.size();
+        for (size_t i = kept_.size(); i-- > 0 && from == kept_.size();) {
+            diff = diffDisplayLists(kept_[i].list, kept_[i].contexts, list, contexts, kMaxEdits);
+            if (diff) from = i;
+        }
+        Shot back;
+        if (from < kept_.size()) {
+            back = std::move(kept_[from]);
+            kept_[from].frame = nullptr;
+            kept_.erase(kept_.begin() + long(from));
+        }
+        if (current_.valid) {
+            kept_.push_back(std::move(current_));
+            current_.frame = nullptr;
+            if (kept_.size() > kKeptScreens) {
+                if (!back.frame) back.frame = std::exchange(kept_.front().frame, nullptr);  // its memory, reused
+                release(kept_.front());
+                kept_.erase(kept_.begin());
+            }
+        } else if (current_.frame && !back.frame) {
+            back.frame = std::exchange(current_.frame, nullptr);
+        }
+        release(current_);
+        current_ = std::move(back);
+        current_.valid = current_.valid && diff.has_value();
+        screenChanged = true;
+    }
+    if (!current_.frame) {
+        current_.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+        if (cairo_surface_status(current_.frame) != CAIRO_STATUS_SUCCESS) {
+            release(current_);
+            return {};
+        }
+    }
     CommandBoxes boxes;
-    computeBoxes(list, w_, h_, diff ? &diff->afterToBefore : nullptr, diff ? &shownBoxes_ : nullptr, scratch_,
+    computeBoxes(list, w_, h_, diff ? &diff->afterToBefore : nullptr, diff ? &current_.boxes : nullptr, scratch_,
                  boxes);
     if (diff) {
         // What left, where it was, and what came, where it is.
         std::vector<PixelBox> changed;
         auto drawsPixels = [](const DrawCmd& c) { return c.op == DrawCmd::Op::Shape || c.op == DrawCmd::Op::Text; };
         for (size_t i = 0; i < diff->beforeToAfter.size(); ++i)
-            if (diff->beforeToAfter[i] < 0 && drawsPixels(shown_.cmds[i])) changed.push_back(shownBoxes_.box[i]);
+            if (diff->beforeToAfter[i] < 0 && drawsPixels(current_.list.cmds[i]))
+                changed.push_back(current_.boxes.box[i]);
         for (size_t j = 0; j < diff->afterToBefore.size(); ++j)
             if (diff->afterToBefore[j] < 0 && drawsPixels(list.cmds[j])) changed.push_back(boxes.box[j]);
         region_ = mergeBoxes(std::move(changed));
     } else {
-        region_ = {PixelBox{0, 0, w_, h_}};
+        region_ = {whole};
     }
-    painter_.paint(list, boxes, region_, frame_, w_, h_);
+    painter_.paint(list, boxes, region_, current_.frame, w_, h_);
     painter_.endFrame(cacheBudget(w_, h_));
-    shown_ = list;
-    shownContexts_ = std::move(contexts);
-    shownBoxes_ = std::move(boxes);
-    valid_ = true;
+    current_.list = list;
+    current_.contexts = std::move(contexts);
+    current_.boxes = std::move(boxes);
+    current_.valid = true;
+    if (screenChanged) return whole;  // the window showed another frame
     PixelBox all;
     for (const PixelBox& b : region_) all.unite(b);
     return all;

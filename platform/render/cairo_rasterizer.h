@@ -33,7 +33,8 @@ private:
 
 // The window's renderer: keeps the frame it last drew and the list it drew
 // it from, and brings the frame up to date by redrawing only the boxes where
-// the two lists differ.
+// the two lists differ. It also keeps the last screens it left: coming back
+// to one (a room after its close view) starts from that screen's pixels.
 class FrameRenderer {
 public:
     FrameRenderer();
@@ -44,12 +45,13 @@ public:
     // Draws list at width x height; returns the box of pixels that changed
     // (empty when none did). A new size redraws everything.
     PixelBox render(const DisplayList& list, int width, int height);
-    // The next render draws the whole frame (caches are kept).
-    void invalidate() { valid_ = false; }
+    // The next render draws the whole frame (fill caches are kept; the
+    // screens kept are dropped).
+    void invalidate();
     // The next render draws the whole frame with nothing cached, as the
     // first frame of a screen never shown.
     void dropCaches() {
-        valid_ = false;
+        invalidate();
         painter_.dropCaches();
     }
 
@@ -63,12 +65,19 @@ public:
     const std::vector<PixelBox>& lastRegion() const { return region_; }
 
 private:
-    cairo_surface_t* frame_ = nullptr;
+    // A frame and what it shows.
+    struct Shot {
+        cairo_surface_t* frame = nullptr;
+        bool valid = false;
+        DisplayList list;
+        std::vector<uint64_t> contexts;
+        CommandBoxes boxes;
+    };
+    static void release(Shot& s);
+
+    Shot current_;
+    std::vector<Shot> kept_;  // screens left, the latest last
     int w_ = 0, h_ = 0;
-    bool valid_ = false;
-    DisplayList shown_;
-    std::vector<uint64_t> shownContexts_;
-    CommandBoxes shownBoxes_;
     std::vector<PixelBox> region_;
     Painter painter_;
     cairo_t* scratch_;

@@ -272,6 +272,37 @@ TEST(FrameRenderer, TheLoaderFrameByFrameLooksAsWhenDrawnWhole) {
     EXPECT_GT(partial, 20) << "the loader's frames were all drawn whole";
 }
 
+TEST(FrameRenderer, BackOnAScreenLeftItRedrawsOnlyWhatChangedThere) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& room = screen("level_start/02_room1.png");
+    const DisplayList& later = screen("level_start/03_room1_after_2s.png");
+    const DisplayList& other = screen("level3_walkthrough/04_iron_door.png");
+    const DisplayList& third = screen("shell_screens/02_play_page.png");
+    const PixelBox whole{0, 0, kW, kH};
+    struct Step {
+        const DisplayList* list;
+        bool partRedrawn;  // only part of the frame rasterized
+    };
+    // Room, iron door, the room a tick later (kept: only the text), the
+    // play page, the iron door again (kept), the room again (still kept).
+    const Step steps[] = {{&room, false}, {&other, false}, {&later, true}, {&third, false},
+                          {&other, true}, {&later, true}};
+    FrameRenderer r;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(r.render(*steps[i].list, kW, kH), whole) << "step " << i << ": the window needs all of it";
+        long redrawn = 0;
+        for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+        if (steps[i].partRedrawn) {
+            EXPECT_LT(redrawn, long(kW) * kH / 4) << "step " << i;
+        } else {
+            EXPECT_EQ(redrawn, long(kW) * kH) << "step " << i;
+        }
+        int worst = 0;
+        const std::string where = compare(r, *steps[i].list, worst);
+        EXPECT_LE(worst, kTolerance) << "step " << i << ": " << where;
+    }
+}
+
 TEST(FrameRenderer, ANewSizeRedrawsEverything) {
     ASSERT_NE(gameArt(), nullptr);
     const DisplayList& list = screen("shell_screens/02_play_page.png");
