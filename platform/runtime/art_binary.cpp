@@ -234,7 +234,7 @@ MappedFile::MappedFile(const std::string& path) {
     if (readRegularFile(path, copy_) && !copy_.empty()) data_ = copy_.data(), size_ = copy_.size();
 }
 MappedFile::~MappedFile() = default;
-void MappedFile::done(size_t) {}
+void MappedFile::done(size_t n) { released_ = n; }  // nothing to let go: the bytes are a copy
 #else
 MappedFile::MappedFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

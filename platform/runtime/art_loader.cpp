@@ -283,10 +283,6 @@ bool parseShape(const json& j, ShapeData& s, Errors& e, const std::string& ctx) 
     if (cap == "butt") s.cap = ShapeData::Cap::Butt;
     else if (cap == "square") s.cap = ShapeData::Cap::Square;
     else if (cap != "round") return e.fail(ctx + ": 'cap' is butt, round or square");
-    // The package lives as long as the game: no room to spare in it.
-    s.path.cmds.shrink_to_fit();
-    s.fill.stops.shrink_to_fit();
-    s.stroke.stops.shrink_to_fit();
     return true;
 }
 
@@ -368,11 +364,8 @@ bool parseItem(const json& j, const Symbol& sym, size_t index, Placement& p, Err
         bool open = false;
         Path path;
         if (!m->is_object() || !parseGeometry(*m, path, open, e, ctx + " mask")) return e.fail(ctx + ": bad mask");
-        path.cmds.shrink_to_fit();
         p.mask = std::move(path);
     }
-    p.shapes.shrink_to_fit();
-    p.keys.shrink_to_fit();
     return true;
 }
 
@@ -580,6 +573,7 @@ ArtLoadResult loadPackage(const Source& src) {
 
 // The build's binary copy of the package, when it was made from the JSON
 // files as they are now and reads back whole; else null.
+#if !defined(__wasi__)
 static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) {
     MappedFile file(dir + "/package.bin");
     if (!file.ok()) return nullptr;
@@ -600,9 +594,12 @@ static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) 
     return readArtBinary(bytes, dir, [&](const std::string& name) { return fileExists(dir + "/" + name); }, nullptr,
                          [&](size_t read) { file.done(read); });
 }
+#endif
 
 ArtLoadResult loadArtPackage(const std::string& dir) {
+#if !defined(__wasi__)  // the browser build hands the JSON over and has no copy
     if (std::shared_ptr<const ArtPackage> copy = loadBinaryCopy(dir)) return {copy, {}};
+#endif
     return loadPackage(Source{dir});
 }
 
