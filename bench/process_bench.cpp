@@ -28,7 +28,7 @@ struct Child {
     double wallS = 0;     // exec to exit
     double firstFrameS = 0;  // exec to "first frame" on its output
     double cpuS = 0;      // user + system
-    double peakRssMb = 0;
+    double peakRssMb = 0;  // the child's own figure when it gives one, else its rusage
 };
 
 // Runs the latchkey binary with args and extra environment entries.
@@ -71,7 +71,7 @@ Child run(const std::vector<std::string>& args, const std::vector<std::string>& 
         for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) != 0;) {
             if (n < 0) break;
             c.out.append(buf, size_t(n));
-            if (!c.firstFrameS && c.out.find("first frame\n") != std::string::npos)
+            if (!c.firstFrameS && c.out.find("first frame") != std::string::npos)
                 c.firstFrameS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         if (wait4(pid, &status, WNOHANG, &ru) == pid) break;
@@ -80,7 +80,11 @@ Child run(const std::vector<std::string>& args, const std::vector<std::string>& 
     close(pipeFd[0]);
     c.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     c.cpuS = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+    // A spawned child's rusage counts the parent's memory from before its
+    // exec; the game says its own peak at its first frame.
     c.peakRssMb = double(ru.ru_maxrss) / 1024.0;
+    if (const size_t at = c.out.find("peak memory "); at != std::string::npos)
+        c.peakRssMb = std::atof(c.out.c_str() + at + 12) / 1024.0;
     c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return c;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,14 @@ struct Sdl {
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// The process's peak resident memory so far ("51234 kB"), as Linux keeps it.
+std::string peakMemory() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 6));
+    return "unknown";
+}
+
 class DesktopLoop {
 public:
     DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network)
@@ -90,7 +99,7 @@ public:
             if (changed || dirty_) draw(changed || listStale_);
             if (changed || pointerMoved_) updateCursor();
             if (exitAfterFirstFrame_ && presented_) {
-                std::fputs("first frame\n", stdout);
+                std::printf("first frame, peak memory %s\n", peakMemory().c_str());
                 std::fflush(stdout);
                 break;
             }

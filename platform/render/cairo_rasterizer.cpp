@@ -18,7 +18,7 @@ constexpr size_t kMaxBoxes = 8;
 constexpr size_t kKeptScreens = 2;
 
 // The gradient images kept: a few frames' worth.
-size_t cacheBudget(int w, int h) { return std::max<size_t>(16u << 20, size_t(w) * size_t(h) * 4 * 2); }
+size_t cacheBudget(int w, int h) { return std::max<size_t>(16u << 20, size_t(w) * size_t(h) * 4 * 4); }
 
 // A few boxes covering the given ones: overlapping or near ones merged.
 std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes) {
