@@ -10,6 +10,8 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
+#include "engine/feedback.h"
 #include "engine/level_base.h"
 #include "engine/patterns_press.h"
 
@@ -154,7 +156,9 @@ struct SpotPatterns {
             if (L.flag(F1)) return in->gotoAndStop("a3");
             in->gotoAndStop("a1");
             if (step->first.item) return arm(L, in, step->first.hitArea, step->first.item);
-            // The enabling flag is looked at here only: set later, it counts from the next visit.
+            // The enabling flag is looked at here only: set later, it counts from the next visit,
+            // and so does the lamp that tells it.
+            if (step->enabledBy) showClueMark(L, in, {step->enabledBy}, 0, "clickmc");
             if (step->enabledBy && !L.flag(step->enabledBy)) return;
             onceTap(in, "clickmc", [&L, F1, atTap = step->flagAtTap](Clip& c) {
                 if (atTap) L.setFlag(F1);
@@ -188,6 +192,7 @@ struct SpotPatterns {
             Weak weak = in->shared_from_this();
             enableButton(dial, "DIAL_FUN", [&L, &p, weak, k, success] { turnDial(L, p, weak, k, success); });
         }
+        showClueMark(L, in, p.gate, p.dials);
     }
 
     static void turnDial(LevelBase& L, const DialLock& p, const Weak& weak, int k, const std::string& success) {
@@ -196,6 +201,7 @@ struct SpotPatterns {
         if (!dial) return;
         const int faces = p.faces > 0 ? p.faces : dial->totalFrames();
         dial->gotoAndStop(dial->currentFrame() >= faces ? 1 : dial->currentFrame() + 1);
+        L.playEffect(effects::kTick);
         bool open = true;
         for (int g : p.gate) open = open && L.flag(g);
         for (int i = 1; i <= p.dials && open; ++i) {
@@ -203,6 +209,7 @@ struct SpotPatterns {
             open = c && size_t(i - 1) < p.solution.size() && c->currentFrame() == p.solution[size_t(i - 1)];
         }
         if (!open) return;  // a wrong combination is not reported
+        L.playEffect(effects::kSolve);
         for (int i = 1; i <= p.dials; ++i) disableButton(in->child(num("c", i)), "DIAL_FUN");
         L.DisabledFunc();
         if (p.usesUp) L.OBJECT_SPLICE_FUN(p.usesUp);
@@ -279,6 +286,7 @@ struct SpotPatterns {
         });
         door->bindLabel("a2", [&L, O] {
             L.DisabledFunc();
+            if (!L.flag(O)) L.playEffect(effects::kDoor);
             L.setFlag(O);
             L.MAIN.LevelCompletbg = true;
             setVisible(L.kid("LeftBtn"), false);

@@ -11,10 +11,15 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
+  # the fuzzers: clang-14 (below) with libFuzzer and the sanitizers' x86_64 runtime
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--web" ]; then
   # the browser build: clang for wasm32-wasi with its C and C++ libraries
   packages+=(clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
+  # the web app's icons (python3-cairo), the page's font cut down to Latin
+  # (fonttools), the compressed copies of the site (brotli; gzip is Python's)
+  packages+=(python3-cairo fonttools brotli)
   # node serves it (and runs its tests); any node already on PATH will do
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   if [ "${1:-}" = "--test" ]; then

@@ -14,6 +14,9 @@ struct DesktopOptions {
     std::string dataDir;     // where the game keeps its stores; "" for the default
     std::string configPath;  // the app's configuration file
     AdsMode ads = AdsMode::None;
+    // The folder of the binary: the configuration's own pages
+    // ("assets/walkthrough/level1.html") are opened from there.
+    std::string gameDir;
 };
 
 // Opens the window and plays until the app exits or the window is closed.

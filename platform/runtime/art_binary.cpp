@@ -1,5 +1,7 @@
 #include "platform/runtime/art_binary.h"
 
+#include "platform/runtime/file_read.h"
+
 #include <fcntl.h>
 #if !defined(__wasi__)
 #include <sys/mman.h>
@@ -196,16 +198,6 @@ std::string checkSymbol(const Symbol& s) {
     return {};
 }
 
-bool findCycle(const Symbol* s, std::set<const Symbol*>& onPath, std::set<const Symbol*>& done) {
-    if (done.count(s)) return false;
-    if (!onPath.insert(s).second) return true;
-    for (const Placement& p : s->placements)
-        if (p.symbol && findCycle(p.symbol, onPath, done)) return true;
-    onPath.erase(s);
-    done.insert(s);
-    return false;
-}
-
 }  // namespace
 
 void ArtSourceHash::add(const std::string& t) {
@@ -231,13 +223,15 @@ uint64_t artSourceHash(const std::vector<std::string>& texts) {
 
 #if defined(__wasi__)
 MappedFile::MappedFile(const std::string& path) {
-    if (readRegularFile(path, copy_) && !copy_.empty()) data_ = copy_.data(), size_ = copy_.size();
+    std::string why;
+    if (readRegularFile(path, size_t(1) << 30, copy_, why) == FileRead::Ok && !copy_.empty())
+        data_ = copy_.data(), size_ = copy_.size();
 }
 MappedFile::~MappedFile() = default;
 void MappedFile::done(size_t n) { released_ = n; }  // nothing to let go: the bytes are a copy
 #else
 MappedFile::MappedFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -258,24 +252,6 @@ void MappedFile::done(size_t n) {
     released_ = std::max(released_, n);
 }
 #endif
-
-bool readRegularFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        out.resize(size_t(st.st_size));
-        size_t got = 0;
-        while (ok && got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n <= 0) ok = false;
-            else got += size_t(n);
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>& files, uint64_t sourceHash) {
     Writer w;
@@ -477,9 +453,7 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
             if (!p.symbol) return fail("symbol '" + name + "' places unknown symbol '" + p.symbolName + "'");
         }
     if (!pkg->symbol(pkg->rootSymbol)) return fail("root symbol '" + pkg->rootSymbol + "' does not exist");
-    std::set<const Symbol*> onPath, done;
-    for (auto& [name, sym] : pkg->symbols)
-        if (findCycle(sym.get(), onPath, done)) return fail("symbol '" + name + "' contains itself");
+    if (const std::string problem = symbolNestingProblem(*pkg); !problem.empty()) return fail(problem);
     return pkg;
 }
 

@@ -29,11 +29,12 @@ private:
 };
 uint64_t artSourceHash(const std::vector<std::string>& texts);
 
-// Reads a regular file whole in one go; false when it is not one or cannot
-// be read.
-bool readRegularFile(const std::string& path, std::string& out);
+// The loader's rule on placed symbols (none contains itself, none nests too
+// deep), for the copy too: "" when it holds, else what breaks it.
+std::string symbolNestingProblem(const ArtPackage& art);
 
-// A regular file mapped into memory for reading, unmapped with the object.
+// A regular file mapped into memory for reading, unmapped with the object;
+// like every data file, opened without waiting and refused unless regular.
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path);

@@ -18,9 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "frontends/headless/headless_services.h"
 #include "app/main_class.h"
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
+#include "engine/patterns_press.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
@@ -80,8 +82,9 @@ public:
         add(symbol("Sq", 1, nullptr, json::array({square(0, 0)})));
         add(symbol("Marker", 1, nullptr, json::array()));
         add(symbol("TwoFrames", 2, nullptr, json::array({square(0, 0)})));
+        add(symbol("Lamp", 2, {{"dim", 1}, {"lit", 2}}, json::array({square(0, 0, 10)})));
         add(symbol("Slot", 2, nullptr, json::array({square(-30, -30, 60)})));
-        for (int faces : {5, 6, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
+        for (int faces : {5, 6, 7, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
         add(symbol("Door", 4, labelsUpTo(4), json::array({square(0, 0)})));
         level();
         shell();
@@ -114,6 +117,7 @@ private:
             labels = 5;
             if (p->first.item) child("Sq", p->first.hitArea, 1, Spots::kHit, Spots::kRow);
             else child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            if (p->enabledBy && !p->first.item) child("Lamp", "clueMark", 1, Spots::kItem, Spots::kDialY);
             if (p->second.item) child("Sq", p->second.hitArea, 3, Spots::kHit, Spots::kRow);
             else child("Sq", "clickmc1", 3, Spots::kClick1, Spots::kRow);
             final = "5";
@@ -123,12 +127,22 @@ private:
             for (int c = 1; c <= p->dials; ++c)
                 child("Dial" + std::to_string(p->faces), "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c),
                       Spots::kDialY);
+            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
             final = p->panel ? "4" : "3";
         } else if (const auto* p = std::get_if<PressOrder>(&d.pattern)) {
             labels = p->panel ? 4 : 3;
             if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
             for (int c = 1; c <= p->buttons; ++c)
                 child("TwoFrames", "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c), Spots::kDialY);
+            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
+            if (p->latch) {
+                // The echo of what the keys have sent: one frame per label.
+                const std::vector<std::string> labels = PressPatterns::echoLabels(*p);
+                json l = json::object();
+                for (size_t i = 0; i < labels.size(); ++i) l[labels[i]] = int(i + 1);
+                add(symbol("Echo" + id, int(labels.size()), l, json::array({square(0, 0, 10)})));
+                child("Echo" + id, "echo", p->panel ? 2 : 1, Spots::kItem, Spots::kRow + 50);
+            }
             final = p->panel ? "4" : "3";
         } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
             labels = 3;
@@ -187,9 +201,11 @@ private:
         add(symbol("HomePanel", 1, nullptr, json::array({at(place("Sq", "hmeYesBtn"), 400, 400), at(place("Sq", "hmeNoBtn"), 500, 400)})));
 
         const int fin = c.rooms() + 2;
+        add(symbol("RoomPreview", c.rooms(), nullptr, json::array({square(0, 0)})));
         json items = json::array({
             at(place("Sq", "play_btn", 1, 1), 100, 100), at(place("Sq", "rateBtn", 1, 1), 200, 100),
             at(place("TwoFrames", "loadbtn", 1, 1), 300, 100),
+            at(place("RoomPreview", "roomPreview", 1, 1), 400, 100),
             {{"text", "-"}, {"name", "sizetxt"}, {"from", 1}, {"to", 1}},
             {{"text", "-"}, {"name", "TimeTxt"}, {"from", 2}, {"to", fin - 1}},
             {{"text", "-"}, {"name", "Scoretxt"}, {"from", 2}, {"to", fin - 1}},
@@ -270,6 +286,7 @@ public:
         ASSERT_TRUE(r.package) << r.error;
         Services s;
         s.dataDir = dataDir;
+        s.sound = &sound;
         game = std::make_unique<Game>(r.package, s);
         game->start();
         seconds(3);
@@ -351,6 +368,7 @@ public:
     ArtDir art;
     std::string dataDir;
     std::string log;
+    RecordingSound sound;  // what the game played, by name
     std::unique_ptr<Game> game;
 };
 

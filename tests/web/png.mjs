@@ -4,7 +4,11 @@ import { readFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 
 export function readPng(file) {
-  const buf = readFileSync(file);
+  return decodePng(readFileSync(file), file);
+}
+
+// The same from the bytes of one.
+export function decodePng(buf, file = 'PNG') {
   if (buf.readUInt32BE(0) !== 0x89504e47) throw new Error(`${file}: not a PNG`);
   let pos = 8, width = 0, height = 0, depth = 0, type = 0, interlace = 0;
   const idat = [];

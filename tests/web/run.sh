@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser version's tests, for ctest:
 #   run.sh build          builds the web preset into build/web
-#   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/browser.test.mjs);
+#   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/*.test.mjs: the game,
+#                         the phone's web app, the server);
 #                         LATCHKEY, the native binary, draws the reference screens
 # Both exit 77 (skipped) with a message when the web tools are not installed
 # (scripts/deps.sh --test installs them).
@@ -18,6 +19,9 @@ need_cmd wasm-ld-14 lld-14
 need_file /usr/lib/wasm32-wasi/libc.a wasi-libc
 need_file /usr/lib/wasm32-wasi/libc++.a libc++-14-dev-wasm32
 need_file "/usr/lib/llvm-14/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" libclang-rt-14-dev-wasm32
+need_cmd pyftsubset fonttools
+need_cmd brotli brotli
+/usr/bin/python3 -c 'import cairo' >/dev/null 2>&1 || missing+=(python3-cairo)
 if [ "${1:-}" = play ]; then
   need_cmd node nodejs
   command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 || missing+=(chromium)
@@ -35,7 +39,8 @@ case "${1:-}" in
   play)
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
     LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
-      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs"
+      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs" "$here/webapp.test.mjs" "$here/serve.test.mjs" \
+        "$here/walkthrough.test.mjs"
     ;;
   *)
     echo "usage: $0 build | play [LATCHKEY]" >&2

@@ -13,8 +13,11 @@ labels), hitMc, clickmc, clickmc1, c1.. (dials: frame f is face f), objN_0,
 door (a1 closed, a2..a3 opening, a4 open)."""
 import math
 
+import clue_mark
+
 from core import STAGE_W, alpha, circle, darker, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS_D, CREAM, INK, star_points
+from font_metrics import text_width
 
 CLOSE = (445, 228)   # where a close view puts a prop's origin
 ANIM = 10            # frames of an opening animation
@@ -137,21 +140,36 @@ def mark(kind, cx, cy, r, colour=None, outline=INK):
     raise KeyError(kind)
 
 
+# Between two numbers of a clue: a gap of this many ems with a dot in its middle.
+CLUE_GAP = 0.8
+
+
 def clue_card(x, y, w, h, kind, numbers, colours=None, size=40, caption=None):
-    """A card with a lock's mark and its numbers, left to right, readable."""
+    """A card with a lock's mark and its numbers, left to right, readable: each
+    number as wide as its figures are drawn, a dot centred in the gap between
+    two, and the type made smaller where the row would not fit."""
     out = [rect(x + 4, y + 5, w, h, 8, fill=alpha("#000000", 0.35)),
            rect(x, y, w, h, 8, fill=lin(0, y, 0, y + h, "#fbf4de", "#e8d6aa"), stroke="#6a4a22", width=2.5),
            rect(x + 6, y + 6, w - 12, h - 12, 5, stroke=alpha("#6a4a22", 0.5), width=1.2)]
     mr = min(h * 0.28, 24)
     out += mark(kind, x + 14 + mr, y + h / 2, mr)
-    nx = x + 28 + 2 * mr
-    cw = (x + w - 12 - nx) / max(1, len(numbers))
-    size = min(size, cw * 0.78)   # two-digit numbers keep clear of their neighbours
-    for i, n in enumerate(numbers):
-        col = colours[i] if colours else "#2b1809"
-        out.append(T(str(n), nx + i * cw, y + h / 2 - size * 0.62, cw, size=size, color=col))
+    x0, x1 = x + 28 + 2 * mr, x + w - 14
+    texts = [str(n) for n in numbers]
+
+    def row(sz):
+        return sum(text_width(t, sz, bold=True) for t in texts) + (len(texts) - 1) * CLUE_GAP * sz
+
+    size = min(size, size * (x1 - x0) / row(size), h * 0.6)
+    at = x0 + (x1 - x0 - row(size)) / 2
+    mid = y + h / 2 - size * 0.18   # half way up the figures
+    for i, t in enumerate(texts):
         if i:
-            out.append(circle(nx + i * cw, y + h / 2, 3, fill=alpha("#6a4a22", 0.7)))
+            out.append(circle(at + CLUE_GAP * size / 2, mid, max(2.5, size * 0.08), fill=alpha("#6a4a22", 0.75)))
+            at += CLUE_GAP * size
+        tw = text_width(t, size, bold=True)
+        col = colours[i] if colours else "#2b1809"
+        out.append(T(t, at, y + h / 2 - size * 0.62, tw, size=size, color=col))
+        at += tw
     if caption:
         out.append(T(caption, x, y + h + 4, w, size=14, color=CREAM, bold=False, italic=True))
     return out
@@ -181,6 +199,15 @@ def dial_symbol(pkg, file, prefix, faces, colour, r=40):
     return name
 
 
+def clue_mark_spot(at, controls, reach, below=False):
+    """Where the lamp goes for controls on the thing itself (prop coordinates):
+    centred above the row (or below it), clear of the controls' reach."""
+    xs = [c[0] for c in controls]
+    if below:
+        return at.pt((min(xs) + max(xs)) / 2, max(c[1] for c in controls) + reach + 10 + clue_mark.H / 2)
+    return at.pt((min(xs) + max(xs)) / 2, min(c[1] for c in controls) - reach - 14 - clue_mark.H / 2)
+
+
 def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=None):
     """The closer look at a lock: a board with its mark and n dials c1..cn."""
     w = 130 + n * 108
@@ -196,6 +223,8 @@ def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=
     things.append(T(title, x, y + 68, w, size=17, color=alpha(CREAM, 0.85), bold=False, italic=True))
     things.append(T("Tap a dial to turn it", x, y + h - 36, w, size=14, color=alpha(CREAM, 0.7), bold=False))
     at.put(sym, things, **span)
+    # every dial lock waits on a clue: its lamp sits in the board's top left corner
+    clue_mark.place(sym, pkg, *at.pt(x + 36 + clue_mark.W / 2, y + 28), **span)
     for i in range(n):
         cx = (i - (n - 1) / 2) * 108
         col = colours[i] if colours else MARKS[kind]
@@ -353,6 +382,8 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
             col = lock["colours"][i] if lock.get("colours") else MARKS[kind]
             at.clip(s, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), faces, col), dx, dy, prop.dial_scale,
                     name="c%d" % (i + 1), frm=1, to=1)
+        # below the dials: the lock's own title and mark are above them
+        clue_mark.place(s, kit.pkg, *clue_mark_spot(at, prop.dials, 44 * prop.dial_scale, below=True), frm=1, to=1)
     _anim(s, at, prop, 0, 1, first, ANIM, reveal, kit)
     at.put(s, prop.draw(1), frm=fin, to=fin)
     if reveal:
@@ -360,9 +391,11 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
     return s
 
 
-def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, second_item=None, is_key=False):
+def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, second_item=None, is_key=False,
+                   gated=False):
     """a1 the first tap (clickmc), a2 the first movement, a3 the second trigger
-    (clickmc1, or hitMc for an item), a4 the second movement, a5 the end."""
+    (clickmc1, or hitMc for an item), a4 the second movement, a5 the end.
+    gated: the first tap waits on a flag, and a1 shows the clue lamp above it."""
     a3 = 2 + ANIM
     a4 = a3 + 1
     a5 = a4 + ANIM + (HOLD if second_item else 0)
@@ -370,6 +403,9 @@ def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, secon
     at = At(*CLOSE)
     at.put(s, prop.draw(0), frm=1, to=1)
     at.clip(s, first_sym, prop.socket[0], prop.socket[1], name="clickmc", frm=1, to=1)
+    if gated:
+        # below the thing that is tapped: a button's panel carries its own marks above it
+        clue_mark.place(s, kit.pkg, *at.pt(prop.socket[0], prop.socket[1] + 84), frm=1, to=1)
     _anim(s, at, prop, 0, 1, 2, ANIM)
     at.put(s, prop.draw(1), frm=a3, to=a3)
     sx, sy = prop.socket2

@@ -1,8 +1,11 @@
 // The browser front-end: loads the module, the art package and the
 // configuration, then drives the game. Animation frames advance its clock;
 // pointer events (mouse and touch), Escape and the browser's Back reach it
-// as input; the page's visibility is the app's lifecycle; the stores live in
-// localStorage; sound is Web Audio.
+// as input; the page's visibility and its orientation are the app's
+// lifecycle (held upright, the page shows how to turn the phone instead of a
+// squashed stage, and the app is in the background); the stores live in
+// localStorage; sound is Web Audio; a service worker keeps the site for
+// playing offline.
 //
 //   ?ads=simulated   the placeholder advertisements, as on the desktop
 
@@ -18,6 +21,14 @@ const DRAW = 1, EXITED = 2, HAND = 4;
 const KEY_BACK = 0, KEY_MENU = 1;
 
 const params = new URLSearchParams(location.search);
+// Each file's version (its content hash), written into the page by the build:
+// NAME?v=VERSION may be cached for good, and the service worker has it.
+const versions = (() => {
+  try { return JSON.parse(document.getElementById('site-files').textContent); } catch (e) { return {}; }
+})();
+const asset = (path) => (versions[path] ? `${path}?v=${versions[path]}` : path);
+const portrait = window.matchMedia('(orientation: portrait)');
+const installed = ['fullscreen', 'standalone'].some((m) => window.matchMedia(`(display-mode: ${m})`).matches);
 // Milliseconds since navigation started: the script running, the files
 // fetched, the game started (art parsed and checked), the first frame drawn.
 const timing = { start: performance.now(), fetched: null, started: null, firstFrame: null, frames: 0 };
@@ -34,6 +45,9 @@ let rafId = 0;
 let primaryPointer = null;
 let backArmed = false;
 let wakeLock = null;
+let active = false;    // the app is in the foreground: page shown, held sideways
+let askedFullscreen = false;
+const worker = { state: 'none', error: null };  // the service worker, for the tests
 const opened = [];     // addresses opened, for the page's tests
 
 function log(line) { console.log(`latchkey: ${line}`); }
@@ -48,12 +62,12 @@ const fetchText = async (url) => (await fetchOk(url)).text();
 async function compileModule() {
   if (WebAssembly.compileStreaming) {
     try {
-      return await WebAssembly.compileStreaming(fetchOk('latchkey.wasm'));
+      return await WebAssembly.compileStreaming(fetchOk(asset('latchkey.wasm')));
     } catch (e) {
       // a server that does not say application/wasm: compile the bytes
     }
   }
-  return WebAssembly.compile(await (await fetchOk('latchkey.wasm')).arrayBuffer());
+  return WebAssembly.compile(await (await fetchOk(asset('latchkey.wasm'))).arrayBuffer());
 }
 
 // The page's font for text, if it can come within a moment; else the
@@ -150,9 +164,14 @@ function toStage(e) {
           (e.clientY - r.top) * stage.height / Math.max(1, r.height)];
 }
 
-// A gesture: sound may start, and Back gets a history entry of its own.
-function gesture() {
+// A gesture: sound may start, and Back gets a history entry of its own. The
+// first touch on a phone also asks for the whole screen, held sideways.
+function gesture(e) {
   sound.unlock();
+  if (!askedFullscreen && e && e.pointerType === 'touch') {
+    askedFullscreen = true;
+    fullscreenSideways();
+  }
   if (!backArmed) {
     history.pushState({ latchkey: 'play' }, '');
     backArmed = true;
@@ -162,7 +181,7 @@ function gesture() {
 function onPointerDown(e) {
   if (ended || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
   e.preventDefault();
-  gesture();
+  gesture(e);
   primaryPointer = e.pointerId;
   try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
   const [x, y] = toStage(e);
@@ -218,15 +237,53 @@ function onPopState() {
 
 // --- lifecycle -------------------------------------------------------------
 
-function setVisible(shown) {
-  if (ended || !lk) return;
-  if (shown) sound.resume();
-  apply(lk.lk_visible(shown ? 1 : 0));
-  if (!shown) sound.pause();
-  else if (!rafId && !ended) rafId = requestAnimationFrame(frame);
+// The app runs while the page is on show and held sideways; hidden or
+// upright it is in the background: no frames, the level stored and paused.
+const foreground = () => document.visibilityState === 'visible' && !portrait.matches;
+
+function setActive(on) {
+  if (ended || !lk || on === active) return;
+  active = on;
+  if (on) sound.resume();
+  apply(lk.lk_visible(on ? 1 : 0));
+  if (ended) return;
+  if (!on) {
+    sound.pause();
+    if (rafId) cancelAnimationFrame(rafId);
+    rafId = 0;
+  } else if (!rafId) {
+    rafId = requestAnimationFrame(frame);
+  }
 }
 
-function onVisibility() { setVisible(document.visibilityState === 'visible'); }
+function onVisibility() { setActive(foreground()); }
+
+// The whole screen and the landscape lock, where the browser grants them
+// (after a tap, or in the installed app); refused, the rotate picture stays.
+async function fullscreenSideways() {
+  try {
+    const root = document.documentElement;
+    if (!installed && !document.fullscreenElement && document.fullscreenEnabled && root.requestFullscreen) {
+      await root.requestFullscreen({ navigationUI: 'hide' });
+    }
+  } catch (e) { /* refused */ }
+  try {
+    if (screen.orientation && screen.orientation.lock) await screen.orientation.lock('landscape');
+  } catch (e) { /* this browser does not lock: the picture asks instead */ }
+}
+
+// Offline play: the service worker keeps every file of this build.
+function registerWorker() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').then(() => {
+    worker.state = 'registered';
+    return navigator.serviceWorker.ready;
+  }).then(() => { worker.state = 'ready'; }).catch((e) => {
+    worker.state = 'failed';
+    worker.error = String(e && e.message ? e.message : e);
+    log(`offline play unavailable: ${worker.error}`);
+  });
+}
 
 async function keepAwake(on) {
   try {
@@ -245,7 +302,7 @@ async function keepAwake(on) {
 
 function openUrl(url) {
   let u;
-  try { u = new URL(url); } catch (e) { return; }
+  try { u = new URL(url, document.baseURI); } catch (e) { return; }  // the game's pages are relative to the site
   if (u.protocol !== 'http:' && u.protocol !== 'https:') return;
   opened.push(u.href);
   // An empty tab first, cut from this page, then sent on: with 'noopener'
@@ -283,6 +340,7 @@ function end() {
   keepAwake(false);
   for (const [type, fn] of listeners) (type.startsWith('window:') ? window : document)
     .removeEventListener(type.replace(/^\w+:/, ''), fn);
+  portrait.removeEventListener('change', onVisibility);
   document.title = 'Latchkey has ended';
   showMessage('Latchkey has ended', '', { href: location.pathname + location.search, text: 'Start again', id: 'restart' });
 }
@@ -290,8 +348,8 @@ function end() {
 const listeners = [
   ['window:keydown', onKeyDown],
   ['window:popstate', onPopState],
-  ['window:pagehide', () => setVisible(false)],
-  ['window:pageshow', (e) => { if (e.persisted) setVisible(true); }],
+  ['window:pagehide', () => setActive(false)],
+  ['window:pageshow', (e) => { if (e.persisted) setActive(foreground()); }],
   ['window:online', () => apply(lk.lk_network_changed())],
   ['window:offline', () => apply(lk.lk_network_changed())],
   ['document:visibilitychange', onVisibility],
@@ -302,19 +360,19 @@ const listeners = [
 async function boot() {
   const fonts = loadFonts();
   const moduleP = compileModule();
-  const pkgText = await fetchText(`${ART_DIR}/package.json`);
+  const pkgText = await fetchText(asset(`${ART_DIR}/package.json`));
   const pkg = JSON.parse(pkgText);
   if (pkg.stage) stage = { width: pkg.stage.width || 800, height: pkg.stage.height || 480 };
   const files = Array.isArray(pkg.files) ? pkg.files : [];
   const [texts, config, module] = await Promise.all([
-    Promise.all(files.map((f) => fetchText(`${ART_DIR}/${f}`))),
-    fetchText(CONFIG),
+    Promise.all(files.map((f) => fetchText(asset(`${ART_DIR}/${f}`)))),
+    fetchText(asset(CONFIG)),
     moduleP,
   ]);
 
   timing.fetched = performance.now();
   const sounds = {};
-  for (const [name, file] of Object.entries(pkg.sounds || {})) sounds[name] = `${ART_DIR}/${file}`;
+  for (const [name, file] of Object.entries(pkg.sounds || {})) sounds[name] = asset(`${ART_DIR}/${file}`);
   sound = new WebAudioSound(sounds);
 
   host = new Host({ sound, openUrl, exitApp, keepAwake, log });
@@ -350,16 +408,23 @@ async function boot() {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   for (const [type, fn] of listeners) (type.startsWith('window:') ? window : document)
     .addEventListener(type.replace(/^\w+:/, ''), fn);
+  portrait.addEventListener('change', onVisibility);
+  document.getElementById('rotate').addEventListener('click', () => fullscreenSideways());
 
   // The entry that the browser's Back pops.
   history.replaceState({ latchkey: 'base' }, '');
   history.pushState({ latchkey: 'play' }, '');
   backArmed = true;
 
-  // The first picture at once, then one per animation frame.
+  // The first picture at once, then one per animation frame while in the
+  // foreground.
+  active = true;
   apply(lk.lk_tick(performance.now()));
-  if (document.visibilityState !== 'visible') apply(lk.lk_visible(0));
-  rafId = requestAnimationFrame(frame);
+  setActive(foreground());
+  if (active && !rafId && !ended) rafId = requestAnimationFrame(frame);
+  if (installed) fullscreenSideways();
+  sound.load();
+  registerWorker();
 }
 
 // For the browser tests and the curious: the game's state, read only.
@@ -369,6 +434,8 @@ window.latchkey = {
   get sounds() { return sound ? sound.played : []; },
   get audioState() { return sound && sound.ctx ? sound.ctx.state : 'none'; },
   get ended() { return ended; },
+  get active() { return active; },
+  worker,
   probe(query) {
     if (!lk) return { error: 'not started' };
     const n = host.withText(JSON.stringify(query), (p, len) => lk.lk_probe(p, len));

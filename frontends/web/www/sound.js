@@ -13,8 +13,16 @@ export class WebAudioSound {
     this.loopSource = null;
     this.unlocked = false;
     this.played = [];  // names, for the page's tests
-    if (!this.ctx) return;
-    for (const [name, url] of Object.entries(urls)) {
+    this.urls = urls;
+    this.loading = false;
+  }
+
+  // Fetches and decodes the sounds: called once the first frame is on show,
+  // so that they do not hold the start back on a slow network.
+  load() {
+    if (!this.ctx || this.loading) return;
+    this.loading = true;
+    for (const [name, url] of Object.entries(this.urls)) {
       this.buffers.set(name, fetch(url)
         .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${url}: ${r.status}`))))
         .then((data) => this.ctx.decodeAudioData(data))
