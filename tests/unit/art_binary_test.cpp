@@ -167,6 +167,28 @@ TEST(ArtBinary, ACopyBreakingARuleOfThePackageIsRefused) {
              p.symbolName = "Root";
          },
          "contains itself"},
+        {"symbols nested far too deep",
+         [](ArtPackage& a) {
+             // Door places Deep1, which places Deep2, ... Deep150.
+             std::string prev = "Door";
+             for (int i = 1; i <= 150; ++i) {
+                 auto s = std::make_unique<Symbol>();
+                 s->name = "Deep" + std::to_string(i);
+                 s->file = a.symbols.at("Door")->file;
+                 Placement p;
+                 p.kind = Placement::Kind::Shape;
+                 p.keys.push_back({});
+                 s->placements.push_back(p);
+                 Placement& up = a.symbols.at(prev)->placements.emplace_back();
+                 up.kind = Placement::Kind::Clip;
+                 up.symbolName = s->name;
+                 up.to = a.symbols.at(prev)->frames;
+                 up.keys.push_back({});
+                 prev = s->name;
+                 a.symbols[s->name] = std::move(s);
+             }
+         },
+         "deep"},
         {"a stage at 0 fps", [](ArtPackage& a) { a.fps = 0; }, "fps"},
         {"a gradient of one stop", [](ArtPackage& a) { rootOf(a).placements[2].shapes[0].fill.stops.pop_back(); }, "two stops"},
     };
