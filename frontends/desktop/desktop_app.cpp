@@ -305,6 +305,7 @@ private:
                                         size_t(changed.x0) * 4;
             if (SDL_UpdateTexture(sdl_.texture, &r, from, renderer_.stride()) != 0) {
                 logLine(sdlError("cannot update the texture"));
+                dirty_ = false;  // tried again when something changes, not at once
                 return;
             }
         }
