@@ -495,6 +495,38 @@ namespace {
 // A band of a whole frame is at least this many pixels: below it the threads
 // cost more than they save.
 constexpr long kBandPixels = 256L * 1024;
+// What drawing one command costs beyond its pixels, in pixels' worth.
+constexpr double kCommandCost = 2000;
+
+// The rows where n bands of about equal work begin (and the frame's end):
+// each command weighs its box's width on each of its rows and a fixed part.
+std::vector<int> bandRows(const DisplayList& list, const CommandBoxes& boxes, int w, int h, int n) {
+    std::vector<double> step(size_t(h) + 1, 0.0);
+    for (size_t i = 0; i < list.cmds.size(); ++i) {
+        const DrawCmd::Op op = list.cmds[i].op;
+        if (op != DrawCmd::Op::Shape && op != DrawCmd::Op::Text) continue;
+        const PixelBox b = boxes.box[i].clamped(w, h);
+        if (b.empty()) continue;
+        const double perRow = (b.x1 - b.x0) + kCommandCost / (b.y1 - b.y0);
+        step[size_t(b.y0)] += perRow;
+        step[size_t(b.y1)] -= perRow;
+    }
+    std::vector<double> upTo(size_t(h) + 1, 0.0);  // the work of rows [0, y)
+    double row = 0;
+    for (int y = 0; y < h; ++y) {
+        row += step[size_t(y)];
+        upTo[size_t(y) + 1] = upTo[size_t(y)] + row + w * 0.25;  // the background
+    }
+    std::vector<int> rows{0};
+    for (int k = 1; k < n; ++k) {
+        const double want = upTo[size_t(h)] * k / n;
+        int y = int(std::lower_bound(upTo.begin(), upTo.end(), want) - upTo.begin());
+        y = std::clamp(y, rows.back() + 1, h - (n - k));
+        rows.push_back(y);
+    }
+    rows.push_back(h);
+    return rows;
+}
 
 }  // namespace
 
@@ -625,7 +657,8 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
         } else {
             for (int i = 0; i < n; ++i) band(size_t(i));
             if (!pool_) pool_ = std::make_unique<Pool>(threads() - 1);
-            pool_->run(n, [&](int i) { drawPart(*bands_[size_t(i)], {0, h * i / n, w, h * (i + 1) / n}); });
+            const std::vector<int> rows = bandRows(list, boxes, w, h, n);
+            pool_->run(n, [&](int i) { drawPart(*bands_[size_t(i)], {0, rows[size_t(i)], w, rows[size_t(i) + 1]}); });
         }
     } else {
         for (const PixelBox& r : region) drawPart(band(0), r.clamped(w, h));
