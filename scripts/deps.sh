@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  # cwebp: the walkthrough pages' pictures as WebP
+  webp
 )
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
