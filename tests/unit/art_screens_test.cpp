@@ -2,7 +2,9 @@
 // state by its labels alone (no play), and checked by their pixels where an
 // art fault once showed: a preview spilling out of its frame, furniture under
 // an arrow, a fitted part not drawn, a lid over a close-up's border, a knob
-// off its dome, a torch in two pieces, slats floating off the stage.
+// off its dome, a torch in two pieces, slats floating off the stage, a
+// pendulum hidden behind a drawer, a hint over a parcel's edge, a clue's mark
+// run into its boxes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,6 +53,7 @@ bool paper(const Rgb& c) { return c.luma() > 190; }
 bool notRed(const Rgb& c) { return c.r < c.g + 50; }
 bool notWood(const Rgb& c) { return c.r < c.b + 20; }  // the vault's blue-grey stone, not pale wood
 bool polishedMetal(const Rgb& c) { return c.luma() > 140; }  // not the dark wall through the glass
+bool unlit(const Rgb& c) { return c.luma() < 60; }  // none of the clue's glowing paint
 
 std::vector<Screen> screens() {
     return {
@@ -75,6 +78,16 @@ std::vector<Screen> screens() {
         {"L3DomeKnobSitsOnTheDome", "Level3Clip",
          {{"", "a3"}, {"InWind", "empty"}, {"Clip3/m4", "a2"}, {"Clip3/m4/m4_1", "a1"}},
          {{445, 128, "the brass knob on the dome's crown", polishedMetal}}},
+        {"L2HungPendulumSwingsAboveTheDrawer", "Level2Clip",
+         {{"", "a1"}, {"InWind", "empty"}, {"Clip1/m7", "a2"}, {"Clip1/m7/m7_1", "a3"}},
+         {{450, 328, "the pendulum's brass bob, swinging above the drawer", polishedMetal}}},
+        {"L3ParcelHintStaysOnThePaper", "Level3Clip",
+         {{"", "a3"}, {"InWind", "a4"}, {"InWind/in_4", "a1"}},
+         {{380, 366, "the paper left of the hint, not the parcel's bottom edge", paper},
+          {510, 366, "the paper right of the hint, not the parcel's bottom edge", paper}}},
+        {"L3WellCluesStarKeepsClearOfItsBoxes", "Level3Clip",
+         {{"", "a3"}, {"InWind", "empty"}, {"Clip3/m1", "a2"}, {"Clip3/m1/m1_1", "a3"}},
+         {{372, 210, "the dark well between the star and its first box", unlit}}},
     };
 }
 
