@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
     app.add_option("--ads", windowAds, "Ad networks in the window: none (default) or simulated")
         ->check(CLI::IsMember({"none", "simulated"}));
 
+    std::string recordPath;
+    app.add_option("--record", recordPath, "Write the session down as a script in FILE.lks as it is played "
+                                           "(the records it starts from go beside it)");
+
     CLI::App* run = app.add_subcommand("run-script", "Play scripts without a window");
     run->fallthrough();
     lk::ScriptOptions scripts;
@@ -132,5 +136,7 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.configPath = configPath.empty() ? lk::defaultConfigPath(exeDir()) : configPath;
     options.ads = lk::parseAdsMode(windowAds).value_or(lk::AdsMode::None);
+    options.recordPath = recordPath;
+    options.version = lk::kVersionText;
     return lk::runDesktop(std::move(pkg), options);
 }

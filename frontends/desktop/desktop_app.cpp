@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/game.h"
 #include "app/app_config.h"
 #include "frontends/desktop/desktop_keys.h"
+#include "frontends/desktop/desktop_recording.h"
 #include "frontends/desktop/desktop_services.h"
 #include "frontends/desktop/desktop_start.h"
 #include "platform/linux/linux_network.h"
@@ -82,8 +84,9 @@ bool sameList(const DisplayList& a, const DisplayList& b) {
 
 class DesktopLoop {
 public:
-    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network)
-        : sdl_(sdl), game_(game), services_(services), network_(network) {
+    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network,
+                DesktopRecording* recording)
+        : sdl_(sdl), game_(game), services_(services), network_(network), recording_(recording) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
         stageW_ = game.runtime().art().stageWidth;
@@ -108,10 +111,13 @@ public:
             const Micros dt = Micros((now - last) * 1'000'000 / freq);
             last = now;
             clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep);
-            game_.runtime().advanceTo(clock);
+            advanceClock(clock);
             logScreen();
             services_.browser().reap();
-            if (network_.pollChanged(SDL_GetTicks64())) game_.networkChanged();
+            if (network_.pollChanged(SDL_GetTicks64())) {
+                if (recording_) recording_->networkChanged();
+                game_.networkChanged();
+            }
 
             if (game_.runtime().framesShown() != drawnFrame_ || dirty_) {
                 draw();
@@ -122,6 +128,19 @@ public:
     }
 
 private:
+    // While recording, the clock moves in whole display frames only, so that
+    // every event falls on a frame's time and a script's frame waits replay
+    // the session exactly; it may fall up to a frame behind the real clock.
+    void advanceClock(Micros clock) {
+        Runtime& rt = game_.runtime();
+        if (!recording_) {
+            rt.advanceTo(clock);
+            return;
+        }
+        while (!finished() && rt.nextFrameTime() <= clock) rt.advanceTo(rt.nextFrameTime());
+        recording_->recorder().clockMoved();
+    }
+
     bool finished() const {
         return closed_ || game_.exited() || services_.lifecycle().exitRequested();
     }
@@ -357,6 +376,7 @@ private:
     Game& game_;
     DesktopServices& services_;
     LinuxNetwork& network_;
+    DesktopRecording* recording_;  // null when not recording
     CairoRasterizer rasterizer_;
     DisplayList list_, shown_;  // being built, and last shown
     int stageW_ = 800, stageH_ = 480;
@@ -388,6 +408,20 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     if (!config.config) {
         logLine(config.error);
         return 1;
+    }
+    // The recording's file is made before the window opens: a path that
+    // cannot be written stops the start.
+    LinuxNetwork network;
+    std::unique_ptr<DesktopRecording> recording;
+    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    if (!options.recordPath.empty()) {
+        recording = std::make_unique<DesktopRecording>();
+        const std::string why = recording->open(
+            {options.recordPath, dataDir, options.version, options.ads, art->fps}, network);
+        if (!why.empty()) {
+            logLine(why);
+            return 1;
+        }
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         const std::string why = openDisplay();
@@ -425,14 +459,16 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     DesktopServices services;
     services.setSound(makeDesktopSound(art->sounds));
     services.lifecycle().keepAwake(true);
-    LinuxNetwork network;
     Services s = services.services();
-    s.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    s.network = &network;
+    s.dataDir = dataDir;
+    s.network = recording ? static_cast<NetworkService*>(&recording->network()) : &network;
     s.ads = options.ads;
     Game game(std::move(art), s, *config.config);
     game.start();
-    return DesktopLoop(sdl, game, services, network).run();
+    if (recording) recording->attach(game);
+    const int status = DesktopLoop(sdl, game, services, network, recording.get()).run();
+    if (recording) recording->finish();
+    return status;
 }
 
 }  // namespace lk
