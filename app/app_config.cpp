@@ -1,16 +1,21 @@
 #include "app/app_config.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/runtime/bounded_json.h"
+#include "platform/runtime/file_read.h"
 
 namespace lk {
 
 namespace {
 
 using json = nlohmann::json;
+
+// The real file is under a kilobyte and nests two deep.
+constexpr size_t kMaxConfigBytes = 1 << 20;
+constexpr int kMaxConfigDepth = 16;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -108,6 +113,21 @@ bool isHttpAddress(std::string_view url) {
     return isHostName(rest.substr(0, end));
 }
 
+bool isGamePage(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.size() < 6 || path.substr(path.size() - 5) != ".html") return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") return false;
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string AppConfig::privacyPageUrl() const {
     if (privacyHost.empty()) return {};
     return "https://" + privacyHost + "/page/privacy-policy.html";
@@ -115,9 +135,11 @@ std::string AppConfig::privacyPageUrl() const {
 
 AppConfigResult parseAppConfig(std::string_view text, const std::string& source) {
     AppConfigResult out;
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    std::string why;
+    bool tooDeep = false;
+    const json doc = parseBoundedJson(text, kMaxConfigDepth, why, &tooDeep);
     if (doc.is_discarded()) {
-        out.error = source + ": not valid JSON";
+        out.error = source + (tooDeep ? ": " + why : ": not valid JSON");
         return out;
     }
     if (!doc.is_object()) {
@@ -135,8 +157,10 @@ AppConfigResult parseAppConfig(std::string_view text, const std::string& source)
     const char* const levels[] = {"level1", "level2", "level3"};
     for (int n = 1; n <= 3; ++n) {
         c.WalkIdArr[size_t(n)] = r.text("walkthroughs", levels[n - 1]);
-        if (!r.failed() && !isHttpAddress(c.WalkIdArr[size_t(n)]))
-            r.fail(std::string("walkthroughs.") + levels[n - 1], "must be an http or https address");
+        const std::string& url = c.WalkIdArr[size_t(n)];
+        if (!r.failed() && !isHttpAddress(url) && !isGamePage(url))
+            r.fail(std::string("walkthroughs.") + levels[n - 1],
+                   "must be an http or https address, or a page of the game's own (assets/walkthrough/level1.html)");
     }
     c.privacyHost = r.text("privacyPolicyHost");
     if (!r.failed() && !isHostName(c.privacyHost))
@@ -150,15 +174,13 @@ AppConfigResult parseAppConfig(std::string_view text, const std::string& source)
 }
 
 AppConfigResult loadAppConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (const FileRead r = readRegularFile(path, kMaxConfigBytes, text, why); r != FileRead::Ok) {
         AppConfigResult out;
-        out.error = path + ": cannot read the configuration";
+        out.error = path + ": cannot read the configuration" + (r == FileRead::Missing ? "" : ": " + why);
         return out;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseAppConfig(ss.str(), path);
+    return parseAppConfig(text, path);
 }
 
 std::string defaultConfigPath(const std::string& exeDir) {

@@ -45,4 +45,11 @@ std::string defaultConfigPath(const std::string& exeDir);
 // characters.
 bool isHttpAddress(std::string_view url);
 
+// True for the address of a page that ships with the game, relative to the
+// game's own folder ("assets/walkthrough/level1.html"): plain names joined by
+// "/", no scheme, no leading "/", no "." or ".." step, ending in ".html". The
+// browser build opens it relative to its site, the desktop from the folder
+// beside the binary.
+bool isGamePage(std::string_view path);
+
 }  // namespace lk

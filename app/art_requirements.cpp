@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "engine/art_needs.h"
+#include "engine/feedback.h"
 #include "engine/rule_art_needs.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
@@ -51,6 +52,7 @@ const std::vector<ArtRequirement> kLevelPages = {
     {"StartPage:rateBtn",                  {},              Kind::Clip},
     {"StartPage:loadbtn",                  {},              Kind::Clip},
     {"StartPage:sizetxt",                  {},              Kind::Text},
+    {"StartPage:roomPreview",              {},              Kind::Clip},
     {"FinalPage:total_txt",                {},              Kind::Text},
     {"FinalPage:again_btn",                {},              Kind::Clip},
     {"FinalPage:HOME_BTN",                 {},              Kind::Clip},
@@ -96,6 +98,15 @@ std::vector<ArtRequirement> gameArtRequirements() {
                 out.push_back({base + "/a" + std::to_string(room) + ":" + r.path, r.labels, r.kind});
         for (const ArtRequirement& r : level.extra) out.push_back({base + "/" + r.path, r.labels, r.kind});
     }
+    return out;
+}
+
+std::string missingGameSounds(const ArtPackage& art) {
+    std::vector<std::string> names = {"Button", "bgSound"};
+    for (const char* effect : effects::kAll) names.push_back(effect);
+    std::string out;
+    for (const std::string& name : names)
+        if (!art.sounds.count(name)) out += (out.empty() ? "" : "\n") + std::string("package.json: no sound '") + name + "'";
     return out;
 }
 

@@ -98,7 +98,7 @@ void Game::networkChanged() {
 void Game::quit() {
     tell({.kind = GameEvent::Kind::Quit});
     if (!shell_) return;
-    runtime_->dispatch([&] { shell_->ETween2(); });
+    runtime_->dispatch([&] { shell_->ETween2(MainClass::StoreMoment::WindowClosed); });
     afterEvent();
 }
 
@@ -179,7 +179,9 @@ std::string Game::storeState(const std::string& name) const {
     bool plain = !name.empty();
     for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!plain || services_.dataDir.empty()) return "empty";
-    return LocalStore(services_.dataDir, name).hasData() ? "saved" : "empty";
+    const LocalStore store(services_.dataDir, name);
+    if (!store.unreadable().empty()) return "unreadable";
+    return store.hasData() ? "saved" : "empty";
 }
 
 }  // namespace lk

@@ -112,8 +112,10 @@ public:
     std::optional<int> levelComplete(int room, int spot) const;  // COMPLETE_ARRn
     std::optional<std::vector<int>> levelInventory() const;      // GAME_Arr, newest first
     std::optional<int> levelSelected() const;                    // the selected item; 0 for none
-    // A local store in the data folder: "saved" when it holds a record, else
-    // "empty" (also for a record the store has to move aside as damaged).
+    // A local store in the data folder: "saved" when it holds a record,
+    // "unreadable" when a record is there that cannot be read (it is left
+    // alone), else "empty" (also for a record the store has to move aside
+    // as damaged).
     std::string storeState(const std::string& name) const;
 
     // The simulated ad networks, when the game runs with them; else null.
@@ -141,5 +143,8 @@ private:
 
 // What the game's code relies on in the art, checked at start-up.
 std::vector<ArtRequirement> gameArtRequirements();
+// The sounds the game plays that the package lacks, one line each; "" when
+// it has them all.
+std::string missingGameSounds(const ArtPackage& art);
 
 }  // namespace lk

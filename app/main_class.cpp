@@ -588,7 +588,7 @@ void MainClass::handleDeactivate() {
         MAINLOADMC_->stop();
     }
     if (shows(GAME_MC, "a5")) {
-        if (LevelBase* level = openLevel()) level->SAVE_FUN();
+        storeLevelRecords(StoreMoment::Deactivated);
         sound().stopAll();
     }
 }
@@ -642,9 +642,7 @@ void MainClass::ETween1() {
         MAINLOADMC_->stop();
     }
     freezeLevelEnd();
-    if (shows(GAME_MC, "a5")) {
-        if (LevelBase* level = openLevel()) level->SAVE_FUN();
-    }
+    storeLevelRecords(StoreMoment::ExitDialog);
     isBackground = true;
     GAME_DEACTIVE = true;
     sound().stopAll();
@@ -657,7 +655,7 @@ void MainClass::ETween1() {
     enableButton(dialog->child("exNo"), "ETween3", [this] { ETween3(); });
 }
 
-void MainClass::ETween2() {
+void MainClass::ETween2(StoreMoment moment) {
     isBackground = false;
     onLoaderStart = false;
     BackPressed = false;
@@ -665,11 +663,7 @@ void MainClass::ETween2() {
         if (ClipPtr yes = dialog->child("exYes")) yes->removeTap("ETween2");
         dialog->setPosition(0, kPanelHiddenY);
     }
-    if (shows(GAME_MC, "a5")) {
-        for (LevelBase* level : {static_cast<LevelBase*>(Obj1.get()), static_cast<LevelBase*>(Obj2.get()),
-                                 static_cast<LevelBase*>(Obj3.get())})
-            if (level) level->SAVE_FUN();
-    }
+    storeLevelRecords(moment);
     exitApp();
 }
 
@@ -692,6 +686,43 @@ void MainClass::ETween3() {
         if (ClipPtr no = dialog->child("exNo")) no->removeTap("ETween3");
         dialog->setPosition(0, kPanelHiddenY);
     }
+}
+
+// --- storing the levels ------------------------------------------------------------------
+
+const char* MainClass::storeMomentName(StoreMoment moment) {
+    switch (moment) {
+        case StoreMoment::HomeYes: return "Home, Yes";
+        case StoreMoment::NoConnectionOk: return "no connection, OK";
+        case StoreMoment::Deactivated: return "the app went to the background";
+        case StoreMoment::ExitDialog: return "the exit dialog opened";
+        case StoreMoment::ExitConfirmed: return "the exit was confirmed";
+        case StoreMoment::WindowClosed: return "the window was closed";
+    }
+    return "";
+}
+
+bool MainClass::storeLevelRecords(StoreMoment moment, LevelBase* level) {
+    std::vector<LevelBase*> levels;
+    switch (moment) {
+        case StoreMoment::HomeYes:
+        case StoreMoment::NoConnectionOk:
+            levels.push_back(level);
+            break;
+        case StoreMoment::Deactivated:
+        case StoreMoment::ExitDialog:
+            // Only the game screen has a level to keep.
+            if (shows(GAME_MC, "a5")) levels.push_back(openLevel());
+            break;
+        case StoreMoment::ExitConfirmed:
+        case StoreMoment::WindowClosed:
+            if (shows(GAME_MC, "a5")) levels = {Obj1.get(), Obj2.get(), Obj3.get()};
+            break;
+    }
+    bool all = true;
+    for (LevelBase* l : levels)
+        if (l) all = l->SAVE_FUN(storeMomentName(moment)) && all;
+    return all;
 }
 
 // --- network changes ------------------------------------------------------------------

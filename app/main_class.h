@@ -106,6 +106,22 @@ public:
     void ADS_SUBCLIP_3();
     void ADS_SUBCLIP_4();
 
+    // --- storing the levels -----------------------------------------------------
+    // The moments a level's record is written.
+    enum class StoreMoment {
+        HomeYes,         // the Home panel's Yes: the level given
+        NoConnectionOk,  // the no-connection pop-up's OK: the level given
+        Deactivated,     // the app went to the background: the open level
+        ExitDialog,      // the Back key opened the exit dialog: the open level
+        ExitConfirmed,   // the exit dialog's Yes: every level object
+        WindowClosed,    // the window was closed: every level object
+    };
+    static const char* storeMomentName(StoreMoment moment);
+    // Writes the records the moment concerns (only while the game screen is
+    // shown, for the shell's own moments). True when every one was written;
+    // a failed write is logged once by the store and does not count.
+    bool storeLevelRecords(StoreMoment moment, LevelBase* level = nullptr);
+
     // --- operations the levels use ------------------------------------------
     void Level_next();
     void playSound(const std::string& name);
@@ -153,7 +169,7 @@ public:
     void onResume();
     void ExitAdFun();
     void ETween1();
-    void ETween2();
+    void ETween2(StoreMoment moment = StoreMoment::ExitConfirmed);
     void ETween3();
 
     // --- network changes --------------------------------------------------------

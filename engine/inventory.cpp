@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/main_class.h"
+#include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 
@@ -81,6 +82,7 @@ void LevelBase::S_CLIP_FUN(Clip* picture) {
     picture->setButtonMode(false);
     picture->removeTap("S_CLIP_FUN");
     OBJECTTAKE_ARR[size_t(n)][1] = 1;
+    playEffect(effects::kPickup);
     IN_WIN_OBJ_FUN();
     DisabledFunc();
     GAME_Arr.insert(GAME_Arr.begin(), n);

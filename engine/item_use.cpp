@@ -1,6 +1,8 @@
 // Using the selected item on an armed target: one target at a time, which a
-// tap with the item it waits for plays on; anything else does nothing.
+// tap with the item it waits for plays on; another item is refused (a "no"
+// that changes nothing).
 #include "engine/clip_ops.h"
+#include "engine/feedback.h"
 #include "engine/level_base.h"
 
 namespace lk {
@@ -21,7 +23,13 @@ Handler LevelBase::HitCheckFun(int item, const ClipPtr& target) {
 }
 
 void LevelBase::HitProcessFun(int item, const ClipPtr&) {
-    if (!HIT_PARENT_CLIP || item < 1 || selectedItem() != item) return;
+    if (!HIT_PARENT_CLIP || item < 1) return;
+    if (const int held = selectedItem(); held != item) {
+        // Nothing selected is no try; another item is refused as it stays selected.
+        if (held) refuseItem(HIT_PARENT_CLIP);
+        return;
+    }
+    playEffect(effects::kSolve);
     OBJECT_SPLICE_FUN(item);
     ClipPtr target = std::move(HIT_PARENT_CLIP);
     clearArmedTarget();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/main_class.h"
+#include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "platform/services/local_store.h"
 
@@ -113,13 +114,17 @@ void LevelBase::START_PAGE_FUN() {
     const bool loaded = storeHasData() && LOAD_FUN();
     ClipPtr load = kid("loadbtn");
     if (!load) return;
-    if (loaded && CFRAME >= 1 && !levelEndFlag()) {
+    const bool resumable = loaded && CFRAME >= 1 && !levelEndFlag();
+    if (resumable) {
         load->gotoAndStop(1);
         enableButton(load, "LOADBTN_FUN", [this] { LOADBTN_FUN(); });
     } else {
         load->gotoAndStop(2);
         disableButton(load, "LOADBTN_FUN");
     }
+    // The page pictures the room Continue goes on in, or the first room.
+    if (ClipPtr preview = kid("roomPreview"))
+        preview->gotoAndStop(resumable && CFRAME <= preview->totalFrames() ? CFRAME : 1);
 }
 
 void LevelBase::PLAYBTN_FUN() {
@@ -193,7 +198,7 @@ void LevelBase::timerFun() {
 
 void LevelBase::gametimer() {
     if (!ticksCount()) return;
-    Score += kScorePerSecond;
+    Score = Score > kMaxScore - kScorePerSecond ? kMaxScore : Score + kScorePerSecond;
     setText(kid("Scoretxt"), std::to_string(Score));
 }
 
@@ -230,6 +235,9 @@ void LevelBase::FINAL_PAGE_FUN() {
     clearStore();
     stopTimer(scoreTimer_);
     MAIN.sound().stopAll();
+    // The shell comes here on more than one path; the page is greeted once.
+    if (fanfareDue_) playEffect(effects::kFanfare);
+    fanfareDue_ = false;
     enableButton(kid("again_btn"), "AGAINBTN_FUN", [this] { AGAINBTN_FUN(); });
     enableButton(kid("HOME_BTN"), "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
     enableButton(kid("HomeMc/hmeYesBtn"), "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
@@ -241,6 +249,7 @@ void LevelBase::FINAL_PAGE_FUN() {
 // Again and Next Level both leave the level as a fresh one: reset tables,
 // full countdown, no score, an empty store, no score timer, silence.
 void LevelBase::startOver() {
+    fanfareDue_ = true;
     RESET_FUN();
     TIMECNT = kCountdownStart;
     Score = 0;

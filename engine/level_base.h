@@ -22,6 +22,9 @@ class LevelBase {
 public:
     static constexpr int kCountdownStart = 480;  // seconds
     static constexpr int kScorePerSecond = 7;
+    // The score stops growing here (some 4 years of play); the record
+    // accepts no more, so a loaded score can always be added to.
+    static constexpr int kMaxScore = 999999999;
     static constexpr int kTickMs = 1000;
 
     LevelBase(MainClass& main, ClipPtr levelClip, const LevelContent& content);
@@ -114,7 +117,13 @@ public:
     // True when the stored record was taken over; a record that cannot be
     // used is moved aside instead and the store is empty afterwards.
     bool LOAD_FUN();
-    void SAVE_FUN();
+    // Writes the record now; `occasion` (the moment, "home", "deactivated")
+    // goes into the log line of a failed write. False when nothing was
+    // written (no data folder, a failed write, an unreadable record).
+    bool SAVE_FUN(std::string_view occasion = {});
+    // The stored record is there but cannot be read: this level neither
+    // offers Continue nor saves over it.
+    bool storeUnreadable() const;
 
     // --- state tables (engine/level_state.cpp) -----------------------------
     const LevelContent& content() const { return content_; }
@@ -176,6 +185,14 @@ public:
     void EnabledFunc();
     void DisabledFunc();
 
+    // --- feedback on a try (engine/feedback.cpp) ----------------------------
+    // A sound of the game's answers (engine/feedback.h), under the effects switch.
+    void playEffect(const char* name);
+    // A target that does not take the selected item (or not yet): "no", and
+    // the target drawn shaken for a moment. The selection and every table,
+    // label, lock and timer of the game stay as they are.
+    void refuseItem(const ClipPtr& target);
+
     // Stops every timer of the level (on release, before the object goes).
     void stopTimers();
 
@@ -208,6 +225,7 @@ protected:
     std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]
 
 private:
+    bool fanfareDue_ = true;  // the level-complete page has not yet played its fanfare
     void restartCountdown();
     void stopTimer(Runtime::TimerId& id);
 

@@ -80,7 +80,7 @@ void LevelBase::HOME_NO_FUN() {
 void LevelBase::HOME_YES_FUN() {
     playSound1("Button");
     MAIN.sound().stopAll();
-    SAVE_FUN();
+    MAIN.storeLevelRecords(MainClass::StoreMoment::HomeYes, this);
     setVisible(kid("HomeMc"), false);
     MAIN.HOME_PRESSED = false;
     MAIN.GAME_STARTED = false;
@@ -161,7 +161,7 @@ void LevelBase::isConnectionOn() {
 // The pop-up's only way on is to leave; the level is kept for next time.
 void LevelBase::okBtnFun() {
     playSound1("Button");
-    SAVE_FUN();
+    MAIN.storeLevelRecords(MainClass::StoreMoment::NoConnectionOk, this);
     MAIN.exitApp();
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "engine/feedback.h"
 #include "engine/level_base.h"
 #include "engine/patterns_press.h"
 
@@ -196,6 +197,7 @@ struct SpotPatterns {
         if (!dial) return;
         const int faces = p.faces > 0 ? p.faces : dial->totalFrames();
         dial->gotoAndStop(dial->currentFrame() >= faces ? 1 : dial->currentFrame() + 1);
+        L.playEffect(effects::kTick);
         bool open = true;
         for (int g : p.gate) open = open && L.flag(g);
         for (int i = 1; i <= p.dials && open; ++i) {
@@ -203,6 +205,7 @@ struct SpotPatterns {
             open = c && size_t(i - 1) < p.solution.size() && c->currentFrame() == p.solution[size_t(i - 1)];
         }
         if (!open) return;  // a wrong combination is not reported
+        L.playEffect(effects::kSolve);
         for (int i = 1; i <= p.dials; ++i) disableButton(in->child(num("c", i)), "DIAL_FUN");
         L.DisabledFunc();
         if (p.usesUp) L.OBJECT_SPLICE_FUN(p.usesUp);
@@ -279,6 +282,7 @@ struct SpotPatterns {
         });
         door->bindLabel("a2", [&L, O] {
             L.DisabledFunc();
+            if (!L.flag(O)) L.playEffect(effects::kDoor);
             L.setFlag(O);
             L.MAIN.LevelCompletbg = true;
             setVisible(L.kid("LeftBtn"), false);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/clip_ops.h"
+#include "engine/feedback.h"
 #include "engine/level_base.h"
 
 namespace lk {
@@ -90,6 +91,7 @@ struct Puzzle {
     void press(const std::weak_ptr<Clip>& weak, Clip* b, int k, const std::shared_ptr<PressCount>& n) const {
         ClipPtr in = weak.lock();
         if (!in) return;
+        L.playEffect(effects::kTick);
         n->last = b->shared_from_this();
         if (p.latch) {
             b->gotoAndStop(2);
@@ -106,6 +108,7 @@ struct Puzzle {
         const int len = int(p.order.size());
         if (n->presses <= len && p.order[size_t(n->presses - 1)] == k && gateOpen()) n->correct += 1;
         if (n->correct != len || n->presses != len) return;  // a wrong order is not reported
+        L.playEffect(effects::kSolve);
         for (int i = 1; i <= p.buttons; ++i) disableButton(in->child(button(i)), kPressKey);
         L.setFlag(d.flag);
         L.DisabledFunc();

@@ -5,14 +5,20 @@
 // by hand, cut short by a full disk or left by another version must not put
 // the level into a state no play can reach (a room that does not exist, an
 // item held twice). Such a record is moved aside, and the start page offers
-// no Continue.
+// no Continue. Every number is checked against its range before it is
+// narrowed, and the values that grow in play (the score) have a ceiling that
+// the record's range shares, so no arithmetic on a loaded value overflows.
+#include "engine/record.h"
+
 #include <climits>
+#include <map>
 #include <set>
 
 #include "app/main_class.h"
 #include "engine/level_base.h"
 #include "engine/level_state.h"
 #include "platform/services/local_store.h"
+#include "platform/services/log.h"
 
 namespace lk {
 
@@ -22,10 +28,36 @@ using json = nlohmann::json;
 
 constexpr int kMaxDepth = 100000;  // a spot's depth among its siblings
 
-// Reads the record's keys, remembering the first thing wrong.
+// What the record holds, checked, before it replaces the level's tables.
+struct Record {
+    int GME_TOPCOUNT = 0, GME_ID = 0, CFRAME = 0, GAME_Total = 0, TIMECNT = 0, Score = 0;
+    std::vector<int> GAME_Arr;
+    std::vector<std::array<int, 4>> BTN_Array;
+    std::vector<std::array<std::string, 4>> Btn_Nav_Array;
+    std::vector<std::vector<int>> COMPLETE_ARR;
+    std::vector<int> GME_IN_WIN_ARR;
+    std::vector<LevelBase::CloseUpContents> GME_IN_WIN_OBJ_ARR;
+    std::vector<std::array<int, 2>> OBJECTTAKE_ARR;
+    std::vector<int> HIT_ARR;
+    std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;
+};
+
+std::string show(const json& v) {
+    std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
+    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
+
+// Checks stored values against the level's content, remembering the first
+// thing wrong.
 class Reader {
 public:
-    explicit Reader(const LocalStore& store) : store_(store) {}
+    explicit Reader(const LevelContent& c)
+        : c(c), rooms(c.rooms()), items(c.items), windows(int(c.windows.size())) {}
+
+    const LevelContent& c;
+    const int rooms, items, windows;
+    Record rec;
+
     const std::string& why() const { return why_; }
     bool ok() const { return why_.empty(); }
 
@@ -34,17 +66,7 @@ public:
         return false;
     }
 
-    const json* key(const std::string& name) {
-        const json* v = store_.get(name);
-        if (!v) fail(name + " is missing");
-        return v;
-    }
-
-    static std::string show(const json& v) {
-        std::string s = v.dump();
-        return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-    }
-
+    // A whole number in lo..hi. A wider one is refused before it is narrowed.
     bool integer(const json& v, long long lo, long long hi, int& out, const std::string& what) {
         if (!v.is_number_integer()) return fail(what + " is " + show(v) + ", not a whole number");
         const long long n = v.is_number_unsigned() ? (v.get<unsigned long long>() > (unsigned long long)LLONG_MAX
@@ -56,11 +78,6 @@ public:
                         std::to_string(hi));
         out = int(n);
         return true;
-    }
-
-    bool integerKey(const std::string& name, long long lo, long long hi, int& out) {
-        const json* v = key(name);
-        return v && integer(*v, lo, hi, out, name);
     }
 
     // A numbered list: `size` entries after the "" placeholder at index 0.
@@ -81,168 +98,16 @@ public:
         return true;
     }
 
+    bool list(const json& v, const std::string& what) { return v.is_array() || fail(what + " is not a list"); }
+
 private:
-    const LocalStore& store_;
     std::string why_;
 };
-
-// What the record holds, checked, before it replaces the level's tables.
-struct Record {
-    int GME_TOPCOUNT = 0, GME_ID = 0, CFRAME = 0, GAME_Total = 0, TIMECNT = 0, Score = 0;
-    std::vector<int> GAME_Arr;
-    std::vector<std::array<int, 4>> BTN_Array;
-    std::vector<std::array<std::string, 4>> Btn_Nav_Array;
-    std::vector<std::vector<int>> COMPLETE_ARR;
-    std::vector<int> GME_IN_WIN_ARR;
-    std::vector<LevelBase::CloseUpContents> GME_IN_WIN_OBJ_ARR;
-    std::vector<std::array<int, 2>> OBJECTTAKE_ARR;
-    std::vector<int> HIT_ARR;
-    std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;
-};
-
-std::string roomKey(const char* table, int room) { return table + std::to_string(room); }
 
 bool isRoomLabel(const std::string& s, int rooms) {
     for (int r = 1; r <= rooms; ++r)
         if (s == "a" + std::to_string(r)) return true;
     return false;
-}
-
-bool readRecord(const LocalStore& store, const LevelContent& c, Record& rec, std::string& why) {
-    Reader in(store);
-    const int rooms = c.rooms(), items = c.items, windows = int(c.windows.size());
-
-    in.integerKey("CFRAME", 0, rooms, rec.CFRAME);
-    in.integerKey("GME_TOPCOUNT", 0, c.spotsIn(rec.CFRAME), rec.GME_TOPCOUNT);
-    in.integerKey("GME_ID", 0, kMaxDepth, rec.GME_ID);
-    in.integerKey("GAME_Total", items, items, rec.GAME_Total);
-    in.integerKey("TIMECNT", 1, LevelBase::kCountdownStart, rec.TIMECNT);
-    in.integerKey("Score", 0, INT_MAX, rec.Score);
-
-    if (const json* v = in.key("OBJECTTAKE_ARR"); v && in.numbered(*v, items, "OBJECTTAKE_ARR")) {
-        rec.OBJECTTAKE_ARR.assign(size_t(items + 1), {0, 0});
-        for (int n = 1; n <= items && in.ok(); ++n) {
-            const json& row = (*v)[size_t(n)];
-            const std::string what = "OBJECTTAKE_ARR[" + std::to_string(n) + "]";
-            if (in.numbered(row, 1, what)) in.integer(row[1], 0, 1, rec.OBJECTTAKE_ARR[size_t(n)][1], what + "[1]");
-        }
-    }
-    if (const json* v = in.key("HIT_ARR")) in.flags(*v, c.flags, rec.HIT_ARR, "HIT_ARR");
-
-    if (const json* v = in.key("GAME_Arr"); v && in.ok()) {
-        if (!v->is_array()) {
-            in.fail("GAME_Arr is not a list");
-        } else {
-            std::set<int> seen;
-            for (size_t i = 0; i < v->size() && in.ok(); ++i) {
-                int n = 0;
-                const std::string what = "GAME_Arr[" + std::to_string(i) + "]";
-                if (!in.integer((*v)[i], 1, items, n, what)) break;
-                if (!seen.insert(n).second) in.fail("item " + std::to_string(n) + " is held twice in GAME_Arr");
-                else if (rec.OBJECTTAKE_ARR[size_t(n)][1] != 1)
-                    in.fail("item " + std::to_string(n) + " is held but was never picked up");
-                rec.GAME_Arr.push_back(n);
-            }
-        }
-    }
-
-    if (const json* v = in.key("ARROW_BTN_ARRAY"); v && !v->is_array()) in.fail("ARROW_BTN_ARRAY is not a list");
-
-    if (const json* v = in.key("BTN_Array"); v && in.numbered(*v, rooms, "BTN_Array")) {
-        rec.BTN_Array.assign(size_t(rooms + 1), {0, 0, 0, 0});
-        for (int r = 1; r <= rooms && in.ok(); ++r) {
-            const json& row = (*v)[size_t(r)];
-            const std::string what = "BTN_Array[" + std::to_string(r) + "]";
-            if (!row.is_array() || row.size() != 4) {
-                in.fail(what + " is not four arrows");
-                break;
-            }
-            for (size_t i = 0; i < 4; ++i) in.integer(row[i], 0, 1, rec.BTN_Array[size_t(r)][i], what);
-        }
-    }
-
-    if (const json* v = in.key("Btn_Nav_Array"); v && in.numbered(*v, rooms, "Btn_Nav_Array")) {
-        rec.Btn_Nav_Array.assign(size_t(rooms + 1), {"", "", "", ""});
-        for (int r = 1; r <= rooms && in.ok(); ++r) {
-            const json& row = (*v)[size_t(r)];
-            const std::string what = "Btn_Nav_Array[" + std::to_string(r) + "]";
-            if (!row.is_array() || row.size() != 4) {
-                in.fail(what + " is not four arrows");
-                break;
-            }
-            for (size_t i = 0; i < 4; ++i) {
-                const json& to = row[i];
-                if (to.is_string() && isRoomLabel(to.get_ref<const std::string&>(), rooms))
-                    rec.Btn_Nav_Array[size_t(r)][i] = to.get<std::string>();
-                else if (!(to.is_number_integer() && to.get<long long>() == 0))
-                    in.fail(what + " leads to " + Reader::show(to) + ", not a room");
-            }
-        }
-    }
-
-    rec.COMPLETE_ARR.assign(size_t(rooms + 1), {});
-    rec.ZOOM_COMPLETE_ARR.assign(size_t(rooms + 1), {});
-    for (int r = 1; r <= rooms; ++r) {
-        const std::string done = roomKey("COMPLETE_ARR", r), captured = roomKey("ZOOM_COMPLETE_ARR", r);
-        if (const json* v = in.key(done)) in.flags(*v, c.spotsIn(r), rec.COMPLETE_ARR[size_t(r)], done);
-        const json* v = in.key(captured);
-        if (!v || !in.numbered(*v, c.spotsIn(r), captured)) continue;
-        auto& spots = rec.ZOOM_COMPLETE_ARR[size_t(r)];
-        spots.assign(size_t(c.spotsIn(r) + 1), {});
-        for (int k = 1; k <= c.spotsIn(r) && in.ok(); ++k) {
-            const json& list = (*v)[size_t(k)];
-            const std::string what = captured + "[" + std::to_string(k) + "]";
-            if (!list.is_array() || list.empty() || !in.numbered(list, int(list.size()) - 1, what)) {
-                in.fail(what + " is not a numbered list");
-                break;
-            }
-            spots[size_t(k)].assign(list.size(), 0);
-            for (size_t i = 1; i < list.size(); ++i) in.integer(list[i], INT_MIN, INT_MAX, spots[size_t(k)][i], what);
-        }
-    }
-
-    if (const json* v = in.key("GME_IN_WIN_ARR"); v && in.numbered(*v, windows, "GME_IN_WIN_ARR")) {
-        rec.GME_IN_WIN_ARR.assign(size_t(windows + 1), 0);
-        for (int w = 1; w <= windows; ++w)
-            in.integer((*v)[size_t(w)], 1, items, rec.GME_IN_WIN_ARR[size_t(w)],
-                       "GME_IN_WIN_ARR[" + std::to_string(w) + "]");
-    }
-
-    if (const json* v = in.key("GME_IN_WIN_OBJ_ARR"); v && in.numbered(*v, windows, "GME_IN_WIN_OBJ_ARR")) {
-        rec.GME_IN_WIN_OBJ_ARR.assign(size_t(windows + 1), {});
-        for (int w = 1; w <= windows && in.ok(); ++w) {
-            const json& pair = (*v)[size_t(w)];
-            const std::string what = "GME_IN_WIN_OBJ_ARR[" + std::to_string(w) + "]";
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_array() || !pair[1].is_array() ||
-                pair[0].size() != pair[1].size()) {
-                in.fail(what + " is not two lists of equal length");
-                break;
-            }
-            LevelBase::CloseUpContents& out = rec.GME_IN_WIN_OBJ_ARR[size_t(w)];
-            for (size_t i = 0; i < pair[0].size() && in.ok(); ++i) {
-                int kind = 0;
-                if (!in.integer(pair[0][i], INT_MIN, INT_MAX, kind, what + " kind")) break;
-                const json& item = pair[1][i];
-                if (item.is_number_integer()) out.items.push_back(std::to_string(item.get<long long>()));
-                else if (item.is_string()) out.items.push_back(item.get<std::string>());
-                else in.fail(what + " holds " + Reader::show(item) + ", not an item");
-                out.kinds.push_back(kind);
-            }
-        }
-    }
-
-    if (c.reservedKeys) {
-        for (const char* name : {"Folwercount", "HITCOUNT"})
-            if (const json* v = in.key(name); v && !v->is_number()) in.fail(std::string(name) + " is not a number");
-        in.key("HIT_CLIP");
-        for (const char* name : {"SAMEOBJHITVALArr", "MHitArr", "pot_CLICK_ARR", "OBJ_HIT_ARR"})
-            if (const json* v = in.key(name); v && !v->is_array()) in.fail(std::string(name) + " is not a list");
-    } else if (const json* v = in.key("MULOBJHITVALArr"); v && !v->is_array()) {
-        in.fail("MULOBJHITVALArr is not a list");
-    }
-
-    why = in.why();
-    return in.ok();
 }
 
 json numberedJson(const std::vector<int>& v) {
@@ -257,9 +122,367 @@ json itemJson(const std::string& s) {
     return digits ? json(std::stoi(s)) : json(s);
 }
 
+// --- the checks, one per kind of value ---------------------------------------
+
+void checkGameArr(Reader& in, const json& v, const std::string& key, int) {
+    if (!in.list(v, key)) return;
+    std::set<int> seen;
+    for (size_t i = 0; i < v.size() && in.ok(); ++i) {
+        int n = 0;
+        if (!in.integer(v[i], 1, in.items, n, key + "[" + std::to_string(i) + "]")) return;
+        if (!seen.insert(n).second) in.fail("item " + std::to_string(n) + " is held twice in " + key);
+        else if (in.rec.OBJECTTAKE_ARR[size_t(n)][1] != 1)
+            in.fail("item " + std::to_string(n) + " is held but was never picked up");
+        in.rec.GAME_Arr.push_back(n);
+    }
+}
+
+void checkTaken(Reader& in, const json& v, const std::string& key, int) {
+    in.rec.OBJECTTAKE_ARR.assign(size_t(in.items + 1), {0, 0});
+    if (!in.numbered(v, in.items, key)) return;
+    for (int n = 1; n <= in.items && in.ok(); ++n) {
+        const json& row = v[size_t(n)];
+        const std::string what = key + "[" + std::to_string(n) + "]";
+        if (in.numbered(row, 1, what)) in.integer(row[1], 0, 1, in.rec.OBJECTTAKE_ARR[size_t(n)][1], what + "[1]");
+    }
+}
+
+void checkArrowsShown(Reader& in, const json& v, const std::string& key, int) {
+    if (!in.numbered(v, in.rooms, key)) return;
+    in.rec.BTN_Array.assign(size_t(in.rooms + 1), {0, 0, 0, 0});
+    for (int r = 1; r <= in.rooms && in.ok(); ++r) {
+        const json& row = v[size_t(r)];
+        const std::string what = key + "[" + std::to_string(r) + "]";
+        if (!row.is_array() || row.size() != 4) {
+            in.fail(what + " is not four arrows");
+            return;
+        }
+        for (size_t i = 0; i < 4; ++i) in.integer(row[i], 0, 1, in.rec.BTN_Array[size_t(r)][i], what);
+    }
+}
+
+void checkArrowsLead(Reader& in, const json& v, const std::string& key, int) {
+    if (!in.numbered(v, in.rooms, key)) return;
+    in.rec.Btn_Nav_Array.assign(size_t(in.rooms + 1), {"", "", "", ""});
+    for (int r = 1; r <= in.rooms && in.ok(); ++r) {
+        const json& row = v[size_t(r)];
+        const std::string what = key + "[" + std::to_string(r) + "]";
+        if (!row.is_array() || row.size() != 4) {
+            in.fail(what + " is not four arrows");
+            return;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            const json& to = row[i];
+            if (to.is_string() && isRoomLabel(to.get_ref<const std::string&>(), in.rooms))
+                in.rec.Btn_Nav_Array[size_t(r)][i] = to.get<std::string>();
+            else if (!(to.is_number_integer() && to.get<long long>() == 0))
+                in.fail(what + " leads to " + show(to) + ", not a room");
+        }
+    }
+}
+
+void checkComplete(Reader& in, const json& v, const std::string& key, int room) {
+    in.flags(v, in.c.spotsIn(room), in.rec.COMPLETE_ARR[size_t(room)], key);
+}
+
+void checkCaptured(Reader& in, const json& v, const std::string& key, int room) {
+    const int spotCount = in.c.spotsIn(room);
+    if (!in.numbered(v, spotCount, key)) return;
+    auto& spots = in.rec.ZOOM_COMPLETE_ARR[size_t(room)];
+    spots.assign(size_t(spotCount + 1), {});
+    for (int k = 1; k <= spotCount && in.ok(); ++k) {
+        const json& list = v[size_t(k)];
+        const std::string what = key + "[" + std::to_string(k) + "]";
+        if (!list.is_array() || list.empty() || !in.numbered(list, int(list.size()) - 1, what)) {
+            in.fail(what + " is not a numbered list");
+            return;
+        }
+        spots[size_t(k)].assign(list.size(), 0);
+        for (size_t i = 1; i < list.size(); ++i) in.integer(list[i], INT_MIN, INT_MAX, spots[size_t(k)][i], what);
+    }
+}
+
+void checkCloseUpItems(Reader& in, const json& v, const std::string& key, int) {
+    if (!in.numbered(v, in.windows, key)) return;
+    in.rec.GME_IN_WIN_ARR.assign(size_t(in.windows + 1), 0);
+    for (int w = 1; w <= in.windows; ++w)
+        in.integer(v[size_t(w)], 1, in.items, in.rec.GME_IN_WIN_ARR[size_t(w)], key + "[" + std::to_string(w) + "]");
+}
+
+void checkCloseUpContents(Reader& in, const json& v, const std::string& key, int) {
+    if (!in.numbered(v, in.windows, key)) return;
+    in.rec.GME_IN_WIN_OBJ_ARR.assign(size_t(in.windows + 1), {});
+    for (int w = 1; w <= in.windows && in.ok(); ++w) {
+        const json& pair = v[size_t(w)];
+        const std::string what = key + "[" + std::to_string(w) + "]";
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_array() || !pair[1].is_array() ||
+            pair[0].size() != pair[1].size()) {
+            in.fail(what + " is not two lists of equal length");
+            return;
+        }
+        LevelBase::CloseUpContents& out = in.rec.GME_IN_WIN_OBJ_ARR[size_t(w)];
+        for (size_t i = 0; i < pair[0].size() && in.ok(); ++i) {
+            int kind = 0;
+            if (!in.integer(pair[0][i], INT_MIN, INT_MAX, kind, what + " kind")) return;
+            const json& item = pair[1][i];
+            if (item.is_number_integer()) {
+                int n = 0;
+                if (!in.integer(item, INT_MIN, INT_MAX, n, what + " item")) return;
+                out.items.push_back(std::to_string(n));
+            } else if (item.is_string()) {
+                out.items.push_back(item.get<std::string>());
+            } else {
+                in.fail(what + " holds " + show(item) + ", not an item");
+            }
+            out.kinds.push_back(kind);
+        }
+    }
+}
+
+void checkList(Reader& in, const json& v, const std::string& key, int) { in.list(v, key); }
+
+void checkNumber(Reader& in, const json& v, const std::string& key, int) {
+    if (!v.is_number()) in.fail(key + " is not a number");
+}
+
+void checkAnything(Reader&, const json&, const std::string&, int) {}
+
+// --- the writes ---------------------------------------------------------------
+
+json writeArrowNames(const LevelBase& l, int) {
+    json arrows = json::array();
+    for (const ClipPtr& a : l.ARROW_BTN_ARRAY) arrows.push_back(a ? json(a->name()) : json(nullptr));
+    return arrows;
+}
+
+json writeArrowsShown(const LevelBase& l, int) {
+    json shown = json::array({""});
+    for (size_t r = 1; r < l.BTN_Array.size(); ++r) shown.push_back(l.BTN_Array[r]);
+    return shown;
+}
+
+json writeArrowsLead(const LevelBase& l, int) {
+    json leads = json::array({""});
+    for (size_t r = 1; r < l.Btn_Nav_Array.size(); ++r) {
+        json row = json::array();
+        for (const std::string& to : l.Btn_Nav_Array[r]) row.push_back(to.empty() ? json(0) : json(to));
+        leads.push_back(row);
+    }
+    return leads;
+}
+
+json roomTable(const std::vector<int>* table) { return table ? numberedJson(*table) : json::array({""}); }
+
+json writeComplete(const LevelBase& l, int room) {
+    return roomTable(size_t(room) < l.COMPLETE_ARR.size() ? &l.COMPLETE_ARR[size_t(room)] : nullptr);
+}
+
+json writeCaptured(const LevelBase& l, int room) {
+    json spots = json::array({""});
+    if (size_t(room) >= l.ZOOM_COMPLETE_ARR.size()) return spots;
+    const auto& table = l.ZOOM_COMPLETE_ARR[size_t(room)];
+    for (size_t k = 1; k < table.size(); ++k) spots.push_back(numberedJson(table[k]));
+    return spots;
+}
+
+json writeCloseUpContents(const LevelBase& l, int) {
+    json contents = json::array({""});
+    for (size_t w = 1; w < l.GME_IN_WIN_OBJ_ARR.size(); ++w) {
+        json items = json::array();
+        for (const std::string& it : l.GME_IN_WIN_OBJ_ARR[w].items) items.push_back(itemJson(it));
+        contents.push_back(json::array({l.GME_IN_WIN_OBJ_ARR[w].kinds, items}));
+    }
+    return contents;
+}
+
+json writeTaken(const LevelBase& l, int) {
+    json taken = json::array({""});
+    for (size_t n = 1; n < l.OBJECTTAKE_ARR.size(); ++n) taken.push_back(json::array({"", l.OBJECTTAKE_ARR[n][1]}));
+    return taken;
+}
+
+json writeZero(const LevelBase&, int) { return 0; }
+json writeNull(const LevelBase&, int) { return nullptr; }
+json writePlaceholderOnly(const LevelBase&, int) { return json::array({""}); }
+
+// A scalar member stored as it is.
+template <int LevelBase::*Member>
+json writeInt(const LevelBase& l, int) {
+    return l.*Member;
+}
+
+// A checked value taken over as a whole.
+template <auto LevelMember, auto RecordMember>
+void take(LevelBase& l, Record& r) {
+    l.*LevelMember = std::move(r.*RecordMember);
+}
+
+// A scalar in lo..hi, where the bounds may depend on the content and on
+// what was read before.
+template <int Record::*Member, int (*Lo)(const Reader&), int (*Hi)(const Reader&)>
+void checkInt(Reader& in, const json& v, const std::string& key, int) {
+    in.integer(v, Lo(in), Hi(in), in.rec.*Member, key);
+}
+
+int zero(const Reader&) { return 0; }
+int one(const Reader&) { return 1; }
+int roomCount(const Reader& in) { return in.rooms; }
+int spotsOfRoom(const Reader& in) { return in.c.spotsIn(in.rec.CFRAME); }
+int maxDepth(const Reader&) { return kMaxDepth; }
+int itemCount(const Reader& in) { return in.items; }
+int countdownStart(const Reader&) { return LevelBase::kCountdownStart; }
+int maxScore(const Reader&) { return LevelBase::kMaxScore; }
+
+// --- the table -------------------------------------------------------------------
+
+enum class Levels { All, Reserved, Unreserved };  // Reserved: the levels that store the reserved keys
+
+struct Field {
+    const char* key;
+    bool perRoom;  // key1..keyR, one per room
+    Levels levels;
+    // Checks the stored value; what passes goes into the Reader's record.
+    void (*check)(Reader&, const json&, const std::string& key, int room);
+    // The stored value, from the level's member.
+    json (*write)(const LevelBase&, int room);
+    // Takes the checked value over into the member; null for keys whose
+    // value is never used.
+    void (*take)(LevelBase&, Record&);
+};
+
+// In the order of checking: a key whose range depends on another comes
+// after it (the open spot after the room, the inventory after the pickups).
+constexpr Field kFields[] = {
+    {"CFRAME", false, Levels::All, checkInt<&Record::CFRAME, zero, roomCount>, writeInt<&LevelBase::CFRAME>,
+     take<&LevelBase::CFRAME, &Record::CFRAME>},
+    {"GME_TOPCOUNT", false, Levels::All, checkInt<&Record::GME_TOPCOUNT, zero, spotsOfRoom>,
+     writeInt<&LevelBase::GME_TOPCOUNT>, take<&LevelBase::GME_TOPCOUNT, &Record::GME_TOPCOUNT>},
+    {"GME_ID", false, Levels::All, checkInt<&Record::GME_ID, zero, maxDepth>, writeInt<&LevelBase::GME_ID>,
+     take<&LevelBase::GME_ID, &Record::GME_ID>},
+    {"GAME_Total", false, Levels::All, checkInt<&Record::GAME_Total, itemCount, itemCount>,
+     writeInt<&LevelBase::GAME_Total>, take<&LevelBase::GAME_Total, &Record::GAME_Total>},
+    {"TIMECNT", false, Levels::All, checkInt<&Record::TIMECNT, one, countdownStart>, writeInt<&LevelBase::TIMECNT>,
+     take<&LevelBase::TIMECNT, &Record::TIMECNT>},
+    {"Score", false, Levels::All, checkInt<&Record::Score, zero, maxScore>, writeInt<&LevelBase::Score>,
+     take<&LevelBase::Score, &Record::Score>},
+    {"OBJECTTAKE_ARR", false, Levels::All, checkTaken, writeTaken,
+     take<&LevelBase::OBJECTTAKE_ARR, &Record::OBJECTTAKE_ARR>},
+    {"HIT_ARR", false, Levels::All,
+     [](Reader& in, const json& v, const std::string& key, int) { in.flags(v, in.c.flags, in.rec.HIT_ARR, key); },
+     [](const LevelBase& l, int) { return numberedJson(l.HIT_ARR); }, take<&LevelBase::HIT_ARR, &Record::HIT_ARR>},
+    {"GAME_Arr", false, Levels::All, checkGameArr, [](const LevelBase& l, int) { return json(l.GAME_Arr); },
+     take<&LevelBase::GAME_Arr, &Record::GAME_Arr>},
+    {"ARROW_BTN_ARRAY", false, Levels::All, checkList, writeArrowNames, nullptr},
+    {"BTN_Array", false, Levels::All, checkArrowsShown, writeArrowsShown, take<&LevelBase::BTN_Array, &Record::BTN_Array>},
+    {"Btn_Nav_Array", false, Levels::All, checkArrowsLead, writeArrowsLead,
+     take<&LevelBase::Btn_Nav_Array, &Record::Btn_Nav_Array>},
+    {"COMPLETE_ARR", true, Levels::All, checkComplete, writeComplete,
+     take<&LevelBase::COMPLETE_ARR, &Record::COMPLETE_ARR>},
+    {"ZOOM_COMPLETE_ARR", true, Levels::All, checkCaptured, writeCaptured,
+     take<&LevelBase::ZOOM_COMPLETE_ARR, &Record::ZOOM_COMPLETE_ARR>},
+    {"GME_IN_WIN_ARR", false, Levels::All, checkCloseUpItems,
+     [](const LevelBase& l, int) { return numberedJson(l.GME_IN_WIN_ARR); },
+     take<&LevelBase::GME_IN_WIN_ARR, &Record::GME_IN_WIN_ARR>},
+    {"GME_IN_WIN_OBJ_ARR", false, Levels::All, checkCloseUpContents, writeCloseUpContents,
+     take<&LevelBase::GME_IN_WIN_OBJ_ARR, &Record::GME_IN_WIN_OBJ_ARR>},
+    // Reserved keys: stored with fixed values, their values never used.
+    {"Folwercount", false, Levels::Reserved, checkNumber, writeZero, nullptr},
+    {"HITCOUNT", false, Levels::Reserved, checkNumber, writeZero, nullptr},
+    {"HIT_CLIP", false, Levels::Reserved, checkAnything, writeNull, nullptr},
+    {"SAMEOBJHITVALArr", false, Levels::Reserved, checkList, writePlaceholderOnly, nullptr},
+    {"MHitArr", false, Levels::Reserved, checkList, writePlaceholderOnly, nullptr},
+    {"pot_CLICK_ARR", false, Levels::Reserved, checkList, writePlaceholderOnly, nullptr},
+    {"OBJ_HIT_ARR", false, Levels::Reserved, checkList, writePlaceholderOnly, nullptr},
+    {"MULOBJHITVALArr", false, Levels::Unreserved, checkList, writePlaceholderOnly, nullptr},
+};
+
+bool stores(const Field& f, const LevelContent& c) {
+    return f.levels == Levels::All || (f.levels == Levels::Reserved) == c.reservedKeys;
+}
+
+// Each key of a field with the room it stands for (0: not a room's).
+template <class Visit>
+void forEachKey(const Field& f, const LevelContent& c, Visit visit) {
+    if (!f.perRoom) return visit(std::string(f.key), 0);
+    for (int r = 1; r <= c.rooms(); ++r) visit(f.key + std::to_string(r), r);
+}
+
+bool readRecord(const LocalStore& store, Reader& in) {
+    in.rec.COMPLETE_ARR.assign(size_t(in.rooms + 1), {});
+    in.rec.ZOOM_COMPLETE_ARR.assign(size_t(in.rooms + 1), {});
+    for (const Field& f : kFields) {
+        if (!stores(f, in.c)) continue;
+        forEachKey(f, in.c, [&](const std::string& key, int room) {
+            if (!in.ok()) return;
+            const json* v = store.get(key);
+            if (!v) in.fail(key + " is missing");
+            else f.check(in, *v, key, room);
+        });
+        if (!in.ok()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
+std::span<const RecordMigration> recordMigrations() { return {}; }
+
+bool migrateRecord(LocalStore& values, const LevelContent& content, int version,
+                   std::span<const RecordMigration> steps, std::string& why) {
+    const int latest = int(steps.size()) + 1;
+    if (version > latest) {
+        why = "it is record version " + std::to_string(version) + ", newer than this game's " +
+              std::to_string(latest);
+        return false;
+    }
+    for (int v = version; v < latest; ++v) {
+        std::string stepWhy;
+        if (!steps[size_t(v - 1)](values, content, stepWhy)) {
+            why = "it cannot be brought from record version " + std::to_string(v) + " to " + std::to_string(v + 1) +
+                  ": " + stepWhy;
+            return false;
+        }
+    }
+    values.setRecordVersion(latest);
+    return true;
+}
+
+std::vector<std::string> recordKeys(const LevelContent& content) {
+    std::vector<std::string> keys;
+    for (const Field& f : kFields)
+        if (stores(f, content)) forEachKey(f, content, [&](const std::string& key, int) { keys.push_back(key); });
+    return keys;
+}
+
+int dropUnknownKeys(LocalStore& values, const LevelContent& content) {
+    const std::vector<std::string> known = recordKeys(content);
+    const std::set<std::string> knownSet(known.begin(), known.end());
+    std::vector<std::string> unknown;
+    for (const std::string& key : values.keys())
+        if (!knownSet.count(key)) unknown.push_back(key);
+    if (unknown.empty()) return 0;
+    std::string names;
+    for (size_t i = 0; i < unknown.size() && i < 5; ++i) {
+        names += (i ? ", " : "") + show(json(unknown[i]));
+        values.erase(unknown[i]);
+    }
+    for (size_t i = 5; i < unknown.size(); ++i) values.erase(unknown[i]);
+    if (unknown.size() > 5) names += " and " + std::to_string(unknown.size() - 5) + " more";
+    logLine("store " + values.name() + ": dropped " + std::to_string(unknown.size()) +
+            " key(s) the record does not define: " + names);
+    return int(unknown.size());
+}
+
+bool checkRecord(const LocalStore& values, const LevelContent& content, std::string& why) {
+    Reader in(content);
+    const bool ok = readRecord(values, in);
+    why = in.why();
+    return ok;
+}
+
 bool LevelBase::storeHasData() const { return store_ && store_->hasData(); }
+
+bool LevelBase::storeUnreadable() const { return store_ && !store_->unreadable().empty(); }
 
 void LevelBase::clearStore() {
     if (store_) store_->clear();
@@ -270,81 +493,38 @@ void LevelBase::RESET_FUN() {
     resetTables();
 }
 
-void LevelBase::SAVE_FUN() {
-    if (!store_) return;
-    LocalStore& s = *store_;
-    s.set("GME_TOPCOUNT", GME_TOPCOUNT);
-    s.set("GME_ID", GME_ID);
-    s.set("CFRAME", CFRAME);
-    s.set("GAME_Arr", GAME_Arr);
-    s.set("GAME_Total", GAME_Total);
-    json arrows = json::array();
-    for (const ClipPtr& a : ARROW_BTN_ARRAY) arrows.push_back(a ? json(a->name()) : json(nullptr));
-    s.set("ARROW_BTN_ARRAY", arrows);
-    json shown = json::array({""}), leads = json::array({""});
-    for (size_t r = 1; r < BTN_Array.size(); ++r) shown.push_back(BTN_Array[r]);
-    for (size_t r = 1; r < Btn_Nav_Array.size(); ++r) {
-        json row = json::array();
-        for (const std::string& to : Btn_Nav_Array[r]) row.push_back(to.empty() ? json(0) : json(to));
-        leads.push_back(row);
-    }
-    s.set("BTN_Array", shown);
-    s.set("Btn_Nav_Array", leads);
-    for (size_t r = 1; r < COMPLETE_ARR.size(); ++r) s.set(roomKey("COMPLETE_ARR", int(r)), numberedJson(COMPLETE_ARR[r]));
-    s.set("GME_IN_WIN_ARR", numberedJson(GME_IN_WIN_ARR));
-    json contents = json::array({""});
-    for (size_t w = 1; w < GME_IN_WIN_OBJ_ARR.size(); ++w) {
-        json items = json::array();
-        for (const std::string& it : GME_IN_WIN_OBJ_ARR[w].items) items.push_back(itemJson(it));
-        contents.push_back(json::array({GME_IN_WIN_OBJ_ARR[w].kinds, items}));
-    }
-    s.set("GME_IN_WIN_OBJ_ARR", contents);
-    json taken = json::array({""});
-    for (size_t n = 1; n < OBJECTTAKE_ARR.size(); ++n) taken.push_back(json::array({"", OBJECTTAKE_ARR[n][1]}));
-    s.set("OBJECTTAKE_ARR", taken);
-    s.set("HIT_ARR", numberedJson(HIT_ARR));
-    for (size_t r = 1; r < ZOOM_COMPLETE_ARR.size(); ++r) {
-        json spots = json::array({""});
-        for (size_t k = 1; k < ZOOM_COMPLETE_ARR[r].size(); ++k) spots.push_back(numberedJson(ZOOM_COMPLETE_ARR[r][k]));
-        s.set(roomKey("ZOOM_COMPLETE_ARR", int(r)), spots);
-    }
-    s.set("TIMECNT", TIMECNT);
-    s.set("Score", Score);
-    const json placeholderOnly = json::array({""});
-    if (content_.reservedKeys) {
-        s.set("Folwercount", 0);
-        s.set("HITCOUNT", 0);
-        s.set("HIT_CLIP", nullptr);
-        for (const char* name : {"SAMEOBJHITVALArr", "MHitArr", "pot_CLICK_ARR", "OBJ_HIT_ARR"}) s.set(name, placeholderOnly);
-    } else {
-        s.set("MULOBJHITVALArr", placeholderOnly);
-    }
-    s.flush();
+bool LevelBase::SAVE_FUN(std::string_view occasion) {
+    // An unreadable record is not saved over, nor does a refused save leave
+    // a record in memory for the start page to offer.
+    if (!store_ || storeUnreadable()) return false;
+    std::map<std::string, json> values;
+    for (const Field& f : kFields)
+        if (stores(f, content_))
+            forEachKey(f, content_, [&](const std::string& key, int room) { values[key] = f.write(*this, room); });
+    store_->setAll(std::move(values));
+    store_->setRecordVersion(kRecordVersion);
+    return store_->flush(occasion);
 }
 
 bool LevelBase::LOAD_FUN() {
     if (!store_ || !store_->hasData()) return false;
-    Record rec;
+    LocalStore& s = *store_;
     std::string why;
-    if (!readRecord(*store_, content_, rec, why)) {
-        store_->quarantine(why);
+    const int version = s.recordVersion() ? s.recordVersion() : 1;
+    if (!migrateRecord(s, content_, version, recordMigrations(), why)) {
+        // Perhaps a later version of the game wrote it: not ours to throw away.
+        if (version > kRecordVersion) s.leaveAlone(why);
+        else s.quarantine(why);
         return false;
     }
-    GME_TOPCOUNT = rec.GME_TOPCOUNT;
-    GME_ID = rec.GME_ID;
-    CFRAME = rec.CFRAME;
-    GAME_Arr = std::move(rec.GAME_Arr);
-    GAME_Total = rec.GAME_Total;
-    BTN_Array = std::move(rec.BTN_Array);
-    Btn_Nav_Array = std::move(rec.Btn_Nav_Array);
-    COMPLETE_ARR = std::move(rec.COMPLETE_ARR);
-    GME_IN_WIN_ARR = std::move(rec.GME_IN_WIN_ARR);
-    GME_IN_WIN_OBJ_ARR = std::move(rec.GME_IN_WIN_OBJ_ARR);
-    OBJECTTAKE_ARR = std::move(rec.OBJECTTAKE_ARR);
-    HIT_ARR = std::move(rec.HIT_ARR);
-    ZOOM_COMPLETE_ARR = std::move(rec.ZOOM_COMPLETE_ARR);
-    TIMECNT = rec.TIMECNT;
-    Score = rec.Score;
+    dropUnknownKeys(s, content_);
+    Reader in(content_);
+    if (!readRecord(s, in)) {
+        s.quarantine(in.why());
+        return false;
+    }
+    for (const Field& f : kFields)
+        if (f.take && stores(f, content_)) f.take(*this, in.rec);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "engine/feedback.h"
 
 namespace lk {
 
@@ -184,8 +185,12 @@ bool RuleLevel::step(const Ctx& c, const ItemTarget& t) {
     const ItemTarget* tp = &t;
     enableButton(area, "HIT_FUN", [this, weak, rawArea, tp] {
         // Anything but the right item, selected, on a target still waiting
-        // does nothing, and the selection stays as it was.
-        if (selectedItem() != tp->item || flag(tp->flag) || !holds(tp->extra)) return;
+        // is refused, and the selection stays as it was.
+        if (selectedItem() != tp->item || flag(tp->flag) || !holds(tp->extra)) {
+            if (selectedItem()) refuseItem(weak.lock());
+            return;
+        }
+        playEffect(effects::kSolve);
         disableButton(rawArea->shared_from_this(), "HIT_FUN");
         setFlag(tp->flag);
         if (tp->reusable) hideSlot(tp->item, true);
@@ -225,9 +230,12 @@ bool RuleLevel::step(const Ctx& c, const MultiTarget& t) {
     enableButton(area, "HIT_FUN", [this, weak, rawArea, tp] {
         ClipPtr self = weak.lock();
         if (!self) return;
+        bool taken = false;
         for (const MultiTarget::Part& p : tp->parts) {
             // Using an item up deselects every slot, so one tap places one item.
             if (selectedItem() != p.item || flag(p.flag)) continue;
+            taken = true;
+            playEffect(effects::kSolve);
             setFlag(p.flag);
             if (ClipPtr sign = self->child(p.sign)) sign->gotoAndStop(2);
             OBJECT_SPLICE_FUN(p.item);
@@ -239,6 +247,7 @@ bool RuleLevel::step(const Ctx& c, const MultiTarget& t) {
             moveOn(self.get(), tp->then);
             return;
         }
+        if (!taken && selectedItem()) refuseItem(self);
     });
     return true;
 }
@@ -267,6 +276,7 @@ void RuleLevel::turnDial(const std::weak_ptr<Clip>& weak, const Dials& d, int k)
     ClipPtr dial = in ? in->child(num("c", k)) : nullptr;
     if (!dial) return;
     dial->gotoAndStop(dial->currentFrame() >= dial->totalFrames() ? 1 : dial->currentFrame() + 1);
+    playEffect(effects::kTick);
     bool onSolution = true;
     for (int i = 1; i <= d.count && onSolution; ++i) {
         ClipPtr ci = in->child(num("c", i));
@@ -283,6 +293,7 @@ void RuleLevel::turnDial(const std::weak_ptr<Clip>& weak, const Dials& d, int k)
     if (!onSolution) return;
     for (int g : d.gate)
         if (!flag(g)) return;  // the dials stay armed: a later tap may open it
+    playEffect(effects::kSolve);
     DisabledFunc();
     after(kDialOpenMs, [weak, success = d.success] {
         if (ClipPtr c = weak.lock()) c->gotoAndPlay(success);
@@ -293,8 +304,10 @@ void RuleLevel::pressButton(const std::weak_ptr<Clip>& weak, const Dials& d) {
     ClipPtr in = weak.lock();
     if (!in) return;
     if (ClipPtr b = in->child(d.button)) b->gotoAndStop(2);
+    playEffect(effects::kTick);
     for (int g : d.gate)
         if (!flag(g)) return;  // only the pressed frame; it stays armed
+    playEffect(effects::kSolve);
     DisabledFunc();
     after(kDialOpenMs, [weak, success = d.success] {
         if (ClipPtr c = weak.lock()) c->gotoAndPlay(success);
@@ -335,6 +348,7 @@ bool RuleLevel::step(const Ctx& c, const SelfClose& s) {
 bool RuleLevel::step(const Ctx&, const OpenArrow& a) {
     if (!flag(a.flag) || flag(a.once)) return true;
     setFlag(a.once);
+    playEffect(effects::kDoor);
     if (a.room >= 1 && a.room < int(BTN_Array.size())) BTN_Array[size_t(a.room)][1] = 1;
     NAVIGATION_FUN();
     return true;
@@ -353,6 +367,7 @@ bool RuleLevel::step(const Ctx& c, const ChildView& v) {
 }
 
 bool RuleLevel::step(const Ctx&, const ExitStart&) {
+    playEffect(effects::kDoor);
     MAIN.LevelCompletbg = true;
     setVisible(kid("LeftBtn"), false);
     setVisible(kid("RightBtn"), false);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/main_class.h"
+#include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "engine/rule_level.h"
 
@@ -95,6 +96,7 @@ void RuleLevel::tileSlid(const std::shared_ptr<TileState>& s) {
         if (!t || i >= s->def->solution.size() || t->currentFrame() != s->def->solution[i]) return;
     }
     s->solved = true;
+    playEffect(effects::kSolve);
     DisabledFunc();
     for (const auto& w : s->tiles) disableButton(w.lock(), "TILE_FUN");
     if (ClipPtr in = s->inner.lock()) in->gotoAndPlay(s->def->success);

@@ -4,6 +4,7 @@
 // count towards the order only while the gate is met; wrong ones are not
 // reported, and only entering the buttons' label again starts afresh.
 #include "app/main_class.h"
+#include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "engine/rule_level.h"
 
@@ -38,6 +39,7 @@ void RuleLevel::pressWheel(const std::shared_ptr<WheelState>& s, int b) {
     ClipPtr in = s->inner.lock();
     if (!in || s->solved) return;
     const Wheel& w = *s->def;
+    playEffect(effects::kTick);
     s->Z4_ORDER_CLIP = b;
     DisabledFunc();
     if (ClipPtr wheel = in->child(w.wheel)) {
@@ -65,6 +67,7 @@ void RuleLevel::pressWheel(const std::shared_ptr<WheelState>& s, int b) {
     const int length = int(w.order.size());
     if (s->Z4_ORDER_COUNT != length || s->Z4_CLICK_COUNT != length) return;
     s->solved = true;
+    playEffect(effects::kSolve);
     for (size_t i = 0; i < w.turn.size(); ++i) disableButton(in->child("c" + std::to_string(i + 1)), kPress);
     DisabledFunc();
     std::weak_ptr<Clip> inner = in;

@@ -11,6 +11,8 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
+  # the fuzzers: clang-14 (below) with libFuzzer and the sanitizers' x86_64 runtime
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--web" ]; then
   # the browser build: clang for wasm32-wasi with its C and C++ libraries

@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target latchkey
+# The game, and the walkthrough pages its hints open.
+cmake --build --preset release --target latchkey walkthrough_pages
 exec build/release/latchkey "$@"

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
+# The walkthrough pages are drawn by the native game: the host build makes them.
+cmake --preset release >/dev/null
+cmake --build --preset release --target walkthrough_pages
 cmake --preset web >/dev/null
 cmake --build --preset web
 exec node frontends/web/serve.mjs --root build/web/site --port "${LATCHKEY_WEB_PORT:-8080}"

@@ -53,7 +53,9 @@ std::shared_ptr<const lk::ArtPackage> loadArt(const std::string& dir) {
         printError(loaded.error.empty() ? "cannot load the art in " + dir : loaded.error);
         return nullptr;
     }
-    const std::string problems = lk::validateArt(*loaded.package, lk::gameArtRequirements());
+    std::string problems = lk::validateArt(*loaded.package, lk::gameArtRequirements());
+    if (const std::string sounds = lk::missingGameSounds(*loaded.package); !sounds.empty())
+        problems += (problems.empty() ? "" : "\n") + sounds;
     if (!problems.empty()) {
         printError(problems);
         return nullptr;
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
     run->add_option("--data-dir", scripts.dataDir,
                     "Folder for the stores (default: a fresh one per script)");
     run->add_option("--screenshots", scripts.screenshotDir, "Where screenshots are written");
+    run->add_option("--screenshot-width", scripts.screenshotWidth,
+                    "Screenshots this many pixels wide, the stage's shape kept (default: the stage's size)")
+        ->check(CLI::Range(80, 3200));
     std::string runAds;
     run->add_option("--ads", runAds, "Ad networks: none, or simulated (default: the script's \"# ads:\" line, "
                                      "else simulated)")
@@ -138,5 +143,6 @@ int main(int argc, char** argv) {
     options.ads = lk::parseAdsMode(windowAds).value_or(lk::AdsMode::None);
     options.recordPath = recordPath;
     options.version = lk::kVersionText;
+    options.gameDir = exeDir();
     return lk::runDesktop(std::move(pkg), options);
 }

@@ -11,6 +11,7 @@
 #include "app/app_config.h"
 #include "frontends/desktop/desktop_keys.h"
 #include "frontends/desktop/desktop_recording.h"
+#include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
 #include "frontends/desktop/desktop_start.h"
 #include "platform/linux/linux_network.h"
@@ -456,14 +457,22 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     sdl.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     if (sdl.arrow) SDL_SetCursor(sdl.arrow);
 
+    // The configuration's own pages open as files beside the binary, and
+    // file: addresses only inside their folder.
+    const std::string gameDir = options.gameDir.empty() ? std::string(".") : options.gameDir;
+    const AppConfig appConfig = withOwnPagesIn(*config.config, gameDir);
     DesktopServices services;
+    services.browser().allowPagesIn(gameDir + "/" + kOwnPagesFolder);
     services.setSound(makeDesktopSound(art->sounds));
     services.lifecycle().keepAwake(true);
     Services s = services.services();
     s.dataDir = dataDir;
+    if (s.dataDir.empty())
+        logLine("no data folder (neither XDG_DATA_HOME nor HOME is an absolute path, and the account has no "
+                "home folder): games are not saved; --data-dir DIR sets one");
     s.network = recording ? static_cast<NetworkService*>(&recording->network()) : &network;
     s.ads = options.ads;
-    Game game(std::move(art), s, *config.config);
+    Game game(std::move(art), s, appConfig);
     game.start();
     if (recording) recording->attach(game);
     const int status = DesktopLoop(sdl, game, services, network, recording.get()).run();

@@ -16,6 +16,9 @@ struct DesktopOptions {
     AdsMode ads = AdsMode::None;
     std::string recordPath;  // --record: the session written down as a script; "" for none
     std::string version;     // the build's version, noted in a recording
+    // The folder of the binary: the configuration's own pages
+    // ("assets/walkthrough/level1.html") are opened from there.
+    std::string gameDir;
 };
 
 // Opens the window and plays until the app exits or the window is closed.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "frontends/desktop/own_pages.h"
 #include "platform/services/log.h"
 
 extern char** environ;
@@ -30,9 +31,13 @@ bool isWebAddress(const std::string& url) {
 
 DesktopBrowser::~DesktopBrowser() { reap(); }
 
+bool DesktopBrowser::mayOpen(const std::string& url) const {
+    return isWebAddress(url) || (!pages_.empty() && !ownPageFile(url, pages_).empty());
+}
+
 void DesktopBrowser::open(const std::string& url) {
-    if (!isWebAddress(url)) {
-        logLine("not opening '" + url + "': not a web address");
+    if (!mayOpen(url)) {
+        logLine("not opening '" + url + "': not a web address nor a page of the game's");
         return;
     }
     std::string prog = "xdg-open";

@@ -17,17 +17,22 @@ namespace lk {
 // spaces or control characters.
 bool isWebAddress(const std::string& url);
 
-// Opens web addresses with xdg-open, started directly (no shell). Anything
-// else is logged and ignored.
+// Opens web addresses, and file: addresses of the game's own pages, with
+// xdg-open, started directly (no shell). Anything else is logged and ignored.
 class DesktopBrowser final : public BrowserService {
 public:
     ~DesktopBrowser() override;
     void open(const std::string& url) override;
     // Collects finished xdg-open processes; called now and then by the loop.
     void reap();
+    // The folder whose files file: addresses may name (own_pages.h); none by default.
+    void allowPagesIn(std::string folder) { pages_ = std::move(folder); }
+    // Whether open() would hand the address on.
+    bool mayOpen(const std::string& url) const;
 
 private:
     std::vector<pid_t> children_;
+    std::string pages_;
 };
 
 class DesktopLifecycle final : public LifecycleService {

@@ -4,6 +4,7 @@ namespace lk {
 
 void RecordingSound::play(const std::string& name) {
     if (name == "Button") ++clicks_;
+    ++played_[name];
 }
 
 void RecordingSound::playLoop(const std::string& name) {
@@ -15,6 +16,14 @@ void RecordingSound::stopAll() { musicPlaying_ = false; }
 int RecordingSound::takeClicks() {
     const int n = clicks_;
     clicks_ = 0;
+    return n;
+}
+
+int RecordingSound::takePlayed(const std::string& name) {
+    auto it = played_.find(name);
+    if (it == played_.end()) return 0;
+    const int n = it->second;
+    played_.erase(it);
     return n;
 }
 

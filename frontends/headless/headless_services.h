@@ -2,6 +2,7 @@
 // the game asked for is recorded so that scripts can check it.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,14 @@ public:
     bool musicPlaying() const { return musicPlaying_; }
     // "Button" plays since the last call.
     int takeClicks();
+    // Plays of the sound `name` since the last call for that name; counted
+    // apart from takeClicks.
+    int takePlayed(const std::string& name);
 
 private:
     bool musicPlaying_ = false;  // a playLoop("bgSound") since the last stopAll
     int clicks_ = 0;
+    std::map<std::string, int> played_;
 };
 
 class RecordingBrowser final : public BrowserService {

@@ -1,9 +1,9 @@
 #include "frontends/headless/script_parser.h"
 
 #include <charconv>
-#include <fstream>
 #include <limits>
-#include <sstream>
+
+#include "platform/runtime/file_read.h"
 
 namespace lk::script {
 
@@ -80,18 +80,27 @@ bool parseScript(std::string_view text, Script& out, int& errorLine, std::string
 }
 
 bool loadScript(const std::string& file, Script& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the script";
+    // Far more than any script; a script is written by hand.
+    constexpr size_t kMaxScriptBytes = 16u << 20;
+    std::string text, why;
+    if (readRegularFile(file, kMaxScriptBytes, text, why) != FileRead::Ok) {
+        error = file + ": cannot read the script: " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     out.file = file;
+    // A run of nothing must not pass as a run that checked something.
+    if (text.empty()) {
+        error = file + ": the script is empty";
+        return false;
+    }
     int line = 0;
     std::string message;
-    if (!parseScript(text.str(), out, line, message)) {
+    if (!parseScript(text, out, line, message)) {
         error = file + ":" + std::to_string(line) + ": " + message;
+        return false;
+    }
+    if (out.commands.empty()) {
+        error = file + ": the script holds no command (only blank lines and comments)";
         return false;
     }
     return true;

@@ -37,8 +37,9 @@ bool splitWords(std::string_view line, std::vector<Word>& words, std::string& er
 // Splits a whole script. On failure returns false and sets errorLine and error.
 bool parseScript(std::string_view text, Script& out, int& errorLine, std::string& error);
 
-// Reads a script file. On failure returns false with "FILE: ..." or
-// "FILE:LINE: ..." in error.
+// Reads a script file: a regular file holding at least one command (a
+// folder, a FIFO, an empty file or one of comments only is an error). On
+// failure returns false with "FILE: ..." or "FILE:LINE: ..." in error.
 bool loadScript(const std::string& file, Script& out, std::string& error);
 
 struct Duration {

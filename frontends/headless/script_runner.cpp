@@ -11,6 +11,7 @@
 
 #include "app/app_config.h"
 #include "app/game.h"
+#include "engine/feedback.h"
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/recorded_script.h"
 #include "frontends/headless/target.h"
@@ -99,6 +100,20 @@ Rect ancestorMasks(const Clip& c, Rect r) {
         if (r.empty()) return {};
     }
     return r;
+}
+
+// A ring round a rectangle of the stage, dark under bright so that it shows
+// on any ground: the strokes of a screenshot's pointer.
+std::vector<ShapeData> ringAround(const Rect& r) {
+    const double pad = 10, rx = r.w / 2 + pad, ry = r.h / 2 + pad;
+    std::vector<ShapeData> out(2);
+    for (size_t i = 0; i < 2; ++i) {
+        out[i].path.addEllipse(r.x + r.w / 2, r.y + r.h / 2, std::max(rx, 18.0), std::max(ry, 18.0));
+        out[i].stroke.kind = Paint::Kind::Solid;
+        out[i].stroke.color = Color{i == 0 ? 0xE0301000u : 0xFFFFD21Fu};
+        out[i].strokeWidth = i == 0 ? 8 : 4;
+    }
+    return out;
 }
 
 Rect visibleBounds(const Clip& c) {
@@ -198,7 +213,9 @@ std::string checkWait(const Command& c) {
 
 std::string checkScreenshot(const Command& c) {
     if (!c.words[1].text.ends_with(".png") || c.words[1].text.size() < 5) return "a screenshot is a .png file";
-    return {};
+    if (c.words.size() == 2) return {};
+    if (c.words.size() != 4 || c.words[2].quoted || c.words[2].text != "ring") return "usage: screenshot FILE.png [ring TARGET]";
+    return checkTargetWord(c.words[3]);
 }
 
 std::string checkOneTarget(const Command& c) { return checkTargetWord(arg(c, 0, 2)); }
@@ -248,6 +265,21 @@ std::string checkLevel(const Command& c) {
 std::string checkClicks(const Command& c) {
     auto n = script::parseInt(c.words[2].text);
     if (!n || *n < 0) return "a click count is a whole number";
+    return {};
+}
+
+// expect played NAME N: a sound of the art by name.
+std::string checkPlayed(const Command& c) {
+    const std::string& name = c.words[2].text;
+    bool known = name == "Button";
+    for (const char* effect : effects::kAll) known = known || name == effect;
+    if (!known) {
+        std::string names = "Button";
+        for (const char* effect : effects::kAll) names += std::string(", ") + effect;
+        return "no sound named " + name + " (the sounds: " + names + ")";
+    }
+    auto n = script::parseInt(c.words[3].text);
+    if (!n || *n < 0) return "a play count is a whole number";
     return {};
 }
 
@@ -419,7 +451,8 @@ public:
         }
     }
 
-    Outcome screenshot(const std::string& file) {
+    // With `ring`, a ring is drawn round what the target shows, to point at it.
+    Outcome screenshot(const std::string& file, const ClipPtr& ring = nullptr) {
         fs::path path(file);
         if (path.is_relative() && !screenshotDir_.empty()) path = fs::path(screenshotDir_) / path;
         std::error_code ec;
@@ -427,13 +460,25 @@ public:
         if (ec) return wrong("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
         DisplayList list;
         game_->buildDisplayList(list);
+        std::vector<ShapeData> marks;
+        if (ring) marks = ringAround(visibleBounds(*ring));
+        for (const ShapeData& m : marks) {
+            DrawCmd cmd;
+            cmd.shape = &m;
+            list.cmds.push_back(cmd);
+        }
         std::string err;
-        if (!writePng(list, path.string(), rt().art().stageWidth, rt().art().stageHeight, &err))
+        const int w = screenshotWidth_ > 0 ? screenshotWidth_ : rt().art().stageWidth;
+        const int h = screenshotWidth_ > 0 ? (screenshotWidth_ * rt().art().stageHeight + rt().art().stageWidth / 2) /
+                                                 rt().art().stageWidth
+                                           : rt().art().stageHeight;
+        if (!writePng(list, path.string(), w, h, &err))
             return wrong("cannot write " + path.string() + (err.empty() ? "" : ": " + err));
         return ok();
     }
 
     const std::string& dataDir() const { return dataDir_; }
+    void setScreenshotWidth(int width) { screenshotWidth_ = width; }
 
 private:
     void launch() {
@@ -453,6 +498,7 @@ private:
     std::shared_ptr<const ArtPackage> art_;
     std::string dataDir_;
     std::string screenshotDir_;
+    int screenshotWidth_ = 0;
     RecordingSound sound_;
     RecordingBrowser browser_;
     ScriptedNetwork network_;
@@ -624,7 +670,17 @@ Outcome runAd(Session& s, const Command& c) {
     else plan.video = fill;
     return ok();
 }
-Outcome runScreenshot(Session& s, const Command& c) { return s.screenshot(c.words[1].text); }
+Outcome runScreenshot(Session& s, const Command& c) {
+    ClipPtr ring;
+    if (c.words.size() == 4) {
+        if (Outcome o = s.resolve(c.words[3], ring); o.status != Status::Ok) return o;
+        const Rect r = visibleBounds(*ring);
+        const Vec2 mid = r.centre();
+        if (r.w <= 0 || mid.x < 0 || mid.y < 0 || mid.x >= s.rt().art().stageWidth || mid.y >= s.rt().art().stageHeight)
+            return wrong(c.words[3].text + " (" + ring->path() + ") shows nothing on the stage to ring");
+    }
+    return s.screenshot(c.words[1].text, ring);
+}
 
 // --- expectations -----------------------------------------------------------
 
@@ -783,6 +839,11 @@ Outcome expectClicks(Session& s, const Command& c) {
     return found == *script::parseInt(c.words[2].text) ? ok() : failed(c, std::to_string(found));
 }
 
+Outcome expectPlayed(Session& s, const Command& c) {
+    const int found = s.sound().takePlayed(c.words[2].text);
+    return found == *script::parseInt(c.words[3].text) ? ok() : failed(c, std::to_string(found));
+}
+
 // The privacy-policy page: /page/privacy-policy.html on the configured host,
 // over http or https.
 bool isPrivacyPage(const std::string& url, const std::string& host) {
@@ -871,7 +932,7 @@ const CommandDef kCommands[] = {
     {"relaunch", "relaunch", 0, 0, false, nullptr, runRelaunch},
     {"quit", "quit", 0, 0, true, nullptr, runQuit},
     {"ad", "ad close | ad refuse|accept KIND | ad expire video", 1, 2, true, checkAd, runAd},
-    {"screenshot", "screenshot FILE.png", 1, 1, false, checkScreenshot, runScreenshot},
+    {"screenshot", "screenshot FILE.png [ring TARGET]", 1, 3, false, checkScreenshot, runScreenshot},
     // expectations
     {"expect screen", "expect screen LABEL", 1, 1, false, nullptr, expectScreen},
     {"expect label", "expect label TARGET LABEL", 2, 2, false, checkOneTarget, expectLabel},
@@ -895,6 +956,7 @@ const CommandDef kCommands[] = {
     {"expect store", "expect store NAME empty|saved", 2, 2, false, checkStore, expectStore},
     {"expect music", "expect music playing|stopped", 1, 1, false, checkMusic, expectMusic},
     {"expect clicks", "expect clicks N", 1, 1, false, checkClicks, expectClicks},
+    {"expect played", "expect played NAME N", 2, 2, false, checkPlayed, expectPlayed},
     {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
     {"expect ad", "expect ad showing interstitial|rewarded|video|none | expect ad banner shown|none", 2, 2, false,
      checkExpectAd, expectAd},
@@ -1012,6 +1074,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
     }
     const AdsMode ads = options.ads ? *options.ads : header.ads.value_or(AdsMode::Simulated);
     Session session(art, data.path(), options.screenshotDir, config, ads, header.online);
+    session.setScreenshotWidth(options.screenshotWidth);
     std::string ignored;
     for (const Command& c : sc.commands) {
         const CommandDef* def = lookup(c, ignored);

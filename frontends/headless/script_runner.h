@@ -19,6 +19,7 @@ struct ScriptOptions {
     std::vector<std::string> files;
     std::string dataDir;        // "" = a fresh temporary folder per file, removed afterwards
     std::string screenshotDir;  // where relative screenshot paths go; "" = the current folder
+    int screenshotWidth = 0;    // screenshots this wide, the stage's shape kept; 0 = the stage's size
     std::string configPath;     // the app's configuration; "" = assets/config.json beside the binary
     // The ad networks. Unset: what the script's "# ads: MODE" line says, else
     // simulated.

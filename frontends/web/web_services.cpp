@@ -11,7 +11,8 @@ void WebSound::playLoop(const std::string& name) { lk_host_sound_play(name.data(
 void WebSound::stopAll() { lk_host_sound_stop(); }
 
 void WebBrowser::open(const std::string& url) {
-    if (!isHttpAddress(url)) {
+    // The game's own pages lie in the site, at addresses relative to it.
+    if (!isHttpAddress(url) && !isGamePage(url)) {
         logLine("not opening '" + url + "': not a web address");
         return;
     }

@@ -2,15 +2,16 @@
 // every problem becomes one message naming the file and the symbol.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/art.h"
+#include "platform/runtime/bounded_json.h"
+#include "platform/runtime/file_read.h"
 
 namespace lk {
 
@@ -18,13 +19,18 @@ using json = nlohmann::json;
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// Far above the real files (about 1.5 MB the largest) and far below harm.
+constexpr size_t kMaxArtFileBytes = 64u << 20;
+// The real files nest about ten deep.
+constexpr int kMaxArtJsonDepth = 64;
+// Symbols placed in symbols placed in ...: the real package goes seven
+// deep; what builds and draws clips walks this nesting.
+constexpr int kMaxSymbolNesting = 100;
+
+// Only a regular file, opened without waiting: a FIFO named like a package
+// file is refused rather than waited on for ever.
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    return readRegularFile(path, kMaxArtFileBytes, out, why) == FileRead::Ok;
 }
 
 bool fileExists(const std::string& path) {
@@ -37,8 +43,13 @@ struct Source {
     const std::string& dir;
     const ArtFileReader* reader = nullptr;
 
+    std::string* why = nullptr;  // what kept a file from being read
+
     bool read(const std::string& name, std::string& out) const {
-        if (!reader) return readFile(dir + "/" + name, out);
+        if (!reader) {
+            std::string ignored;
+            return readFile(dir + "/" + name, out, why ? *why : ignored);
+        }
         std::optional<std::string> text = (*reader)(name);
         if (!text) return false;
         out = std::move(*text);
@@ -75,11 +86,22 @@ bool getBool(const json& j, const char* key, bool& out, Errors& e, const std::st
     return true;
 }
 
+// A whole number that fits an int; a wider one must not wrap into range.
+bool intOf(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<unsigned long long>() > (unsigned long long)INT_MAX) return false;
+    } else if (!v.is_number_integer() || v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX) {
+        return false;
+    }
+    out = int(v.get<long long>());
+    return true;
+}
+
 bool getInt(const json& j, const char* key, int& out, Errors& e, const std::string& ctx) {
     auto it = j.find(key);
     if (it == j.end()) return true;
     if (!it->is_number_integer()) return e.fail(ctx + ": '" + key + "' must be a whole number");
-    out = it->get<int>();
+    if (!intOf(*it, out)) return e.fail(ctx + ": '" + key + "' is " + it->dump() + ", too large");
     return true;
 }
 
@@ -380,10 +402,10 @@ bool parseSymbol(const json& j, Symbol& s, Errors& e) {
     if (auto l = j.find("labels"); l != j.end()) {
         if (!l->is_object()) return e.fail("'labels' maps names to frames");
         for (auto it = l->begin(); it != l->end(); ++it) {
+            int f = 0;
             if (!it.value().is_number_integer()) return e.fail("label '" + it.key() + "' needs a frame number");
-            const int f = it.value().get<int>();
-            if (f < 1 || f > s.frames)
-                return e.fail("label '" + it.key() + "' is on frame " + std::to_string(f) + ", outside 1.." +
+            if (!intOf(it.value(), f) || f < 1 || f > s.frames)
+                return e.fail("label '" + it.key() + "' is on frame " + it.value().dump() + ", outside 1.." +
                               std::to_string(s.frames));
             s.labels.push_back({it.key(), f});
         }
@@ -393,9 +415,10 @@ bool parseSymbol(const json& j, Symbol& s, Errors& e) {
     if (auto st = j.find("stops"); st != j.end()) {
         if (!st->is_array()) return e.fail("'stops' is a list of frames");
         for (const json& f : *st) {
-            if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > s.frames)
+            int frame = 0;
+            if (!intOf(f, frame) || frame < 1 || frame > s.frames)
                 return e.fail("'stops' holds a frame outside the symbol");
-            s.stops.push_back(f.get<int>());
+            s.stops.push_back(frame);
         }
     }
     if (auto items = j.find("items"); items != j.end()) {
@@ -409,26 +432,47 @@ bool parseSymbol(const json& j, Symbol& s, Errors& e) {
     return true;
 }
 
-// A symbol may not contain itself, directly or through other symbols.
-bool findCycle(const Symbol* s, std::set<const Symbol*>& onPath, std::set<const Symbol*>& done, std::string& chain) {
-    if (done.count(s)) return false;
-    if (onPath.count(s)) {
-        chain = s->name;
-        return true;
-    }
+// A symbol may not contain itself, directly or through other symbols, nor
+// nest deeper than kMaxSymbolNesting. Walked with a stack of its own, not
+// by recursion: the package decides how deep it goes. "" when `s` is fine,
+// else what is wrong ("contains itself (A > B > A)").
+std::string nestingProblem(const Symbol* s, std::set<const Symbol*>& onPath, std::set<const Symbol*>& done) {
+    struct Step {
+        const Symbol* sym;
+        size_t next;  // the placement to look at next
+    };
+    if (done.count(s)) return "";
+    std::vector<Step> path{{s, 0}};
     onPath.insert(s);
-    for (const Placement& p : s->placements) {
-        if (p.symbol && findCycle(p.symbol, onPath, done, chain)) {
-            chain = s->name + " > " + chain;
-            return true;
+    auto chain = [&](const Symbol* last) {
+        std::string out;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (i == 3 && path.size() > 6) {
+                out += "... > ";
+                i = path.size() - 3;
+            }
+            out += path[i].sym->name + " > ";
         }
+        return out + last->name;
+    };
+    while (!path.empty()) {
+        Step& top = path.back();
+        if (top.next == top.sym->placements.size()) {
+            onPath.erase(top.sym);
+            done.insert(top.sym);
+            path.pop_back();
+            continue;
+        }
+        const Symbol* child = top.sym->placements[top.next++].symbol;
+        if (!child || done.count(child)) continue;
+        if (onPath.count(child)) return "contains itself (" + chain(child) + ")";
+        if (int(path.size()) >= kMaxSymbolNesting)
+            return "nests symbols more than " + std::to_string(kMaxSymbolNesting) + " deep (" + chain(child) + ")";
+        onPath.insert(child);
+        path.push_back({child, 0});
     }
-    onPath.erase(s);
-    done.insert(s);
-    return false;
+    return "";
 }
-
-
 
 ArtLoadResult loadPackage(const Source& src) {
     const std::string& dir = src.dir;
@@ -442,14 +486,16 @@ ArtLoadResult loadPackage(const Source& src) {
         return result;
     };
 
-    std::string text;
-    if (!src.read("package.json", text)) {
-        e.fail("cannot be read (is the art package built?)");
+    std::string text, why;
+    const Source in{src.dir, src.reader, &why};
+    if (!in.read("package.json", text)) {
+        e.fail(why.empty() ? "cannot be read (is the art package built?)" : "cannot be read: " + why);
         return failed();
     }
-    json index = json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    json index = parseBoundedJson(text, kMaxArtJsonDepth, why, &tooDeep);
     if (index.is_discarded() || !index.is_object()) {
-        e.fail("is not valid JSON");
+        e.fail(tooDeep ? why : "is not valid JSON");
         return failed();
     }
     int format = 0;
@@ -459,7 +505,11 @@ ArtLoadResult loadPackage(const Source& src) {
         return failed();
     }
     if (auto st = index.find("stage"); st != index.end()) {
-        if (!st->is_object() || !getInt(*st, "width", pkg->stageWidth, e, "stage") ||
+        if (!st->is_object()) {
+            e.fail("'stage' must be an object with width, height and fps");
+            return failed();
+        }
+        if (!getInt(*st, "width", pkg->stageWidth, e, "stage") ||
             !getInt(*st, "height", pkg->stageHeight, e, "stage") || !getNumber(*st, "fps", pkg->fps, e, "stage"))
             return failed();
         if (st->contains("background") && !parseColor((*st)["background"], pkg->background)) {
@@ -507,11 +557,16 @@ ArtLoadResult loadPackage(const Source& src) {
         }
         const std::string path = dir + "/" + f.get<std::string>();
         Errors fe{path, {}};
-        if (!src.read(f.get<std::string>(), text)) {
-            result.error = path + ": cannot be read";
+        why.clear();
+        if (!in.read(f.get<std::string>(), text)) {
+            result.error = path + ": cannot be read" + (why.empty() ? "" : ": " + why);
             return result;
         }
-        json doc = json::parse(text, nullptr, false);
+        json doc = parseBoundedJson(text, kMaxArtJsonDepth, why, &tooDeep);
+        if (tooDeep) {
+            result.error = path + ": " + why;
+            return result;
+        }
         if (doc.is_discarded() || !doc.is_object() || !doc.contains("symbols") || !doc["symbols"].is_array()) {
             result.error = path + ": is not valid JSON with a 'symbols' list";
             return result;
@@ -558,9 +613,9 @@ ArtLoadResult loadPackage(const Source& src) {
     }
     std::set<const Symbol*> onPath, done;
     for (auto& [name, sym] : pkg->symbols) {
-        std::string chain;
-        if (findCycle(sym.get(), onPath, done, chain)) {
-            result.error = sym->file + ": symbol '" + name + "' contains itself (" + chain + ")";
+        const std::string problem = nestingProblem(sym.get(), onPath, done);
+        if (!problem.empty()) {
+            result.error = sym->file + ": symbol '" + name + "' " + problem;
             return result;
         }
     }

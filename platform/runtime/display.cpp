@@ -49,9 +49,10 @@ bool shapeHit(const ShapeData& s, Vec2 local) {
 
 bool drawsSomething(const ShapeData& s) { return s.fill.visible() || s.stroke.visible(); }
 
-void emit(const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out) {
+void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out) {
     if (!c.visible()) return;
-    const Matrix m = parentM * c.localMatrix();
+    const Vec2 shake = rt.shakeOffset(&c);
+    const Matrix m = parentM * Matrix::translate(shake.x, shake.y) * c.localMatrix();
     const double a = parentAlpha * c.alpha();
     const Placement* p = c.placement();
     const bool masked = p && p->mask;
@@ -92,7 +93,7 @@ void emit(const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList&
         }
         break;
     case Clip::Kind::Clip:
-        for (const ClipPtr& child : c.children()) emit(*child, m, a, out);
+        for (const ClipPtr& child : c.children()) emit(rt, *child, m, a, out);
         break;
     }
     if (glow) out.cmds.push_back(DrawCmd{DrawCmd::Op::EndGlow, {}, 1, nullptr, nullptr, {}, {}, {}});
@@ -162,8 +163,8 @@ void Runtime::buildDisplayList(DisplayList& out) const {
     out.width = art_->stageWidth;
     out.height = art_->stageHeight;
     out.background = art_->background;
-    if (root_) emit(*root_, Matrix{}, 1, out);
-    for (const ClipPtr& o : overlays_) emit(*o, Matrix{}, 1, out);
+    if (root_) emit(*this, *root_, Matrix{}, 1, out);
+    for (const ClipPtr& o : overlays_) emit(*this, *o, Matrix{}, 1, out);
 }
 
 ClipPtr Runtime::hitTest(Vec2 stage) const {

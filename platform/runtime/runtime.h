@@ -80,6 +80,15 @@ public:
     bool tweening() const { return !tweens_.empty(); }
     void killTweensOf(const Clip* clip);
 
+    // --- shakes (platform/runtime/shake.cpp) ---------------------------
+    // Draws `clip` shaken sideways for durationMs from now. The offset is
+    // applied only when the display list is built, from the clock: the
+    // clip's position, hit testing, tweens and timers are untouched, and
+    // nothing waits for a shake to end.
+    void shake(const ClipPtr& clip, int durationMs);
+    // The offset a clip is drawn with now, in its parent's coordinates.
+    Vec2 shakeOffset(const Clip* clip) const;
+
     // --- input ----------------------------------------------------------
     void setInputEnabled(bool on) { inputEnabled_ = on; }
     bool inputEnabled() const { return inputEnabled_; }
@@ -154,6 +163,11 @@ private:
     uint64_t seq_ = 0;
     std::vector<Tween> tweens_;
     uint64_t nextTweenId_ = 1;
+    struct Shake {
+        std::weak_ptr<Clip> clip;
+        Micros start, end;
+    };
+    std::vector<Shake> shakes_;
     std::vector<Deferred> deferred_;
     size_t flushPos_ = 0;
     bool flushing_ = false;

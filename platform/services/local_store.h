@@ -4,18 +4,31 @@
 //
 // Writing is atomic: a temporary file in the same folder is written, flushed
 // and synced, then renamed over the old one and the folder synced, so a crash
-// at any moment leaves the old record or the new one. A file that cannot be
-// read as a store is never thrown away: it is moved aside as
-// <name>.json.corrupt (numbered when that exists) and the store starts empty.
+// at any moment leaves the old record or the new one; a failed sync is a
+// failed write. Temporary files left by a write cut short are removed when
+// the store is opened next.
+//
+// What is read is bounded before any of it is copied: at most
+// kMaxRecordBytes, nested at most kMaxRecordDepth deep, a regular file only
+// (a FIFO is never waited on). A file that cannot be used as a store is never
+// thrown away: it is moved aside as <name>.json.corrupt (numbered when that
+// exists) and the store starts empty. A record that is there but cannot be
+// read at all (permission denied, an I/O error) is left where it is, said
+// once, and never written over or removed by this store.
 //
 // The records go through a StoreBackend: files by default, another medium
 // (the browser's localStorage) where a front-end sets one.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/runtime/file_read.h"
 
 namespace lk {
 
@@ -23,6 +36,12 @@ using StoreValue = nlohmann::json;
 
 class LocalStore {
 public:
+    // Far above a real record (a few kilobytes), far below what would hurt.
+    static constexpr size_t kMaxRecordBytes = 1 << 20;
+    // The document, its values and a value's own lists: a real record
+    // nests four deep.
+    static constexpr int kMaxRecordDepth = 16;
+
     LocalStore(std::string dir, std::string name);
 
     const std::string& name() const { return name_; }
@@ -32,18 +51,37 @@ public:
     // nullptr when the key is absent.
     const StoreValue* get(const std::string& key) const;
     void set(const std::string& key, StoreValue value);
-    // Writes the store out now. False (with a logged reason) when it could not.
-    bool flush();
-    // Removes every key, on disk too.
+    void erase(const std::string& key);
+    std::vector<std::string> keys() const;
+    // Replaces every key at once: what is not in `values` is not written.
+    void setAll(std::map<std::string, StoreValue> values);
+
+    // The version the record's owner gave its values (0 when the file says
+    // none); written with the next flush.
+    int recordVersion() const { return recordVersion_; }
+    void setRecordVersion(int version) { recordVersion_ = version; }
+
+    // Writes the store out now. False (with one logged line naming the
+    // occasion, when given) when it could not, and always for an unreadable
+    // record.
+    bool flush(std::string_view occasion = {});
+    // Removes every key, on disk too (an unreadable record stays).
     void clear();
     // Moves the file aside as damaged, logs why, and empties the store.
     void quarantine(const std::string& why);
+    // Leaves the file as it is, logs why, empties the store and refuses to
+    // write over it from now on (a record this version cannot read).
+    void leaveAlone(const std::string& why);
+    // The record is there but was not read: why, or "" when it was.
+    const std::string& unreadable() const { return unreadable_; }
 
 private:
     void load();
 
     std::string dir_, name_;
     std::map<std::string, StoreValue> values_;
+    int recordVersion_ = 0;
+    std::string unreadable_;
 };
 
 // Where the stores' records live, addressed by the paths LocalStore makes
@@ -53,6 +91,9 @@ public:
     virtual ~StoreBackend() = default;
     // The whole record; false when there is none or it cannot be read.
     virtual bool read(const std::string& path, std::string& text) = 0;
+    // The record if it holds at most maxBytes; why says what kept it from
+    // being read. By default through read(): there or missing.
+    virtual FileRead readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
     virtual bool exists(const std::string& path) = 0;
     // Replaces the record so that a crash at any moment leaves the old one
     // or the new one. False, with why, when it could not.
@@ -62,6 +103,28 @@ public:
     virtual bool remove(const std::string& path) = 0;
     // Moves a record to a name that holds none. False, with why, when it could not.
     virtual bool move(const std::string& from, const std::string& to, std::string& why) = 0;
+    // Removes what an interrupted replace of `path` left behind; how many.
+    virtual int removeLeftovers(const std::string& /*path*/) { return 0; }
+};
+
+// Records as files, the default: written to a temporary file beside the
+// record, synced, renamed over it and the folder synced. The syncs are
+// virtual so that a test can fail them as a failing disk would.
+class FileStoreBackend : public StoreBackend {
+public:
+    bool read(const std::string& path, std::string& text) override;
+    FileRead readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why) override;
+    bool exists(const std::string& path) override;
+    bool replace(const std::string& dir, const std::string& path, const std::string& text,
+                 std::string& why) override;
+    bool remove(const std::string& path) override;
+    bool move(const std::string& from, const std::string& to, std::string& why) override;
+    // Temporary files ".<name>.XXXXXX" beside the record.
+    int removeLeftovers(const std::string& path) override;
+
+protected:
+    virtual bool syncFile(int fd, std::string& why);
+    virtual bool syncFolder(const std::string& dir, std::string& why);
 };
 
 // The one every store uses: the files backend unless a front-end set another
@@ -69,7 +132,12 @@ public:
 StoreBackend& storeBackend();
 void setStoreBackend(StoreBackend* backend);
 
-// Where saved games live: $XDG_DATA_HOME/latchkey, else ~/.local/share/latchkey.
+// Where saved games live, by the XDG base directory rules:
+// $XDG_DATA_HOME/latchkey when XDG_DATA_HOME is an absolute path, else
+// $HOME/.local/share/latchkey when HOME is one, else the same under the
+// account's home folder from the password database; "" (nothing is saved)
+// when none of them is an absolute path. A relative or empty value is
+// ignored, never taken as relative to the current folder.
 std::string defaultDataDir();
 // Makes the folder and its parents. False if it cannot.
 bool makeDirs(const std::string& dir);

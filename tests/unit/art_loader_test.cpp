@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/game.h"
 #include "tests/unit/art_fixture.h"
 
 namespace lk {
@@ -126,6 +127,25 @@ TEST(ArtValidation, NamesWhatTheCodeNeedsAndCannotFind) {
     }
     // Every failure is reported, one a line.
     EXPECT_EQ(validateArt(art, {cases[0].req, cases[1].req}).find('\n') != std::string::npos, true);
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// The generated package has every sound the game plays; one without some of
+// them is named sound by sound.
+TEST(ArtValidation, EverySoundTheGamePlaysIsInThePackage) {
+    ArtLoadResult r = loadArtPackage(LK_ART_DIR);
+    ASSERT_NE(r.package, nullptr) << r.error;
+    EXPECT_EQ(missingGameSounds(*r.package), "");
+    ArtPackage without;
+    without.sounds = r.package->sounds;
+    without.sounds.erase("no");
+    without.sounds.erase("fanfare");
+    EXPECT_EQ(missingGameSounds(without), "package.json: no sound 'no'\npackage.json: no sound 'fanfare'");
 }
 
 }  // namespace

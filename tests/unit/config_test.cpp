@@ -32,7 +32,13 @@ TEST(AppConfig, TheShippedFileIsValid) {
     ASSERT_TRUE(r.config) << r.error;
     EXPECT_FALSE(r.config->firstAppId.empty());
     EXPECT_TRUE(r.config->WalkIdArr[0].empty());
-    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(isHttpAddress(r.config->WalkIdArr[size_t(n)])) << n;
+    // The shipped walkthroughs are the pages the build makes beside the binary.
+    const std::string buildDir = std::string(LK_ART_DIR) + "/../..";
+    for (int n = 1; n <= 3; ++n) {
+        const std::string& page = r.config->WalkIdArr[size_t(n)];
+        EXPECT_TRUE(isGamePage(page)) << n << ": " << page;
+        EXPECT_TRUE(std::ifstream(buildDir + "/" + page).good()) << page << " is not in the build";
+    }
 }
 
 TEST(AppConfig, AValidFileFillsEveryField) {
@@ -68,6 +74,8 @@ TEST(AppConfig, BrokenFilesAreRefusedNamingTheKey) {
         {"/walkthroughs/level3", "javascript:alert(1)", "walkthroughs.level3: must be an http or https address"},
         {"/walkthroughs/level3", "https://", "walkthroughs.level3: must be an http or https address"},
         {"/walkthroughs/level1", "https://video.example.com/a b", "walkthroughs.level1: must be an http or https"},
+        {"/walkthroughs/level2", "../walkthrough/level2.html", "walkthroughs.level2: must be an http or https"},
+        {"/walkthroughs/level2", "file:///tmp/level2.html", "walkthroughs.level2: must be an http or https"},
         {"/privacyPolicyHost", nullptr, "privacyPolicyHost: missing"},
         {"/privacyPolicyHost", "https://maker.example.com", "privacyPolicyHost: must be a host name"},
         {"/privacyPolicyHost", "maker.example.com/page", "privacyPolicyHost: must be a host name"},
@@ -97,6 +105,16 @@ TEST(AppConfig, HttpAddresses) {
     for (const char* bad : {"", "a.example", "file:///etc/passwd", "https:///x", "https://a b", "https://a\n",
                             "https://-a.example", "https://a.example:99999"})
         EXPECT_FALSE(isHttpAddress(bad)) << bad;
+}
+
+TEST(AppConfig, GamePages) {
+    for (const char* good : {"assets/walkthrough/level1.html", "level-2_b.html", "a/b/c.d.html"})
+        EXPECT_TRUE(isGamePage(good)) << good;
+    for (const char* bad : {"", ".html", "/assets/walkthrough/level1.html", "assets/../../etc/x.html",
+                            "assets/./level1.html", "assets//level1.html", "assets/walkthrough/", "level1.htm",
+                            "file:///a/level1.html", "https://a.example/level1.html", "assets\\level1.html",
+                            "a b.html", "level1.html?x=1", "level1.html#top", "%2e%2e/level1.html"})
+        EXPECT_FALSE(isGamePage(bad)) << bad;
 }
 
 TEST(AppConfig, NoPrivacyPageWithoutAHost) { EXPECT_EQ(AppConfig{}.privacyPageUrl(), ""); }

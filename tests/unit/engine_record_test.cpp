@@ -95,6 +95,24 @@ TEST(EngineRecord, RecordFromALevelNeverStartedOffersNoContinue) {
     EXPECT_FALSE(g.inLevel("loadbtn")->hasTap());
 }
 
+TEST(EngineRecord, TheStartPagePicturesTheRoomContinueGoesOnIn) {
+    Level1Game g({});
+    g.launch();
+    EXPECT_EQ(g.inLevel("roomPreview")->currentFrame(), 1);  // nothing stored: the first room
+    g.level()->SAVE_FUN();                                     // stored on the start page: room 0
+    g.launch();
+    EXPECT_EQ(g.inLevel("roomPreview")->currentFrame(), 1);
+    g.newGame();
+    g.goRoom(3);
+    g.level()->SAVE_FUN();
+    g.launch();
+    ASSERT_EQ(g.inLevel("loadbtn")->currentFrame(), 1);
+    EXPECT_EQ(g.inLevel("roomPreview")->currentFrame(), 3);
+    g.tapIn("loadbtn");
+    g.settle();
+    EXPECT_EQ(g.clip(g.levelPath)->currentLabel(), "a3");  // where the picture said
+}
+
 TEST(EngineRecord, DoorStoredBetweenKeyAndArmingStillOpens) {
     Level1Game g({{2, 8}});
     g.newGame();
@@ -139,6 +157,8 @@ TEST(EngineRecord, DamagedRecordsAreMovedAsideAndOfferNoContinue) {
         {"countdown zero", [](json& v) { v["TIMECNT"] = 0; }, "TIMECNT is 0"},
         {"negative score", [](json& v) { v["Score"] = -7; }, "Score is -7"},
         {"score too big", [](json& v) { v["Score"] = 4294967296LL; }, "Score"},
+        {"score beyond its ceiling", [](json& v) { v["Score"] = 2147483647; }, "Score is 2147483647, outside 0..999999999"},
+        {"room beyond int that wraps to 1", [](json& v) { v["CFRAME"] = 4294967297LL; }, "CFRAME is 4294967297"},
         {"arrow to nowhere", [](json& v) { v["Btn_Nav_Array"][1][1] = "a9"; }, "Btn_Nav_Array[1] leads to \"a9\""},
         {"arrow row short", [](json& v) { v["BTN_Array"][2] = json::array({1, 1}); }, "BTN_Array[2] is not four arrows"},
         {"close-up item out of range", [](json& v) { v["GME_IN_WIN_ARR"][1] = 99; }, "GME_IN_WIN_ARR[1] is 99"},

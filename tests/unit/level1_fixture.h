@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "frontends/headless/headless_services.h"
 #include "app/main_class.h"
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
@@ -187,9 +188,11 @@ private:
         add(symbol("HomePanel", 1, nullptr, json::array({at(place("Sq", "hmeYesBtn"), 400, 400), at(place("Sq", "hmeNoBtn"), 500, 400)})));
 
         const int fin = c.rooms() + 2;
+        add(symbol("RoomPreview", c.rooms(), nullptr, json::array({square(0, 0)})));
         json items = json::array({
             at(place("Sq", "play_btn", 1, 1), 100, 100), at(place("Sq", "rateBtn", 1, 1), 200, 100),
             at(place("TwoFrames", "loadbtn", 1, 1), 300, 100),
+            at(place("RoomPreview", "roomPreview", 1, 1), 400, 100),
             {{"text", "-"}, {"name", "sizetxt"}, {"from", 1}, {"to", 1}},
             {{"text", "-"}, {"name", "TimeTxt"}, {"from", 2}, {"to", fin - 1}},
             {{"text", "-"}, {"name", "Scoretxt"}, {"from", 2}, {"to", fin - 1}},
@@ -270,6 +273,7 @@ public:
         ASSERT_TRUE(r.package) << r.error;
         Services s;
         s.dataDir = dataDir;
+        s.sound = &sound;
         game = std::make_unique<Game>(r.package, s);
         game->start();
         seconds(3);
@@ -351,6 +355,7 @@ public:
     ArtDir art;
     std::string dataDir;
     std::string log;
+    RecordingSound sound;  // what the game played, by name
     std::unique_ptr<Game> game;
 };
 

@@ -133,6 +133,65 @@ TEST_F(Runner, WritesScreenshotsUnderTheScreenshotFolder) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
+TEST_F(Runner, ScreenshotsCanBeMadeSmallerInTheStagesShape) {
+    const std::string f = write("s.lks", "screenshot small.png\n");
+    for (int width : {400, 560, 0}) {
+        ScriptOptions o;
+        o.files = {f};
+        o.screenshotDir = dir_;
+        o.screenshotWidth = width;
+        ASSERT_EQ(run(o), 0) << err_.str();
+        std::ifstream png(dir_ + "/small.png", std::ios::binary);
+        unsigned char head[24] = {};
+        png.read(reinterpret_cast<char*>(head), 24);
+        auto be = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+        EXPECT_EQ(be(16), width ? width : 800);
+        EXPECT_EQ(be(20), width ? width * 3 / 5 : 480);
+    }
+}
+
+TEST_F(Runner, ARingScreenshotPointsAtItsTarget) {
+    const std::string f = write("r.lks",
+                                "settle\n"
+                                "screenshot plain.png\n"
+                                "screenshot ringed.png ring play_btn\n");
+    ScriptOptions o;
+    o.files = {f};
+    o.screenshotDir = dir_;
+    ASSERT_EQ(run(o), 0) << err_.str();
+    auto bytes = [&](const char* name) {
+        std::ifstream in(dir_ + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes("plain.png").empty());
+    EXPECT_NE(bytes("plain.png"), bytes("ringed.png"));
+}
+
+TEST_F(Runner, NewCommandsRefuseWrongWords) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"screenshot a.png ring\n", 2, ":1: usage: screenshot FILE.png [ring TARGET]"},
+        {"screenshot a.png circle play_btn\n", 2, ":1: usage: screenshot FILE.png [ring TARGET]"},
+        {"screenshot a.png ring nosuch\n", 2, ":1: no clip matches nosuch"},
+        {"settle\nscreenshot a.png ring ext_level/exYes\n", 2, ":2: ext_level/exYes (/"},
+        {"expect played beep 1\n", 2, ":1: no sound named beep"},
+        {"expect played no x\n", 2, ":1: a play count is a whole number"},
+        {"expect played no\n", 2, ":1: usage: expect played NAME N"},
+        {"expect played fanfare 1\n", 1, ":1: expected played fanfare 1, found 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string f = write("e.lks", c.script);
+        ScriptOptions o;
+        o.files = {f};
+        o.screenshotDir = dir_;
+        EXPECT_EQ(run(o), c.code) << c.script;
+        EXPECT_EQ(err_.str().rfind(f + c.message, 0), 0u) << c.script << " gave: " << err_.str();
+    }
+}
+
 TEST_F(Runner, RelaunchStartsANewAppFromTheLoader) {
     const std::string f = write("r.lks",
                                 "settle\n"

@@ -18,6 +18,8 @@ COLOUR = re.compile(r"^#([0-9a-fA-F]{3}|[0-9a-fA-F]{4}|[0-9a-fA-F]{6}|[0-9a-fA-F
 PATH_TOKEN = re.compile(r"\s*,?\s*([MLHVCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)")
 PATH_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "Q": 4, "Z": 0, "z": 0}
 
+STAR_COLOUR = "#fff6dc"   # the night sky's stars
+
 # What the code relies on: level number -> (rooms, items, close-up windows).
 LEVELS = {1: (4, 28, 3), 2: (5, 24, 2), 3: (4, 30, 4)}
 
@@ -439,6 +441,33 @@ class Checker:
                 self.err(what, "must draw nothing on its frame 1")
         for n, (rooms, items, windows) in LEVELS.items():
             self.level(n, rooms, items, windows)
+        self.stars_clear_of_text()
+
+    def stars_clear_of_text(self):
+        """On the shell's screens no star of the night sky lies just before or
+        after a line of text, where it reads as a full stop."""
+        from check_art1 import covered, place, shape_box, text_lines
+        for sym in self.syms.values():
+            if sym["_file"] != "shell.json":
+                continue
+            items = sym["items"]
+            stars, lines = [], []
+            for i, it in enumerate(items):
+                if "shape" in it:
+                    for s in it["shape"]:
+                        if "circle" in s and s["circle"][2] <= 2.5 and str(s.get("fill", ""))[:7] == STAR_COLOUR:
+                            b = place(it, shape_box(s))
+                            if not covered(items[i + 1:], (b[0] + b[2]) / 2, (b[1] + b[3]) / 2):
+                                stars.append(b)
+                elif "text" in it and it.get("color", "")[:7].lower() != "#000000":
+                    lines += text_lines(it)
+            for line, b in lines:
+                em = b[3] - b[1]
+                for st in stars:
+                    beside = b[0] - em < st[2] <= b[0] + 1 or b[2] - 1 <= st[0] < b[2] + em
+                    if beside and st[1] < b[3] + 0.3 * em and b[3] - 0.5 * em < st[3]:
+                        self.err("%s: symbol '%s'" % (sym["_file"], sym["name"]), "a star at (%d, %d) lies by "
+                                 "the text %r and reads as a full stop" % (st[0], st[1], line))
 
     def draws_on(self, sym, frame):
         for it in sym.get("items", []):
@@ -462,6 +491,14 @@ class Checker:
             self.need(base + "/StartPage:" + c, kind="clip")
         self.need(base + "/StartPage:loadbtn", kind="clip", frames=2)
         self.need(base + "/StartPage:sizetxt", kind="text")
+        _, preview = self.need(base + "/StartPage:roomPreview", kind="clip", frames=rooms)
+        if preview is not None and not preview.get("stopped"):
+            self.err(base + "/roomPreview", "must be stopped (its frame is the room shown)")
+        if preview is not None:
+            for k in range(1, rooms + 1):
+                shown = [i.get("text") for i in preview["items"] if i.get("from", 1) <= k <= i.get("to", rooms)]
+                if "Room %d of %d" % (k, rooms) not in shown:
+                    self.err(base + "/roomPreview", "frame %d must say \"Room %d of %d\"" % (k, k, rooms))
         hud_once = ["TimeTxt", "Scoretxt", "LeftBtn", "RightBtn", "UpBtn", "DownBtn", "PAN_MC", "called", "InWind",
                     "CloseBtn", "MUTE_BTN", "MuteMc", "HOME_BTN", "HomeMc", "HINT_BTN", "watch_vid", "popUp"]
         for c in hud_once:
@@ -502,6 +539,8 @@ class Checker:
             self.need(base + "/FinalPage:" + c, kind="clip")
         if n == 1:
             self.level1_spots(base)
+            import check_art1  # what a first player must read and see in level 1
+            check_art1.check_level1(self, base, L1_SPOTS)
         if n == 2:
             self.level2_spots(base)
         if n == 3:

@@ -36,8 +36,10 @@ BUTTON_STYLES = {
 
 # ---------------------------------------------------------------- backdrops
 
-def night_sky(sym, frm=None, to=None, seed=1, horizon=480):
-    """The dusk-blue backdrop with a few stars and a soft glow."""
+def night_sky(sym, frm=None, to=None, seed=1, horizon=480, clear=()):
+    """The dusk-blue backdrop with a few stars and a soft glow. No star falls
+    in the boxes (x0, y0, x1, y1) of clear: beside a line of text a star
+    reads as a full stop."""
     sym.shape([rect(0, 0, STAGE_W, STAGE_H, fill=lin(0, 0, 0, horizon, NIGHT0, NIGHT1, (1, NIGHT2)))],
               frm=frm, to=to)
     sym.shape([ellipse(400, horizon + 40, 520, 220, fill=rad(400, horizon + 40, 520, (0, alpha(DUSK, 0.55)),
@@ -50,6 +52,8 @@ def night_sky(sym, frm=None, to=None, seed=1, horizon=480):
         s = (s * 1103515245 + 12345) & 0x7FFFFFFF
         y = s % int(horizon * 0.7)
         r = 0.8 + (i % 3) * 0.5
+        if any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in clear):
+            continue
         stars.append(circle(x, y, r, fill=alpha("#fff6dc", 0.35 + (i % 4) * 0.15)))
     sym.shape(stars, frm=frm, to=to)
 

@@ -7,6 +7,7 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
 import items
+from ads import BANNER_H
 from rooms import draw_room_view
 
 UI = "ui.json"
@@ -14,7 +15,11 @@ UI = "ui.json"
 # The inventory strip: anchor nn0 sits where a picked-up item lands, and one
 # scroll step (340) shows the next four places.
 SLOT_X, SLOT_Y0, SLOT_STEP = 45, 95, 85
-WINDOW = (5, 53, 80, 340)  # the strip's visible window, in PAN_MC's coordinates
+# The strip's visible window, in PAN_MC's coordinates: the four places whole
+# (y 61..384), and below it room for the lower arrow above an ad banner.
+WINDOW = (5, 53, 80, 334)
+BANNER_TOP = STAGE_H - BANNER_H   # the top of an ad banner along the bottom edge
+ARROW_W, ARROW_H = 72, 28
 OFF_X = 1500               # slots wait here until their item is first taken
 CALLED_REST = (1000, 800)
 
@@ -156,14 +161,16 @@ def panel(pkg, spec):
     p.shape([rect(x - 2, y - 2, w + 4, h + 4, 10, fill="#120c07", stroke=INK, width=2)])
     p.clip(strip, name="CONT_MC", mask=rect(x, y, w, h, 8))
     p.shape([rect(x - 2, y - 2, w + 4, h + 4, 10, stroke=BRASS, width=2.5)])
-    # Down_Arr brings earlier items back (the strip moves down), so it sits on top
-    for inst, yy, d in (("Down_Arr", 8, "up"), ("Up_Arr", 402, "down")):
+    # Down_Arr brings earlier items back (the strip moves down), so it sits on
+    # top; Up_Arr sits under the window and clear of a banner
+    w, h = ARROW_W, ARROW_H
+    for inst, yy, d in (("Down_Arr", 14, "up"), ("Up_Arr", BANNER_TOP - h - 5, "down")):
         b = spec.sym(inst.replace("_", ""))
         bs = pkg.symbol(spec.file, b)
-        bs.shape([rect(2, 3, 72, 38, 12, fill=alpha("#000000", 0.4))])
-        bs.shape([rect(0, 0, 72, 38, 12, fill=lin(0, 0, 0, 38, BRASS_L, BRASS, (1, BRASS_D)), stroke=INK, width=2),
-                  rect(4, 3, 64, 14, 7, fill=alpha("#ffffff", 0.35))])
-        bs.shape(chevron(36, 19, 10, d, INK))
+        bs.shape([rect(2, 3, w, h, 10, fill=alpha("#000000", 0.4))])
+        bs.shape([rect(0, 0, w, h, 10, fill=lin(0, 0, 0, h, BRASS_L, BRASS, (1, BRASS_D)), stroke=INK, width=2),
+                  rect(4, 3, w - 8, h * 0.36, 6, fill=alpha("#ffffff", 0.35))])
+        bs.shape(chevron(w / 2, h / 2, 9, d, INK))
         p.clip(bs, name=inst, x=9, y=yy)
     p.shape(brass_plate(9, 448, 72, 24, 6))
     p.text("Items", 9, 451, 72, 20, size=14, bold=True, color=INK, align="center")
@@ -249,11 +256,17 @@ def start_page(pkg, spec, lv):
     art.shape([rect(fx - 14 + 6, fy - 14 + 8, 710 * sc + 28, 480 * sc + 28, 10, fill=alpha("#000000", 0.45)),
                rect(fx - 14, fy - 14, 710 * sc + 28, 480 * sc + 28, 10, fill=lin(0, fy, 0, fy + 260, BRASS_L, BRASS_D),
                     stroke=INK, width=2)])
-    art.clip(spec.sym("Room1View"), x=fx - 90 * sc, y=fy, scale=sc)
-    art.shape([rect(fx, fy, 710 * sc, 480 * sc, 2, stroke=INK, width=2)])
-    art.text("Room %d of %d" % (1, spec.rooms), fx, fy + 480 * sc + 22, 710 * sc, size=16, color=alpha(CREAM, 0.8),
-             align="center", italic=True)
+    # the room the game goes on in: frame k shows room k (the level shows the
+    # room Continue resumes in, or the first)
+    r = spec.rooms
+    view = pkg.symbol(spec.file, spec.sym("StartRoomPreview"), frames=r, stopped=True)
+    for k in range(1, r + 1):
+        view.clip(spec.sym("Room%dView" % k), x=fx - 90 * sc, y=fy, scale=sc, frm=k, to=k)
+        view.text("Room %d of %d" % (k, r), fx, fy + 480 * sc + 22, 710 * sc, size=16, color=alpha(CREAM, 0.8),
+                  align="center", italic=True, frm=k, to=k)
+    view.shape([rect(fx, fy, 710 * sc, 480 * sc, 2, stroke=INK, width=2)])
     lv.clip(art, to=1)
+    lv.clip(view, name="roomPreview", to=1)
     lv.clip("NewGameButton", name="play_btn", x=85, y=262, to=1)
     lv.clip("ContinueButton", name="loadbtn", x=85, y=342, to=1)
     lv.clip("RateButton", name="rateBtn", x=672, y=366, to=1)  # above a banner along the bottom

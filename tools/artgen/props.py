@@ -227,6 +227,8 @@ def chess_box(wood_c="#5a3218"):
             out += [ellipse(px, py + 8, 9, 3, fill=alpha("#000", 0.4)), rect(px - 6, py - 10, 12, 18, 5, fill=col,
                                                                             stroke=INK, width=1.2),
                     circle(px, py - 13, 6, fill=col, stroke=INK, width=1.2)]
+        if t > 0:   # the knight stays on the square it was set on
+            out += xform(picture("knight"), 70, -62, 1.0)
         d, inside = drawer(-110, -12, 220, 60, t, lighter(wood_c, 0.15))
         return out + d
     return Prop(draw, (-150, -100, 150, 172), socket=(70, -62), anchor=(0, 12), item_scale=1.0)
@@ -241,7 +243,7 @@ def music_box(body="#7a2a3a"):
         out += lid(-130, -10, 260, lt, body, thick=26, depth=90, inner="#3a1a20")
         if t > 1:
             ct = ease(t - 1)
-            cy = -10 - 120 * ct
+            cy = -10 - 110 * ct
             out.append(rect(-4, cy + 60, 8, -10 - (cy + 60) + 6, 2, fill=metal(0, 1, BRASS)))
             out += clue_card(-150, cy - 40, 300, 100, "sun", [7, 4, 10], size=46)
         out.append(rect(-130, -10, 260, 100, 6, fill=wood(-130, 130, body), stroke=INK, width=2))
@@ -290,10 +292,10 @@ def magic_lantern():
     return Prop(draw, (-260, -160, 320, 172), socket=(-185, -70), item_scale=0.9)
 
 
-def P_MARK(kind, cx, cy, r, a=1.0):
-    sh = mark(kind, cx, cy, r)
+def P_MARK(kind, cx, cy, r, a=1.0, colour=None):
+    sh = mark(kind, cx, cy, r, colour)
     if a < 1:
-        sh = [dict(s, fill=alpha(MARKS[kind], a)) if "fill" in s else s for s in sh]
+        sh = [dict(s, fill=alpha(colour or MARKS[kind], a)) if "fill" in s else s for s in sh]
         sh = [dict(s, stroke=alpha(INK, a)) for s in sh]
     return {"_group": sh}
 
@@ -321,7 +323,7 @@ def lap_desk(wood_c="#5a3a22", key_c="#4a86d8"):
     """A writing box with a sloped lid and a keyhole in front."""
     def draw(t):
         out = floor_shadow(0, 112, 320)
-        out += lid(-150, -30, 300, t, wood_c, thick=24, depth=110, inner="#2a1a10")
+        out += lid(-150, -30, 300, t, wood_c, thick=24, depth=96, inner="#2a1a10")
         out += [poly([-150, -30, 150, -30, 156, 100, -156, 100], fill=wood(-150, 150, wood_c), stroke=INK, width=2),
                 rect(-140, -20, 280, 10, 2, fill=alpha(BRASS, 0.6)),
                 rect(-150, 90, 306, 12, 3, fill=darker(wood_c, 0.3), stroke=INK, width=1.5)]
@@ -359,11 +361,14 @@ def desk_lamp(share_colour, share_n):
                                     fill=lin(0, 80, 0, 150, "#2f5a3a", "#1f3e28"), stroke=INK, width=2)]
         if e > 0.05 and room:
             out.append(poly([110, -40, 250, -40, 270, 60, 90, 60], fill=alpha("#ffe9a8", 0.3 * e)))
+        if not room:   # a card on the blotter, blank until the lamp shines on it
+            out.append(rect(-112, 86, 190, 56, 4, fill=lin(0, 86, 0, 142, "#fbf4de", "#e8d6aa"), stroke="#6a4a22",
+                            width=1.5))
         if e > 0.05 and not room:
             out.append(poly([60, -40, 200, -40, 240, 150, -150, 150], fill=alpha("#ffe9a8", 0.28 * e)))
             k = min(1, e * 1.4)
-            out.append(P_MARK("star", -70, 112, 22, k))
-            out.append(T("= %d" % share_n, -44, 88, 120, size=40, color=alpha(share_colour, k)))
+            out.append(P_MARK("star", -74, 114, 22, k, share_colour))
+            out.append(T("= %d" % share_n, -46, 90, 110, size=40, color=alpha(INK, k)))
         out += [ellipse(180, 60, 60, 12, fill=metal(50, 70, BRASS_D), stroke=INK, width=1.5),
                 rect(174, -50, 12, 110, 3, fill=metal(0, 1, BRASS), stroke=INK, width=1.2),
                 path("M 90 -40 L 270 -40 L 240 -110 L 120 -110 Z", fill=lin(0, -110, 0, -40, "#3c7a4a", "#1f4a2a"),
@@ -418,16 +423,17 @@ def strongbox(body="#3a4a40", mark_kind="sun"):
     """An iron-bound strongbox with a dial plate on its front."""
     def draw(t):
         out = floor_shadow(0, 130, 360)
-        out += lid(-160, -40, 320, t, body, thick=34, depth=100, inner="#101410", dome=16)
+        out += lid(-160, -40, 320, t, body, thick=34, depth=80, inner="#101410", dome=16)
         out += [rect(-160, -40, 320, 160, 8, fill=metal(-40, 120, body), stroke=INK, width=2.5)]
         for x in (-130, 130):
             out.append(rect(x - 10, -40, 20, 160, 2, fill=metal(-40, 120, "#2a2e33"), stroke=INK, width=1.2))
             out += studs(x, x, -30, 2, 3) + [circle(x, 20, 3.5, fill=BRASS_D), circle(x, 80, 3.5, fill=BRASS_D)]
-        out += [rect(-70, -14, 140, 110, 8, fill=metal(-14, 96, "#9aa0a6"), stroke=INK, width=2)]
-        out += mark(mark_kind, 0, 28, 26)
-        out += [T("3 dials", -70, 62, 140, size=15, color=INK, bold=False)]
+        # the plate: the dial plate covers its top, "3 dials" stays in view below
+        out += [rect(-70, -24, 140, 126, 8, fill=metal(-24, 102, "#9aa0a6"), stroke=INK, width=2)]
+        out += mark(mark_kind, 0, 26, 26)
+        out += [T("3 dials", -70, 79, 140, size=15, color=INK, bold=True)]
         return out
-    return Prop(draw, (-166, -100, 166, 130), socket=(0, 40), anchor=(0, -58), item_scale=1.2)
+    return Prop(draw, (-166, -100, 166, 130), socket=(0, 26), anchor=(0, -58), item_scale=1.2)
 
 
 def chained_book():
@@ -450,8 +456,11 @@ def chained_book():
         if cw > 6:
             out.append(poly([-200, -115, -200 + cw, -115, -200 + cw + 12 * (1 - e), 30, -200, 30],
                             fill=lin(-200, 0, 200, 0, "#7a1e22", "#a8343a", (1, "#5a1216")), stroke=INK, width=2))
-            if cw > 200:
-                out += [rect(-200 + cw / 2 - 60, -70, 120, 60, 4, stroke=BRASS_L, width=2)]
+            if cw > 200:   # brass corners on the cover
+                x1 = -200 + cw
+                for (px, py, dx, dy) in ((-190, -105, 1, 1), (x1 - 10, -105, -1, 1), (-190, 20, 1, -1),
+                                         (x1 - 10, 20, -1, -1)):
+                    out.append(line([px, py + 22 * dy, px, py, px + 22 * dx, py], stroke=BRASS_L, width=3))
         elif e > 0:
             out.append(poly([-200, -115, -240 - 80 * e, -125, -250 - 80 * e, 36, -200, 30],
                             fill=lin(-300, 0, -200, 0, "#5a1216", "#7a1e22"), stroke=INK, width=2))
@@ -474,10 +483,10 @@ def puzzle_box(clue):
     def draw(t):
         out = floor_shadow(0, 140, 420)
         out += [poly([-60, 110, 60, 110, 80, 140, -80, 140], fill=wood(-80, 80, "#4a2a14"), stroke=INK, width=2)]
-        out += lid(-200, -50, 400, t, "#6a3a5a", thick=30, depth=100, inner="#1a0a14")
+        out += lid(-200, -50, 400, t, "#6a3a5a", thick=30, depth=80, inner="#1a0a14")
         if t > 0.4:
             k = ease((t - 0.4) / 0.6)
-            cy = -40 - 100 * k
+            cy = -40 - 90 * k
             out += clue_card(-130, cy - 36, 260, 86, clue[0], clue[1], size=44)
         out += [rect(-200, -50, 400, 160, 8, fill=wood(-200, 200, "#6a3a5a"), stroke=INK, width=2.5)]
         for cx in (-200, 200):
@@ -578,7 +587,9 @@ def secret_shelf():
         out += [rect(-100, -76, 200, 152, 3, fill="#0e0804", stroke=INK, width=1.5)]
         bx = [poly([-60, 70, 60, 70, 60, 10, -60, 10], fill=wood(-60, 60, "#7a4a26"), stroke=INK, width=2)]
         out += lid(-60, 10, 120, e2, "#7a4a26", thick=16, depth=50)
-        out += bx + xform(recess("ruby"), 0, 40, 0.7)
+        out += bx + xform(recess("ruby"), 0, 40, 1.0)
+        if t > 1:   # the ruby sits in the recess it was pressed into
+            out += xform(picture("ruby"), 0, 40, 1.0)
         dx = -290 * e1
         slide = [rect(-160 + dx, -76, 320, 152, 2, fill="#1e120a")]
         slide += books(-156 + dx, 156 + dx, -4, 70, seed=3, skip=(40 + dx, 70 + dx))
@@ -673,7 +684,7 @@ def telescope():
 
 def globe():
     """A globe on a stand with an empty gem setting on top; with the gem in,
-    its upper half lifts."""
+    its upper half lifts off and is set down on the floor beside it."""
     def draw(t):
         e = ease(t)
         out = floor_shadow(0, 168, 220)
@@ -681,26 +692,30 @@ def globe():
                 ellipse(0, 162, 80, 12, fill=wood(-80, 80, "#5a3218"), stroke=INK, width=2)]
         sea = rad(-30, -40, 140, "#8ac0d0", "#3a7a98", (1, "#1e4a60"))
         land = "#c8b070"
-        out += [path("M -110 -20 C -110 -80 -60 -130 0 -130 C 60 -130 110 -80 110 -20 C 110 40 60 90 0 90 "
-                     "C -60 90 -110 40 -110 -20 Z", fill=sea, stroke=INK, width=2)] if e < 0.02 else [
-            path("M -110 -20 C -110 40 -60 90 0 90 C 60 90 110 40 110 -20 C 60 10 -60 10 -110 -20 Z", fill=sea,
-                 stroke=INK, width=2),
-            ellipse(0, -20, 110, 26, fill="#2a1a10", stroke=INK, width=2)]
+        top_land = path("M -40 -90 Q -10 -110 20 -80 Q 10 -50 -30 -60 Z", fill=land)
+        if e < 0.02:
+            out += [path("M -110 -20 C -110 -80 -60 -130 0 -130 C 60 -130 110 -80 110 -20 C 110 40 60 90 0 90 "
+                         "C -60 90 -110 40 -110 -20 Z", fill=sea, stroke=INK, width=2)]
+        else:
+            out += [path("M -110 -20 C -110 40 -60 90 0 90 C 60 90 110 40 110 -20 C 60 10 -60 10 -110 -20 Z",
+                         fill=sea, stroke=INK, width=2),
+                    ellipse(0, -20, 110, 26, fill="#2a1a10", stroke=INK, width=2)]
         out += [path("M -60 30 Q -40 10 -10 30 Q 0 60 -30 70 Z", fill=land),
                 path("M 30 40 Q 60 20 80 40 Q 60 60 40 60 Z", fill=land)]
-        if e >= 0.02:
-            lift = -120 * e
-            out += [path("M -110 %g C -110 %g -60 %g 0 %g C 60 %g 110 %g 110 %g C 60 %g -60 %g -110 %g Z" % (
-                -20 + lift, -80 + lift, -130 + lift, -130 + lift, -130 + lift, -80 + lift, -20 + lift, 10 + lift,
-                10 + lift, -20 + lift), fill=sea, stroke=INK, width=2)]
-            lift_ = lift
-        else:
-            lift_ = 0
-        out += [path("M -40 %g Q -10 %g 20 %g Q 10 %g -30 %g Z" % (-90 + lift_, -110 + lift_, -80 + lift_, -50 + lift_,
-                                                                   -60 + lift_), fill=land)]
+        if e < 0.02:
+            out.append(top_land)
         out += [path("M -128 -20 C -128 -100 -70 -150 0 -150 C 70 -150 128 -100 128 -20", stroke=metal(-150, 0, BRASS),
                      width=8),
                 rect(-6, 88, 12, 10, 2, fill=BRASS_D)]
+        if e >= 0.02:
+            top = [path("M -110 -20 C -110 -80 -60 -130 0 -130 C 60 -130 110 -80 110 -20 C 60 10 -60 10 -110 -20 Z",
+                        fill=sea, stroke=INK, width=2), top_land]
+            # lifted a little, then set down on the floor to the left, clear
+            # of the room's arrows and the back arrow
+            u = max(0.0, (e - 0.35) / 0.65)
+            out += xform(top, -190 * u, -25 * min(1, e / 0.35) + 185 * u * u)
+        if t > 0:   # the gem sits in its setting on top of the meridian
+            out += xform(picture("sapphire"), 0, -150, 1.1)
         return out
     return Prop(draw, (-130, -160, 130, 170), socket=(0, -150), anchor=(0, -28), item_scale=1.1)
 
@@ -815,9 +830,12 @@ def planet_tube():
             k = ease((e - 0.2) / 0.8)
             out.append(rect(-26, -90 - 70 * k, 52, 70 * k + 10, 3, fill=lin(-26, 0, 26, 0, "#f4e4bc", "#d8bf88"),
                             stroke="#8b6a3a", width=1.5))
-        cy = -100 - 110 * e
-        out += [rect(-78, cy - 20, 156, 34, 8, fill=lin(-78, 0, 78, 0, "#5a2a10", "#9a6a3a", (1, "#3a1a08")),
-                     stroke=INK, width=2)]
+        if t > 0:   # the planet stays in the shape cut for it
+            out += xform(picture("saturn"), 0, 40, 1.2)
+        # the cap comes off upwards and is set down on the floor beside the tube
+        cx, cy = -175 * e, -100 - 40 * math.sin(math.pi * e) + 250 * e
+        out += [rect(cx - 78, cy - 20, 156, 34, 8, fill=lin(cx - 78, 0, cx + 78, 0, "#5a2a10", "#9a6a3a",
+                                                             (1, "#3a1a08")), stroke=INK, width=2)]
         return out
     return Prop(draw, (-80, -130, 80, 170), socket=(0, 40), anchor=(0, -110), item_scale=1.2)
 
@@ -855,7 +873,7 @@ def steamer_trunk(mark_kind="crown"):
     """A big domed travel trunk with straps and a dial plate."""
     def draw(t):
         out = floor_shadow(0, 150, 460)
-        out += lid(-220, -40, 440, t, "#3a5a7a", thick=40, depth=120, inner="#0e1418", dome=30)
+        out += lid(-220, -40, 440, t, "#3a5a7a", thick=36, depth=80, inner="#0e1418", dome=26)
         out += [rect(-220, -40, 440, 190, 8, fill=wood(-220, 220, "#3a5a7a"), stroke=INK, width=2.5)]
         for x in (-150, 150):
             out.append(rect(x - 16, -40, 32, 190, 2, fill=lin(x - 16, 0, x + 16, 0, "#8a5a2a", "#5a3414"),
@@ -928,7 +946,7 @@ def footlocker(mark_kind="diamond"):
                     rect(-48, 26 + dy, 96, 90, 10, fill=metal(26 + dy, 116 + dy, BRASS), stroke=INK, width=2)]
             out += mark(mark_kind, 0, 70 + dy, 22)
         return out
-    return Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(0, -52), item_scale=1.2)
+    return Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -50), item_scale=1.2)
 
 
 def suitcase(key_c="#dfe4ea"):
@@ -1032,8 +1050,8 @@ def hatbox():
             out.append(rect(x, -10, 14, 140, 0, fill=alpha("#fff0f6", 0.35)))
         out += [line([-140, -10, -140, 130], stroke=INK, width=2), line([140, -10, 140, 130], stroke=INK, width=2),
                 ellipse(0, -10, 140, 26, fill="#1a0a14" if e > 0.02 else "#d880b0", stroke=INK, width=2)]
-        ly = -10 - 140 * e
-        lx = 120 * e
+        ly = -10 - 80 * e
+        lx = 60 * e
         out += [ellipse(lx, ly - 14, 148, 28, fill=lin(0, ly - 42, 0, ly + 14, "#f0b0d0", "#a04a7a"), stroke=INK,
                         width=2),
                 rect(lx - 148, ly - 14, 296, 18, 0, fill=lin(0, ly - 14, 0, ly + 4, "#c06a9a", "#8a3a6a")),
@@ -1059,6 +1077,8 @@ def lantern_box():
         out += [rect(-70, -140, 140, 150, 6, fill=alpha("#cfe6f0", 0.25), stroke=INK, width=2)]
         if e > 0.05:
             out += glow(0, -70, 140, "#ffd870", 0.5 * e)
+        if t > 0:   # the candle stands in the cup it was put in
+            out += xform(picture("candle"), 0, -54, 0.9)
         for x in (-70, 66):
             out.append(rect(x, -140, 4 + 4, 150, 1, fill=metal(-140, 10, "#5a5e64")))
         out += [poly([-80, -140, 80, -140, 40, -180, -40, -180], fill=metal(-180, -140, "#5a5e64"), stroke=INK,
@@ -1073,7 +1093,7 @@ def exit_lock():
     """The door's lock seen up close: a gold keyhole, a bolt that draws back."""
     def draw(t):
         e = ease(t)
-        out = [rect(-300, -170, 600, 350, 0, fill=wood(-300, 300, "#6b3a20")),
+        out = [rect(-300, -164, 600, 344, 0, fill=wood(-300, 300, "#6b3a20")),
                rect(-260, -140, 230, 300, 6, fill=alpha("#000000", 0.14), stroke=alpha(INK, 0.6), width=2),
                rect(30, -140, 230, 300, 6, fill=alpha("#000000", 0.14), stroke=alpha(INK, 0.6), width=2),
                rect(-70, -120, 140, 250, 12, fill=metal(-120, 130, BRASS), stroke=INK, width=2.5)]

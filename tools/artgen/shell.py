@@ -174,7 +174,8 @@ def level_card(pkg, n):
 
 def level_select(pkg, root):
     bg = pkg.symbol(SHELL, "LevelSelectArt")
-    night_sky(bg, seed=11)
+    # the lines of text keep a margin free of stars
+    night_sky(bg, seed=11, clear=[(80, 22, 720, 78), (40, 72, 760, 108)])
     vignette(bg, strength=0.45)
     bg.text("Choose a level", 100, 30, 600, size=36, bold=True, color=BRASS_L, align="center",
             shadow=alpha("#000000", 0.6))

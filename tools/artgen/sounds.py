@@ -1,6 +1,8 @@
-"""The package's two sounds, synthesised so that the art needs no binary
-files: "Button" (a short wooden click) and "bgSound" (a quiet music-box loop).
-Both are 16-bit mono WAV."""
+"""The package's sounds, synthesised so that the art needs no binary files:
+"Button" (a short wooden click), "bgSound" (a quiet music-box loop) and the
+game's answers to a try: "tick" (a dial or button), "no" (a refused item),
+"solve" (a lock opens), "door", "pickup" and "fanfare" (the level is done).
+All are 16-bit mono WAV."""
 import math
 import struct
 import wave
@@ -57,6 +59,80 @@ def music_box():
     return [v / peak * 0.45 for v in buf]
 
 
+def _tone(f, t, harmonics=(1.0, 0.3, 0.1)):
+    return sum(a * math.sin(2 * math.pi * f * (k + 1) * t) for k, a in enumerate(harmonics))
+
+
+def _notes(notes, length, amp=0.5, decay=6.0, harmonics=(1.0, 0.3, 0.1)):
+    """(start s, frequency) pairs, each a plucked note, mixed over `length` s."""
+    buf = [0.0] * int(RATE * length)
+    for start, f in notes:
+        s0 = int(start * RATE)
+        for i in range(len(buf) - s0):
+            t = i / RATE
+            buf[s0 + i] += amp * math.exp(-t * decay) * min(1, t * 600) * _tone(f, t, harmonics)
+    peak = max(abs(v) for v in buf) or 1
+    return [v / peak * amp for v in buf]
+
+
+def tick():
+    """Shorter and higher than the button's click: a dial's detent."""
+    n = int(RATE * 0.035)
+    return [0.45 * math.exp(-i / RATE * 160) * math.sin(2 * math.pi * 3200 * i / RATE) for i in range(n)]
+
+
+def no():
+    """Two low, buzzing notes going down."""
+    out = []
+    for f, length in ((233, 0.11), (175, 0.16)):
+        for i in range(int(RATE * length)):
+            t = i / RATE
+            env = min(1, t * 300) * min(1, (length - t) * 60)
+            out.append(0.4 * env * (1 if math.sin(2 * math.pi * f * t) >= 0 else -1) * 0.6
+                       + 0.2 * env * math.sin(2 * math.pi * 2 * f * t))
+        out.extend([0.0] * int(RATE * 0.02))
+    return out
+
+
+def solve():
+    """A bright rising arpeggio, C E G C."""
+    return _notes([(0, 523.25), (0.07, 659.25), (0.14, 783.99), (0.21, 1046.5)], 0.6, decay=7)
+
+
+def pickup():
+    """Two quick notes up, a fifth apart."""
+    return _notes([(0, 880.0), (0.06, 1318.5)], 0.25, amp=0.4, decay=14, harmonics=(1.0, 0.2))
+
+
+def door():
+    """A creaking swing and a soft thud."""
+    n = int(RATE * 0.7)
+    out = []
+    seed = 4242
+    for i in range(n):
+        t = i / RATE
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = (seed / 0x7FFFFFFF) * 2 - 1
+        creak = 0.25 * math.sin(2 * math.pi * (180 + 140 * t) * t) * (0.6 + 0.4 * math.sin(2 * math.pi * 23 * t))
+        creak *= min(1, t * 20) * max(0.0, 1 - t / 0.5)
+        thud = 0.0
+        if t >= 0.5:
+            u = t - 0.5
+            thud = 0.55 * math.exp(-u * 30) * (math.sin(2 * math.pi * 70 * u) + 0.3 * noise)
+        out.append(creak + 0.04 * noise * max(0.0, 1 - t / 0.5) + thud)
+    return out
+
+
+def fanfare():
+    """G C E, then a long high G."""
+    return _notes([(0, 392.0), (0.14, 523.25), (0.28, 659.25), (0.42, 783.99), (0.42, 523.25)], 1.3,
+                  amp=0.5, decay=3.0, harmonics=(1.0, 0.45, 0.25, 0.1))
+
+
+# The game's answers to a try, by their names in the package.
+EFFECTS = {"tick": tick, "no": no, "solve": solve, "door": door, "pickup": pickup, "fanfare": fanfare}
+
+
 def write_sounds(out_dir):
     """Writes sounds/ under out_dir; returns the package's sound table."""
     import os
@@ -64,4 +140,8 @@ def write_sounds(out_dir):
     os.makedirs(d, exist_ok=True)
     _write(os.path.join(d, "button.wav"), click())
     _write(os.path.join(d, "bg.wav"), music_box())
-    return {"Button": "sounds/button.wav", "bgSound": "sounds/bg.wav"}
+    table = {"Button": "sounds/button.wav", "bgSound": "sounds/bg.wav"}
+    for name, make in EFFECTS.items():
+        _write(os.path.join(d, name + ".wav"), make())
+        table[name] = "sounds/%s.wav" % name
+    return table

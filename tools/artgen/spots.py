@@ -15,6 +15,7 @@ import math
 
 from core import STAGE_W, alpha, circle, darker, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS_D, CREAM, INK, star_points
+from font_metrics import text_width
 
 CLOSE = (445, 228)   # where a close view puts a prop's origin
 ANIM = 10            # frames of an opening animation
@@ -137,21 +138,36 @@ def mark(kind, cx, cy, r, colour=None, outline=INK):
     raise KeyError(kind)
 
 
+# Between two numbers of a clue: a gap of this many ems with a dot in its middle.
+CLUE_GAP = 0.8
+
+
 def clue_card(x, y, w, h, kind, numbers, colours=None, size=40, caption=None):
-    """A card with a lock's mark and its numbers, left to right, readable."""
+    """A card with a lock's mark and its numbers, left to right, readable: each
+    number as wide as its figures are drawn, a dot centred in the gap between
+    two, and the type made smaller where the row would not fit."""
     out = [rect(x + 4, y + 5, w, h, 8, fill=alpha("#000000", 0.35)),
            rect(x, y, w, h, 8, fill=lin(0, y, 0, y + h, "#fbf4de", "#e8d6aa"), stroke="#6a4a22", width=2.5),
            rect(x + 6, y + 6, w - 12, h - 12, 5, stroke=alpha("#6a4a22", 0.5), width=1.2)]
     mr = min(h * 0.28, 24)
     out += mark(kind, x + 14 + mr, y + h / 2, mr)
-    nx = x + 28 + 2 * mr
-    cw = (x + w - 12 - nx) / max(1, len(numbers))
-    size = min(size, cw * 0.78)   # two-digit numbers keep clear of their neighbours
-    for i, n in enumerate(numbers):
-        col = colours[i] if colours else "#2b1809"
-        out.append(T(str(n), nx + i * cw, y + h / 2 - size * 0.62, cw, size=size, color=col))
+    x0, x1 = x + 28 + 2 * mr, x + w - 14
+    texts = [str(n) for n in numbers]
+
+    def row(sz):
+        return sum(text_width(t, sz, bold=True) for t in texts) + (len(texts) - 1) * CLUE_GAP * sz
+
+    size = min(size, size * (x1 - x0) / row(size), h * 0.6)
+    at = x0 + (x1 - x0 - row(size)) / 2
+    mid = y + h / 2 - size * 0.18   # half way up the figures
+    for i, t in enumerate(texts):
         if i:
-            out.append(circle(nx + i * cw, y + h / 2, 3, fill=alpha("#6a4a22", 0.7)))
+            out.append(circle(at + CLUE_GAP * size / 2, mid, max(2.5, size * 0.08), fill=alpha("#6a4a22", 0.75)))
+            at += CLUE_GAP * size
+        tw = text_width(t, size, bold=True)
+        col = colours[i] if colours else "#2b1809"
+        out.append(T(t, at, y + h / 2 - size * 0.62, tw, size=size, color=col))
+        at += tw
     if caption:
         out.append(T(caption, x, y + h + 4, w, size=14, color=CREAM, bold=False, italic=True))
     return out

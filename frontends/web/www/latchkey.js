@@ -357,7 +357,7 @@ async function keepAwake(on) {
 
 function openUrl(url) {
   let u;
-  try { u = new URL(url); } catch (e) { return; }
+  try { u = new URL(url, document.baseURI); } catch (e) { return; }  // the game's pages are relative to the site
   if (u.protocol !== 'http:' && u.protocol !== 'https:') return;
   opened.push(u.href);
   // An empty tab first, cut from this page, then sent on: with 'noopener'

@@ -1,0 +1,149 @@
+// A saved record that passes the checks, continued in the real game: the
+// record (mutated from real records of the three levels) is put in the
+// level's store, the app walks to that level's start page, Continue is
+// tapped, the level plays a few seconds with taps wherever the input says,
+// and the level is stored again. Whatever passed the checks continues
+// without a crash or a sanitizer report, and stores a record that passes
+// them again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "app/main_class.h"
+#include "engine/clip_ops.h"
+#include "engine/level_base.h"
+#include "engine/record.h"
+#include "frontends/headless/target.h"
+#include "fuzz/json_mutator.h"
+#include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
+#include "levels/level3/level3.h"
+#include "platform/runtime/art.h"
+#include "platform/services/local_store.h"
+#include "platform/services/log.h"
+
+namespace {
+
+class MemoryBackend final : public lk::StoreBackend {
+public:
+    bool read(const std::string& path, std::string& text) override {
+        auto it = records.find(path);
+        if (it == records.end()) return false;
+        text = it->second;
+        return true;
+    }
+    bool exists(const std::string& path) override { return records.count(path) != 0; }
+    bool replace(const std::string&, const std::string& path, const std::string& text, std::string&) override {
+        records[path] = text;
+        return true;
+    }
+    bool remove(const std::string& path) override { return records.erase(path) != 0; }
+    bool move(const std::string& from, const std::string& to, std::string&) override {
+        records[to] = records[from];
+        records.erase(from);
+        return true;
+    }
+    std::map<std::string, std::string> records;
+};
+
+MemoryBackend backend;
+std::shared_ptr<const lk::ArtPackage> art;
+
+void check(bool holds) {
+    if (!holds) __builtin_trap();
+}
+
+void seconds(lk::Game& g, double s) { g.runtime().advanceBy(lk::Micros(s * 1e6)); }
+
+// Frames until nothing moves and input is open, as a player would wait.
+void settle(lk::Game& g) {
+    lk::Runtime& rt = g.runtime();
+    for (int i = 0; i < 1200 && (!rt.inputEnabled() || rt.tweening() || rt.oneShotPending() || i < 2); ++i)
+        rt.advanceFrames(1);
+}
+
+// Taps the one shown clip whose path ends in `name`, as a script's tap does;
+// false when there is none.
+bool tap(lk::Game& g, const std::string& name) {
+    const auto pattern = lk::script::parseTarget(name);
+    if (!pattern) return false;
+    for (const lk::ClipPtr& c : lk::script::findClips(*g.runtime().root(), *pattern)) {
+        if (!c->visibleOnStage()) continue;
+        const lk::Vec2 p = c->stageBounds().centre();
+        g.pointerDown(p);
+        g.pointerUp(p);
+        settle(g);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lk::setLogSink([](const std::string&) {});
+    lk::setStoreBackend(&backend);
+    const char* dir = std::getenv("LATCHKEY_ART_DIR");
+    lk::ArtLoadResult r = lk::loadArtPackage(dir && *dir ? dir : LK_ART_DIR);
+    if (!r.package) std::abort();
+    art = r.package;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const lk::LevelContent* levels[] = {&lk::Level1::Content(), &lk::Level2::Content(), &lk::Level3::Content()};
+    const std::string record(reinterpret_cast<const char*>(data), size);
+    for (int level = 1; level <= 3; ++level) {
+        const lk::LevelContent& content = *levels[level - 1];
+        const std::string path = "fuzz/" + content.storeName + ".json";
+        backend.records.clear();
+        backend.records[path] = record;
+        {
+            // Only records that pass the checks reach the game; the others
+            // are the record fuzzers' business.
+            lk::LocalStore probe("fuzz", content.storeName);
+            std::string why;
+            const int version = probe.recordVersion() ? probe.recordVersion() : 1;
+            if (!probe.hasData() || !lk::migrateRecord(probe, content, version, lk::recordMigrations(), why))
+                continue;
+            lk::dropUnknownKeys(probe, content);
+            if (!lk::checkRecord(probe, content, why)) continue;
+        }
+        backend.records[path] = record;  // the probe may have moved it
+        lk::Services services;
+        services.dataDir = "fuzz";
+        services.ads = lk::AdsMode::None;
+        lk::Game g(art, services);
+        g.start();
+        settle(g);
+        if (level == 2) g.shell().LevelAdShow2 = true;  // unlocked, as the prompt's Yes would
+        if (level == 3) g.shell().LevelAdShow3 = true;
+        // The walk every player takes; a step the art does not offer is a
+        // fault of the fuzzer's walk, not of the record.
+        const std::string walk[] = {"play_btn", "next_btns", "L" + std::to_string(level),
+                                    "MainGameMc" + std::to_string(level) + "/loadbtn"};
+        for (const std::string& step : walk)
+            if (!tap(g, step)) std::abort();
+        // Taps where the input's last bytes say, a second apart.
+        for (size_t i = 0; i + 1 < size && i < 16; i += 2) {
+            const lk::Vec2 p{double(data[size - 1 - i]) * 800 / 256, double(data[size - 2 - i]) * 480 / 256};
+            g.pointerDown(p);
+            g.pointerUp(p);
+            seconds(g, 1);
+        }
+        lk::LevelBase* open = g.shell().openLevel();
+        if (!open || !open->SAVE_FUN("fuzz")) continue;
+        lk::LocalStore back("fuzz", content.storeName);
+        std::string why;
+        check(lk::checkRecord(back, content, why));
+    }
+    return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return lk::fuzz::mutateJson(data, size, maxSize, seed, lk::LocalStore::kMaxRecordDepth);
+}

@@ -1,0 +1,91 @@
+// The saved record as a damaged disk or a hostile hand would leave it: read
+// by the store, brought to today's version, checked against each level.
+// Whatever the bytes, nothing crashes, hangs or overflows (the sanitizers
+// watch), and a record that passes the checks writes back a record that
+// passes them again with the same values.
+//
+// Built twice: fuzz_record_bytes mutates bytes; fuzz_record_json (with
+// LK_FUZZ_STRUCTURE) mutates the parsed record, so that the seeds, real
+// records of the three levels, stay JSON that reaches the checks.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/record.h"
+#include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
+#include "levels/level3/level3.h"
+#include "platform/services/local_store.h"
+#include "platform/services/log.h"
+
+#ifdef LK_FUZZ_STRUCTURE
+#include "fuzz/json_mutator.h"
+#endif
+
+namespace {
+
+// Records in memory: the input is the record on "disk".
+class MemoryBackend final : public lk::StoreBackend {
+public:
+    bool read(const std::string& path, std::string& text) override {
+        auto it = records.find(path);
+        if (it == records.end()) return false;
+        text = it->second;
+        return true;
+    }
+    bool exists(const std::string& path) override { return records.count(path) != 0; }
+    bool replace(const std::string&, const std::string& path, const std::string& text, std::string&) override {
+        records[path] = text;
+        return true;
+    }
+    bool remove(const std::string& path) override { return records.erase(path) != 0; }
+    bool move(const std::string& from, const std::string& to, std::string&) override {
+        records[to] = records[from];
+        records.erase(from);
+        return true;
+    }
+    std::map<std::string, std::string> records;
+};
+
+MemoryBackend backend;
+
+void check(bool holds) {
+    if (!holds) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lk::setLogSink([](const std::string&) {});
+    lk::setStoreBackend(&backend);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const lk::LevelContent* levels[] = {&lk::Level1::Content(), &lk::Level2::Content(), &lk::Level3::Content()};
+    for (const lk::LevelContent* content : levels) {
+        backend.records.clear();
+        backend.records["fuzz/dare.json"] = std::string(reinterpret_cast<const char*>(data), size);
+        lk::LocalStore store("fuzz", "dare");
+        if (!store.hasData()) continue;
+        std::string why;
+        const int version = store.recordVersion() ? store.recordVersion() : 1;
+        if (!lk::migrateRecord(store, *content, version, lk::recordMigrations(), why)) continue;
+        lk::dropUnknownKeys(store, *content);
+        if (!lk::checkRecord(store, *content, why)) continue;
+        // A record that loads must store back to one that loads, unchanged.
+        check(store.flush("fuzz"));
+        const lk::LocalStore back("fuzz", "dare");
+        check(lk::checkRecord(back, *content, why));
+        check(back.keys() == store.keys());
+        for (const std::string& key : store.keys()) check(*back.get(key) == *store.get(key));
+    }
+    return 0;
+}
+
+#ifdef LK_FUZZ_STRUCTURE
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return lk::fuzz::mutateJson(data, size, maxSize, seed, lk::LocalStore::kMaxRecordDepth);
+}
+#endif

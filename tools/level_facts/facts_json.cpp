@@ -1,0 +1,211 @@
+#include "tools/level_facts/facts_json.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/art_needs.h"
+#include "engine/rule_art_needs.h"
+
+namespace lk::facts {
+
+namespace {
+
+using namespace rules;
+
+Json ints(const std::vector<int>& v) { return Json(v); }
+
+Json conds(const std::vector<Cond>& v) {
+    Json out = Json::array();
+    for (const Cond& c : v) out.push_back(condJson(c));
+    return out;
+}
+
+Json thenJson(const Then& t) { return {{"label", t.label}, {"play", t.play}}; }
+
+std::string colorText(Color c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06X", unsigned(c.argb & 0xFFFFFFu));
+    return buf;
+}
+
+struct PatternJson {
+    Json operator()(const ItemLock& p) const {
+        return {{"kind", "ItemLock"}, {"item", p.item}, {"panel", p.panel}, {"replayFrom", p.replayFrom}};
+    }
+    Json operator()(const TapTrigger&) const { return {{"kind", "TapTrigger"}}; }
+    Json operator()(const ViewClue&) const { return {{"kind", "ViewClue"}}; }
+    Json operator()(const PickupSpot&) const { return {{"kind", "PickupSpot"}}; }
+    static Json step(const lk::Step& s) { return {{"item", s.item}, {"hitArea", s.hitArea}}; }
+    Json operator()(const TwoStep& p) const {
+        return {{"kind", "TwoStep"}, {"first", step(p.first)}, {"second", step(p.second)}, {"flag2", p.flag2},
+                {"enabledBy", p.enabledBy}, {"flagAtTap", p.flagAtTap}};
+    }
+    Json operator()(const DialLock& p) const {
+        return {{"kind", "DialLock"}, {"panel", p.panel}, {"dials", p.dials}, {"faces", p.faces},
+                {"solution", ints(p.solution)}, {"gate", ints(p.gate)}, {"usesUp", p.usesUp}};
+    }
+    Json operator()(const PressOrder& p) const {
+        return {{"kind", "PressOrder"}, {"panel", p.panel}, {"buttons", p.buttons}, {"order", ints(p.order)},
+                {"gate", ints(p.gate)}, {"latch", p.latch}, {"usesUp", p.usesUp}};
+    }
+    Json operator()(const ExitDoor& p) const {
+        return {{"kind", "ExitDoor"}, {"key", p.key}, {"armed", p.armed}, {"opened", p.opened}};
+    }
+};
+
+struct StepJson {
+    Json operator()(const Show& s) const { return {{"step", "Show"}, {"label", s.label}}; }
+    Json operator()(const Play& s) const { return {{"step", "Play"}, {"label", s.label}}; }
+    Json operator()(const Lock& s) const { return {{"step", "Lock"}, {"on", s.on}}; }
+    Json operator()(const Set& s) const { return {{"step", "Set"}, {"flag", s.flag}}; }
+    Json operator()(const Skip& s) const {
+        return {{"step", "Skip"}, {"when", condJson(s.when)}, {"label", s.label}, {"play", s.play}};
+    }
+    Json operator()(const Reveal& s) const {
+        return {{"step", "Reveal"}, {"items", ints(s.items)}, {"when", condJson(s.when)}};
+    }
+    Json operator()(const HideTaken& s) const { return {{"step", "HideTaken"}, {"items", ints(s.items)}}; }
+    Json operator()(const Visible& s) const {
+        static const char* const modes[] = {"follow", "hideIf", "showIf"};
+        return {{"step", "Visible"}, {"path", s.path}, {"when", condJson(s.when)}, {"mode", modes[s.mode]},
+                {"inRoom", s.inRoom}};
+    }
+    Json operator()(const Signs& s) const {
+        Json out = {{"step", "Signs"}, {"signs", Json::array()}};
+        for (const auto& [name, flag] : s.signs) out["signs"].push_back({{"name", name}, {"flag", flag}});
+        return out;
+    }
+    Json operator()(const ClearInnerBack&) const { return {{"step", "ClearInnerBack"}}; }
+    Json operator()(const ItemTarget& s) const {
+        return {{"step", "ItemTarget"}, {"item", s.item},        {"flag", s.flag},         {"then", thenJson(s.then)},
+                {"extra", condJson(s.extra)}, {"reusable", s.reusable}, {"area", s.area}};
+    }
+    Json operator()(const TapArea& s) const {
+        return {{"step", "TapArea"}, {"flag", s.flag}, {"then", thenJson(s.then)}, {"panel", s.panel},
+                {"area", s.area}};
+    }
+    Json operator()(const MultiTarget& s) const {
+        Json parts = Json::array();
+        for (const auto& p : s.parts) parts.push_back({{"item", p.item}, {"flag", p.flag}, {"sign", p.sign}});
+        return {{"step", "MultiTarget"}, {"parts", parts}, {"flag", s.flag}, {"then", thenJson(s.then)},
+                {"area", s.area}};
+    }
+    Json operator()(const Dials& s) const {
+        return {{"step", "Dials"},     {"count", s.count},     {"solution", ints(s.solution)},
+                {"gate", ints(s.gate)}, {"success", s.success}, {"button", s.button}};
+    }
+    Json operator()(const Tiles& s) const {
+        Json nb = Json::array();
+        for (const auto& n : s.neighbours) nb.push_back(ints(n));
+        return {{"step", "Tiles"}, {"start", ints(s.start)}, {"solution", ints(s.solution)}, {"neighbours", nb},
+                {"success", s.success}};
+    }
+    Json operator()(const Wheel& s) const {
+        return {{"step", "Wheel"}, {"order", ints(s.order)}, {"gate", ints(s.gate)}, {"turn", s.turn},
+                {"wheel", s.wheel},  {"success", s.success}};
+    }
+    Json operator()(const UseUpTest& s) const {
+        return {{"step", "UseUpTest"}, {"item", s.item}, {"targets", ints(s.targets)}, {"once", s.once}};
+    }
+    Json operator()(const SelfClose& s) const {
+        return {{"step", "SelfClose"}, {"once", s.once}, {"setFirst", s.setFirst}};
+    }
+    Json operator()(const OpenArrow& s) const {
+        return {{"step", "OpenArrow"}, {"room", s.room}, {"flag", s.flag}, {"once", s.once}};
+    }
+    Json operator()(const ChildView& s) const {
+        return {{"step", "ChildView"}, {"path", s.path},   {"when", condJson(s.when)},
+                {"label", s.label},    {"otherwise", s.otherwise}, {"bind", s.bind},
+                {"program", s.program ? programJson(*s.program) : Json::array()}};
+    }
+    Json operator()(const ExitStart&) const { return {{"step", "ExitStart"}}; }
+    Json operator()(const ExitSequence&) const { return {{"step", "ExitSequence"}}; }
+    Json operator()(const ExitFinal&) const { return {{"step", "ExitFinal"}}; }
+};
+
+Json clipRules(const ClipRules& c) {
+    return {{"room", c.room}, {"clip", c.clip}, {"labels", programJson(c.labels)}};
+}
+
+Json artNeedsJson(const std::vector<ArtRequirement>& needs) {
+    static const char* const kinds[] = {"any", "clip", "text"};
+    Json out = Json::array();
+    for (const ArtRequirement& r : needs)
+        out.push_back({{"path", r.path}, {"labels", r.labels}, {"kind", kinds[int(r.kind)]}});
+    return out;
+}
+
+}  // namespace
+
+Json condJson(const Cond& c) {
+    if (c.kind == Cond::Item) return {{"item", c.n}};
+    return {{"flag", c.n}};  // flag 0: always
+}
+
+Json spotJson(const SpotDef& d) {
+    return {{"room", d.room},
+            {"spot", d.spot},
+            {"pattern", std::visit(PatternJson{}, d.pattern)},
+            {"flag", d.flag},
+            {"reveals", d.reveals},
+            {"roomView", {{"flag", d.roomView.flag}, {"flag3", d.roomView.flag3}, {"ownPicture", d.roomView.ownPicture}}},
+            {"completes", conds(d.completes)}};
+}
+
+Json programJson(const Program& p) {
+    Json out = Json::array();
+    for (const LabelRule& l : p) {
+        Json steps = Json::array();
+        for (const rules::Step& s : l.steps) steps.push_back(std::visit(StepJson{}, s));
+        out.push_back({{"label", l.label}, {"steps", steps}});
+    }
+    return out;
+}
+
+Json rulesJson(const RuleContent& r) {
+    Json spots = Json::array(), inRoom = Json::array(), windows = Json::array(), items = Json::array();
+    for (const SpotRules& s : r.spots)
+        spots.push_back({{"room", s.room}, {"spot", s.spot}, {"view", programJson(s.view)}, {"inner", programJson(s.inner)}});
+    for (const ClipRules& c : r.inRoom) inRoom.push_back(clipRules(c));
+    for (const ClipRules& c : r.windows) windows.push_back(clipRules(c));
+    for (const RoomItems& i : r.roomItems)
+        items.push_back({{"room", i.room}, {"items", ints(i.items)}, {"afterBinding", i.afterBinding}});
+    return {{"spots", spots}, {"inRoom", inRoom}, {"windows", windows}, {"roomItems", items},
+            {"menuRooms", ints(r.menuRooms)}};
+}
+
+Json levelJson(int level, const LevelContent& c, const rules::RuleContent* rules) {
+    static const char* const arrowNames[] = {"left", "right", "up", "down"};
+    Json rooms = Json::array();
+    for (int r = 1; r <= c.rooms(); ++r) {
+        Json arrows = Json::object();
+        for (size_t a = 0; a < 4; ++a)
+            arrows[arrowNames[a]] = {{"shown", c.arrowsShown[size_t(r - 1)][a] != 0},
+                                     {"leadsTo", c.arrowsLeadTo[size_t(r - 1)][a]}};
+        rooms.push_back({{"room", r}, {"label", "a" + std::to_string(r)}, {"spots", c.spotsIn(r)}, {"arrows", arrows}});
+    }
+    Json windows = Json::array();
+    for (size_t w = 0; w < c.windows.size(); ++w)
+        windows.push_back({{"window", int(w + 1)}, {"item", c.windows[w].item}, {"flag", c.windows[w].flag},
+                           {"contents", c.windows[w].contents}});
+    Json spots = Json::array();
+    for (const SpotDef& d : c.spots) spots.push_back(spotJson(d));
+    Json out = {{"format", 1},
+                {"level", level},
+                {"levelClip", "MainGameMc" + std::to_string(level)},
+                {"store", c.storeName},
+                {"items", c.items},
+                {"flags", c.flags},
+                {"rooms", rooms},
+                {"windows", windows},
+                {"spots", spots},
+                {"arrowsClick", c.arrowsClick},
+                {"reservedKeys", c.reservedKeys},
+                {"closeLikeBackArrow", c.closeLikeBackArrow},
+                {"glow", {{"color", colorText(c.glow.color)}, {"alpha", c.glow.alpha}}}};
+    out["rules"] = rules ? rulesJson(*rules) : Json();
+    out["artNeeds"] = artNeedsJson(rules ? ruleArtNeeds(c, *rules) : levelArtNeeds(c));
+    return out;
+}
+
+}  // namespace lk::facts

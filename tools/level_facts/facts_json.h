@@ -1,0 +1,24 @@
+// A level's facts as JSON, straight from its content tables: sizes, rooms
+// and arrows, close-ups, every spot with its pattern and parameters, the
+// rule records of a rule level, and the art names and labels the engine
+// binds to. The format is in docs/level-facts.md.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/rule_records.h"
+#include "engine/spot_table.h"
+
+namespace lk::facts {
+
+using Json = nlohmann::ordered_json;
+
+Json condJson(const Cond& c);
+Json spotJson(const SpotDef& d);
+Json programJson(const rules::Program& p);
+Json rulesJson(const rules::RuleContent& r);
+
+// The tables of one level; `rules` is null for a level run by its spot patterns.
+Json levelJson(int level, const LevelContent& content, const rules::RuleContent* rules);
+
+}  // namespace lk::facts

@@ -1,0 +1,45 @@
+// latchkey_level_facts OUT_DIR: writes level1.json .. level3.json, each
+// level's facts read from its content tables (docs/level-facts.md).
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
+#include "levels/level3/level3.h"
+#include "tools/level_facts/facts_json.h"
+#include "tools/level_facts/walk_steps.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: latchkey_level_facts OUT_DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    struct Level {
+        const lk::LevelContent& content;
+        const lk::rules::RuleContent* rules;
+    };
+    const Level levels[] = {{lk::Level1::Content(), nullptr},
+                            {lk::Level2::Content(), nullptr},
+                            {lk::Level3::Content(), &lk::Level3::Rules()}};
+    int n = 0;
+    for (const Level& l : levels) {
+        ++n;
+        lk::facts::Json doc = lk::facts::levelJson(n, l.content, l.rules);
+        std::string problem;
+        doc["walkthrough"] = lk::facts::walkJson(l.content, l.rules, problem);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "latchkey_level_facts: level %d: %s\n", n, problem.c_str());
+            return 1;
+        }
+        const std::string path = dir + "/level" + std::to_string(n) + ".json";
+        std::ofstream out(path, std::ios::binary);
+        out << doc.dump(1) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "latchkey_level_facts: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

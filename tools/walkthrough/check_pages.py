@@ -1,0 +1,120 @@
+"""Checks the built walkthrough pages against the levels' facts:
+
+  check_pages.py FACTS_DIR PAGES_DIR
+
+Each level's page has one ordered list with one item per step of the
+level's walkthrough, in order; each item names the step's room, and its
+item or code; every picture a page shows exists and is a PNG of the stage's shape, at
+least 400 pixels wide.
+Exits 1 with one line per fault."""
+import html.parser
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import build_pages  # noqa: E402
+import play_script  # noqa: E402
+
+
+class Page(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.lists = 0
+        self.items = []  # (text, [img src]) of each item of the ordered list
+        self.depth = 0   # <li> nesting inside the list
+        self.in_list = False
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "ol":
+            self.lists += 1
+            self.in_list = True
+        elif tag == "li" and self.in_list:
+            self.depth += 1
+            if self.depth == 1:
+                self.items.append(["", []])
+        elif tag == "img" and self.items and self.depth:
+            self.items[-1][1].append(a.get("src", ""))
+
+    def handle_endtag(self, tag):
+        if tag == "ol":
+            self.in_list = False
+        elif tag == "li" and self.in_list:
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.items and self.depth:
+            self.items[-1][0] += data
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def expected_words(step, taken_at):
+    """What a step's text must say: its room, and its items or code."""
+    p = step["place"]
+    words = ["Room %d" % p["room"]] if p["kind"] != "closeUp" else ["Any room"]
+    for n in step["items"]:
+        words.append("step %d" % taken_at[n] if n in taken_at else "item %d" % n)
+    if step["do"] == "dials":
+        words.append(" \u00b7 ".join(str(f) for f in step["code"]))
+    if step["do"] == "buttons":
+        words.append(", ".join(str(b) for b in step["code"]))
+    return words
+
+
+def check_level(facts, pages_dir):
+    n = facts["level"]
+    faults = []
+    path = os.path.join(pages_dir, "level%d.html" % n)
+    if not os.path.isfile(path):
+        return ["level %d: no page %s" % (n, path)]
+    page = Page()
+    with open(path, encoding="utf-8") as f:
+        page.feed(f.read())
+    steps = play_script.player_steps(facts)
+    if page.lists != 1:
+        faults.append("level %d: %d ordered lists, not one" % (n, page.lists))
+    if len(page.items) != len(steps):
+        faults.append("level %d: %d steps listed, the walkthrough has %d" % (n, len(page.items), len(steps)))
+    taken_at = {}
+    for k, s in enumerate(steps, start=1):
+        for item in s["takes"]:
+            taken_at.setdefault(item, k)
+    for k, (step, (text, images)) in enumerate(zip(steps, page.items), start=1):
+        for word in expected_words(step, taken_at):
+            if word not in text:
+                faults.append("level %d step %d: does not say %r" % (n, k, word))
+        if not images:
+            faults.append("level %d step %d: no picture" % (n, k))
+        for src in images:
+            pic = os.path.join(pages_dir, src)
+            size = png_size(pic) if os.path.isfile(pic) else None
+            if size is None or size[0] < 400 or size[0] * 3 != size[1] * 5:
+                faults.append("level %d step %d: picture %s %s" % (n, k, src, "is missing" if size is None else
+                                                                    "is %dx%d" % size))
+    return faults
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    faults = []
+    for n in build_pages.LEVELS:
+        faults += check_level(build_pages.load(argv[1], n), argv[2])
+    for line in faults:
+        print(line)
+    print("walkthrough pages: %d levels checked, %d faults" % (len(build_pages.LEVELS), len(faults)))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
