@@ -31,7 +31,7 @@ while IFS='|' read -r cmd options; do
     done
 done <<'TABLE'
 |--help --version --art --data-dir --config --ads
-run-script|--help --data-dir --screenshots --ads --config --art
+run-script|--help --data-dir --screenshots --screenshot-width --ads --config --art
 check-art|--help --art
 TABLE
 echo "cli_help: ok ($OUT)"
