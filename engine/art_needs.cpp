@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/clue_mark.h"
+#include "engine/patterns_press.h"
+
 namespace lk {
 
 namespace {
@@ -24,6 +27,14 @@ struct Inner {
     std::vector<std::pair<std::string, std::string>> children;  // (label, child)
     std::string final;                                           // where the revealed item lies
 };
+
+// The label whose dials or buttons (or first tap) carry the gate's lamp; "" for a lock with no gate.
+std::string clueMarkLabel(const SpotDef& d) {
+    if (const DialLock* p = std::get_if<DialLock>(&d.pattern)) return p->gate.empty() ? "" : p->panel ? "a2" : "a1";
+    if (const PressOrder* p = std::get_if<PressOrder>(&d.pattern)) return p->gate.empty() ? "" : p->panel ? "a2" : "a1";
+    if (const TwoStep* p = std::get_if<TwoStep>(&d.pattern)) return p->enabledBy && !p->first.item ? "a1" : "";
+    return "";
+}
 
 Inner innerOf(const SpotDef& d) {
     struct Visitor {
@@ -87,6 +98,10 @@ std::vector<ArtRequirement> levelArtNeeds(const LevelContent& c) {
         const std::string inner = spot + "/a2:" + num("m", d.spot) + "_1";
         out.push_back({inner, labelsUpTo(in.labels), Kind::Clip});
         for (const auto& [label, child] : in.children) out.push_back({inner + "/" + label + ":" + child, {}, Kind::Clip});
+        if (const PressOrder* p = std::get_if<PressOrder>(&d.pattern); p && p->latch)
+            out.push_back({inner + "/" + (p->panel ? "a2" : "a1") + ":echo", PressPatterns::echoLabels(*p), Kind::Clip});
+        if (const std::string mark = clueMarkLabel(d); !mark.empty())
+            out.push_back({inner + "/" + mark + ":" + kClueMark, {"dim", "lit"}, Kind::Clip});
         const std::string item = d.reveals ? num("obj", d.reveals) + "_0" : "";
         if (d.reveals && !in.final.empty()) out.push_back({inner + "/" + in.final + ":" + item, {}, Kind::Clip});
         if (d.roomView.ownPicture && d.reveals) out.push_back({spot + "/a1:" + item, {}, Kind::Clip});

@@ -2,6 +2,7 @@
 // its slot and shut by CloseBtn. Frame w ("aw") shows close-up w; "empty"
 // shows nothing.
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
 #include "engine/level_base.h"
 
 namespace lk {
@@ -43,6 +44,7 @@ void LevelBase::IN_WIN_n_FUN(int w) {
     inner->bindLabel("a1", [this, raw, flag = def.flag] {
         raw->gotoAndStop("a1");
         setFlag(flag);
+        refreshOpenClueMark(*this);
     });
 }
 

@@ -58,6 +58,15 @@ void LevelBase::Prop_fun() {
         if (ClipPtr s = slot(n)) s->setField("count", 0);
 }
 
+namespace {
+// What the art may draw beside a picture to say it can be taken ("obj24_0_cue"):
+// it goes when the picture goes.
+ClipPtr takeCue(Clip* picture) {
+    Clip* parent = picture ? picture->parent() : nullptr;
+    return parent ? parent->child(picture->name() + "_cue") : nullptr;
+}
+}  // namespace
+
 void LevelBase::SINGLE_OBJECT_PROC_FUN(const ClipPtr& clip, const std::vector<int>& items) {
     if (!clip) return;
     for (int n : items) {
@@ -65,6 +74,7 @@ void LevelBase::SINGLE_OBJECT_PROC_FUN(const ClipPtr& clip, const std::vector<in
         if (!picture) continue;
         if (isTaken(n)) {
             picture->setVisible(false);
+            setVisible(takeCue(picture.get()), false);
             disableButton(picture, "S_CLIP_FUN");
             continue;
         }
@@ -79,6 +89,7 @@ void LevelBase::S_CLIP_FUN(Clip* picture) {
     const int n = picture->field("num");
     if (n < 1 || n > GAME_Total || isTaken(n)) return;
     picture->setVisible(false);
+    setVisible(takeCue(picture), false);
     picture->setButtonMode(false);
     picture->removeTap("S_CLIP_FUN");
     OBJECTTAKE_ARR[size_t(n)][1] = 1;

@@ -10,6 +10,7 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
 #include "engine/feedback.h"
 #include "engine/level_base.h"
 #include "engine/patterns_press.h"
@@ -155,7 +156,9 @@ struct SpotPatterns {
             if (L.flag(F1)) return in->gotoAndStop("a3");
             in->gotoAndStop("a1");
             if (step->first.item) return arm(L, in, step->first.hitArea, step->first.item);
-            // The enabling flag is looked at here only: set later, it counts from the next visit.
+            // The enabling flag is looked at here only: set later, it counts from the next visit,
+            // and so does the lamp that tells it.
+            if (step->enabledBy) showClueMark(L, in, {step->enabledBy}, 0, "clickmc");
             if (step->enabledBy && !L.flag(step->enabledBy)) return;
             onceTap(in, "clickmc", [&L, F1, atTap = step->flagAtTap](Clip& c) {
                 if (atTap) L.setFlag(F1);
@@ -189,6 +192,7 @@ struct SpotPatterns {
             Weak weak = in->shared_from_this();
             enableButton(dial, "DIAL_FUN", [&L, &p, weak, k, success] { turnDial(L, p, weak, k, success); });
         }
+        showClueMark(L, in, p.gate, p.dials);
     }
 
     static void turnDial(LevelBase& L, const DialLock& p, const Weak& weak, int k, const std::string& success) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
 #include "engine/feedback.h"
 #include "engine/level_base.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr int kFeedbackMs = 300;    // how long a pressed button glows, input locked
 constexpr int kSolvedWaitMs = 300;  // the solved puzzle's pause before its success label
 const char* const kPressKey = "PRESS_FUN";
+const char* const kEcho = "echo";
 
 std::string button(int k) { return "c" + std::to_string(k); }
 
@@ -28,6 +30,7 @@ struct PressCount {
     int presses = 0;           // presses so far
     int correct = 0;           // presses that matched the order
     std::weak_ptr<Clip> last;  // the button pressed last
+    std::string sent;          // the buttons pressed, one digit each, for the echo
 };
 
 // One spot's puzzle. Handlers copy it; it refers to the level and its tables.
@@ -86,6 +89,15 @@ struct Puzzle {
             Clip* raw = b.get();  // the handler lives on the button itself
             enableButton(b, kPressKey, [self = *this, weak, raw, k, count] { self.press(weak, raw, k, count); });
         }
+        showClueMark(L, in, p.gate, p.buttons);
+        showEcho(in, *count);
+    }
+
+    // A latching puzzle's keys stay down once pressed, so its echo shows what
+    // has been sent so far: "p" and the buttons pressed, "over" past the order.
+    void showEcho(Clip* in, const PressCount& n) const {
+        if (!p.latch) return;
+        showLabel(in->child(kEcho), n.sent.size() <= p.order.size() ? "p" + n.sent : "over");
     }
 
     void press(const std::weak_ptr<Clip>& weak, Clip* b, int k, const std::shared_ptr<PressCount>& n) const {
@@ -105,6 +117,8 @@ struct Puzzle {
             });
         }
         n->presses += 1;
+        if (n->sent.size() <= p.order.size()) n->sent += std::to_string(k);
+        showEcho(in.get(), *n);
         const int len = int(p.order.size());
         if (n->presses <= len && p.order[size_t(n->presses - 1)] == k && gateOpen()) n->correct += 1;
         if (n->correct != len || n->presses != len) return;  // a wrong order is not reported
@@ -122,6 +136,17 @@ struct Puzzle {
 }  // namespace
 
 void PressPatterns::after(LevelBase& L, int ms, Handler h) { L.after(ms, std::move(h)); }
+
+std::vector<std::string> PressPatterns::echoLabels(const PressOrder& p) {
+    std::vector<std::string> out = {"p"};
+    for (size_t from = 0; from < out.size(); ++from) {
+        const std::string sent = out[from];
+        if (sent.size() - 1 >= p.order.size()) continue;
+        for (int k = 1; k <= p.buttons; ++k) out.push_back(sent + std::to_string(k));
+    }
+    out.push_back("over");
+    return out;
+}
 
 void PressPatterns::bind(LevelBase& L, const SpotDef& d, const PressOrder& p, Clip* in) {
     const Puzzle puzzle{L, d, p};

@@ -1,6 +1,9 @@
 // The press-order puzzle, bound from the spot patterns' dispatch.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/spot_table.h"
 #include "platform/runtime/clip.h"
 
@@ -14,6 +17,10 @@ struct PressPatterns {
 
     // A one-shot timer of the level: none fires after the level has gone.
     static void after(LevelBase& L, int ms, Handler h);
+
+    // The labels of a latching puzzle's echo `echo`: "p" followed by the
+    // buttons pressed so far (up to the order's length), and "over".
+    static std::vector<std::string> echoLabels(const PressOrder& p);
 };
 
 }  // namespace lk

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/art_needs.h"
+#include "engine/clue_mark.h"
 
 namespace lk {
 
@@ -42,12 +43,14 @@ void program(std::vector<ArtRequirement>& out, const std::string& clip, const Pr
             if (auto* t = std::get_if<Dials>(&s)) {
                 for (int k = 1; k <= t->count; ++k) child(l.label, num("c", k));
                 if (!t->button.empty()) child(l.label, t->button);
+                if (!t->gate.empty()) child(l.label, kClueMark, {"dim", "lit"});
             }
             if (auto* t = std::get_if<Tiles>(&s))
                 for (size_t k = 1; k <= t->start.size(); ++k) child(l.label, num("m", int(k)));
             if (auto* t = std::get_if<Wheel>(&s)) {
                 child(l.label, t->wheel);
                 for (size_t k = 1; k <= t->turn.size(); ++k) child(l.label, num("c", int(k)));
+                if (!t->gate.empty()) child(l.label, kClueMark, {"dim", "lit"});
             }
             if (auto* t = std::get_if<ChildView>(&s)) {
                 child(l.label, t->path, {t->label, t->otherwise});

@@ -6,6 +6,7 @@
 
 #include "app/main_class.h"
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
 #include "engine/feedback.h"
 
 namespace lk {
@@ -268,6 +269,7 @@ bool RuleLevel::step(const Ctx& c, const Dials& d) {
         const Dials* dp = &d;
         enableButton(dial, "DIAL_FUN", [this, weak, dp, k] { turnDial(weak, *dp, k); });
     }
+    showClueMark(*this, c.self, d.gate, d.count, d.button);
     return true;
 }
 
@@ -399,6 +401,7 @@ bool RuleLevel::step(const Ctx& c, const Tiles& t) {
 
 bool RuleLevel::step(const Ctx& c, const Wheel& w) {
     startWheel(c.self, w);
+    showClueMark(*this, c.self, w.gate, int(w.turn.size()));
     return true;
 }
 

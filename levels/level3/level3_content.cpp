@@ -133,8 +133,9 @@ std::vector<SpotRules> room2() {
     const Signs signs{{{"s1", 13}, {"s2", 14}}};
     return {
         {2, 1, roomView(flagSet(10)), item24Lock(10, 38)},
-        // Opening it is the whole step: the clue of a3 m8.
-        {2, 2, {{"a1", {Show{"a1"}}}}, {{"a1", {Show{"a1"}, Set{11}}}}},
+        // Opening it is the whole step: the clue of a3 m8. The leaf grown under the lamp shows here too.
+        {2, 2, {{"a1", {Show{"a1"}}}},
+         {{"a1", {Show{"a1"}, Set{11}, Visible{.path = "leaf", .when = flagSet(21)}}}}},
         {2, 3, roomView(flagSet(12), {11}), itemLock(8, 12, {11})},
         {2, 4,
          {{"a1", {Skip{flagSet(15), "a3"}, Show{"a1"}, signs}}, {"a3", {Show{"a3"}}}},
@@ -235,7 +236,10 @@ std::vector<SpotRules> room4() {
           {"a2", {Lock{false}, Skip{flagSet(50), "a4"}, Show{"a2"}, ItemTarget{.item = 20, .flag = 50, .then = {"a3"}}}},
           {"a3", {Lock{true}}},
           {"a4", {Lock{false}, Show{"a4"}}}}},
-        {4, 4, roomView(flagSet(51)),
+        // The crank box shows its wheel once it is on ("a3"), and reads OPEN once it has turned.
+        {4, 4,
+         {{"a1", {Skip{flagSet(51), "a3"}, Show{"a1"}}},
+          {"a3", {Show{"a3"}, Visible{.path = "opened", .when = flagSet(52)}}}},
          {{"a1", {Skip{flagSet(52), "a5"}, Show{"a1"}, Visible{.path = "WWheel", .when = flagSet(51)},
                   TapArea{.then = {"a2", false}, .panel = true}}},
           {"a2", {Lock{false}, Skip{flagSet(51), "a3"}, Show{"a2"},

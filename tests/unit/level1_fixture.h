@@ -22,6 +22,7 @@
 #include "app/main_class.h"
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
+#include "engine/patterns_press.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
@@ -81,8 +82,9 @@ public:
         add(symbol("Sq", 1, nullptr, json::array({square(0, 0)})));
         add(symbol("Marker", 1, nullptr, json::array()));
         add(symbol("TwoFrames", 2, nullptr, json::array({square(0, 0)})));
+        add(symbol("Lamp", 2, {{"dim", 1}, {"lit", 2}}, json::array({square(0, 0, 10)})));
         add(symbol("Slot", 2, nullptr, json::array({square(-30, -30, 60)})));
-        for (int faces : {5, 6, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
+        for (int faces : {5, 6, 7, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
         add(symbol("Door", 4, labelsUpTo(4), json::array({square(0, 0)})));
         level();
         shell();
@@ -115,6 +117,7 @@ private:
             labels = 5;
             if (p->first.item) child("Sq", p->first.hitArea, 1, Spots::kHit, Spots::kRow);
             else child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
+            if (p->enabledBy && !p->first.item) child("Lamp", "clueMark", 1, Spots::kItem, Spots::kDialY);
             if (p->second.item) child("Sq", p->second.hitArea, 3, Spots::kHit, Spots::kRow);
             else child("Sq", "clickmc1", 3, Spots::kClick1, Spots::kRow);
             final = "5";
@@ -124,12 +127,22 @@ private:
             for (int c = 1; c <= p->dials; ++c)
                 child("Dial" + std::to_string(p->faces), "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c),
                       Spots::kDialY);
+            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
             final = p->panel ? "4" : "3";
         } else if (const auto* p = std::get_if<PressOrder>(&d.pattern)) {
             labels = p->panel ? 4 : 3;
             if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
             for (int c = 1; c <= p->buttons; ++c)
                 child("TwoFrames", "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c), Spots::kDialY);
+            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
+            if (p->latch) {
+                // The echo of what the keys have sent: one frame per label.
+                const std::vector<std::string> labels = PressPatterns::echoLabels(*p);
+                json l = json::object();
+                for (size_t i = 0; i < labels.size(); ++i) l[labels[i]] = int(i + 1);
+                add(symbol("Echo" + id, int(labels.size()), l, json::array({square(0, 0, 10)})));
+                child("Echo" + id, "echo", p->panel ? 2 : 1, Spots::kItem, Spots::kRow + 50);
+            }
             final = p->panel ? "4" : "3";
         } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
             labels = 3;

@@ -21,6 +21,7 @@ public:
         add(symbol("Sq", 1, nullptr, json::array({square(0, 0)})));
         add(symbol("Marker", 1, nullptr, json::array()));
         add(symbol("TwoFrames", 2, nullptr, json::array({square(0, 0)})));
+        add(symbol("Lamp", 2, {{"dim", 1}, {"lit", 2}}, json::array({square(0, 0, 10)})));
         add(symbol("HiddenSq", 1, nullptr, json::array({square(0, 0)})));
         add(symbol("Tile", 3, nullptr, json::array({square(0, 0, 50)})));
         add(symbol("Slot", 2, nullptr, json::array({square(-30, -30, 60)})));
@@ -81,12 +82,14 @@ private:
                     const int most = *std::max_element(t->solution.begin(), t->solution.end());
                     for (int k = 1; k <= t->count; ++k) out.reach("c" + std::to_string(k), most <= 2 ? "Dial2" : "Dial8", f);
                     if (!t->button.empty()) out.reach(t->button, "TwoFrames", f);
+                    if (!t->gate.empty()) out.reach("clueMark", "Lamp", f);
                 }
                 if (auto* t = std::get_if<Tiles>(&s))
                     for (size_t k = 1; k <= t->start.size(); ++k) out.reach("m" + std::to_string(k), "Tile", f);
                 if (auto* t = std::get_if<Wheel>(&s)) {
                     out.reach(t->wheel, "Sq", f);
                     for (size_t k = 1; k <= t->turn.size(); ++k) out.reach("c" + std::to_string(k), "TwoFrames", f);
+                    if (!t->gate.empty()) out.reach("clueMark", "Lamp", f);
                 }
                 if (auto* t = std::get_if<ChildView>(&s)) {
                     const std::string view = "View" + id;
@@ -186,7 +189,13 @@ private:
         json closeUps = json::array();
         for (const rules::ClipRules& w : r.windows) {
             const std::string id = "W" + std::to_string(w.clip);
-            programClip("CloseUp" + id, w.labels, id, json::array());
+            // Each item a close-up reveals has the cue beside it that says it can be taken.
+            Children cues;
+            for (const rules::LabelRule& l : w.labels)
+                for (const rules::Step& st : l.steps)
+                    if (auto* rv = std::get_if<rules::Reveal>(&st))
+                        for (int n : rv->items) cues.reach("obj" + std::to_string(n) + "_0_cue", "Sq", frameOf(l.label));
+            programClip("CloseUp" + id, w.labels, id, json::array(), cues);
             closeUps.push_back(place("CloseUp" + id, "in_" + std::to_string(w.clip), w.clip, w.clip));
         }
         json inWindLabels = labelsUpTo(windows);

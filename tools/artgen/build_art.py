@@ -4,7 +4,7 @@
     build_art.py --out DIR
 
 writes DIR/package.json, one symbol file per part of the game and the sounds,
-then checks the result (check_art.py) and fails on any fault.
+then checks the result (check_art.py, check_layout.py) and fails on any fault.
 """
 import argparse
 import json
@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ads  # noqa: E402
 import check_art  # noqa: E402
+import check_layout  # noqa: E402
 import level1  # noqa: E402
 import level2  # noqa: E402
 import level3  # noqa: E402
@@ -71,6 +72,10 @@ def main():
     pkg = build()
     write(pkg, a.out)
     errors = check_art.check_dir(a.out)
+    if not errors:
+        faults, stale = check_layout.check_dir(a.out)
+        errors = faults + ["known layout fault no longer found, take it off check_layout.KNOWN: %s" % (k,)
+                           for k in stale]
     if errors:
         for e in errors:
             print("build_art: " + e, file=sys.stderr)

@@ -96,15 +96,27 @@ def tape_spool():
 
 
 def hand_drill():
-    return [line([-26, 0, 2, 0], stroke="#3a3e45", width=7, cap="round"),
-            line([-26, 0, 2, 0], stroke=_metal(SILVER, -3, 3), width=4, cap="round"),
-            poly([2, -3, 28, -1.5, 28, 1.5, 2, 3], fill=_metal("#6a6e76", -3, 3), stroke=INK, width=1),
-            line([8, -2, 12, 2, 16, -2, 20, 2, 24, -1], stroke="#2a2a2a", width=1),
-            circle(-10, -10, 12, fill=_metal(BRASS, -22, 2), stroke=INK, width=1.4),
-            circle(-10, -10, 8, stroke=BRASS_D, width=1.2),
-            line([-10, -10, -2, -22], stroke="#3a3e45", width=3, cap="round"),
-            rect(-5, -30, 8, 10, 3, fill="#a03a20", stroke=INK, width=1),
-            rect(-34, -6, 12, 12, 4, fill=lin(0, -6, 0, 6, "#b5743e", "#6e3e1c"), stroke=INK, width=1.2)]
+    """One tool read from end to end: the wooden handle, the shaft through the
+    toothed wheel that its crank turns, the chuck and the bit."""
+    wheel = [circle(-6, 0, 13, fill=_metal(BRASS, -13, 13), stroke=INK, width=1.4)]
+    for k in range(12):
+        a = math.radians(k * 30)
+        wheel.append(line([-6 + 11 * math.cos(a), 11 * math.sin(a), -6 + 14.5 * math.cos(a), 14.5 * math.sin(a)],
+                          stroke=BRASS_D, width=2))
+    for k in range(3):
+        a = math.radians(90 + k * 120)
+        wheel.append(line([-6, 0, -6 + 9 * math.cos(a), 9 * math.sin(a)], stroke=BRASS_D, width=2))
+    return ([rect(-36, -5, 14, 10, 4, fill=lin(0, -5, 0, 5, "#b5743e", "#6e3e1c"), stroke=INK, width=1.2),
+             line([-22, 0, 12, 0], stroke="#3a3e45", width=6, cap="butt"),
+             line([-22, 0, 12, 0], stroke=_metal(SILVER, -3, 3), width=3.5, cap="butt")]
+            + wheel
+            + [circle(-6, 0, 3, fill="#3a3e45", stroke=INK, width=1),
+               # the crank on the wheel, its knob out at the rim
+               line([-6, 0, 4, -10], stroke="#3a3e45", width=3, cap="round"),
+               circle(5, -11, 3.5, fill="#a03a20", stroke=INK, width=1),
+               rect(12, -4, 7, 8, 2, fill=_metal("#6a6e76", -4, 4), stroke=INK, width=1),
+               poly([19, -2, 32, -0.8, 32, 0.8, 19, 2], fill=_metal("#8a8e94", -2, 2), stroke=INK, width=0.8),
+               line([21, -1.2, 23, 1.2, 25, -1.2, 27, 1.2, 29, -0.6], stroke="#2a2a2a", width=0.8)])
 
 
 def coin():

@@ -20,6 +20,9 @@ def _wood(x0, x1, c="#9a6a3a"):
     return lin(x0, 0, x1, 0, lighter(c, 0.25), c, (1, darker(c, 0.35)))
 
 
+WHEEL_BACK, WHEEL_FORWARD = "#3a6ac8", "#c8503a"   # the crank wheel's buttons, and the tablet's turns
+
+
 def turn_arrow(cx, cy, r, clockwise, colour=INK, width=None):
     """A round arrow: three quarters of a circle, open at the top, with its
     head at the end; clockwise as on a clock face (the way a positive
@@ -134,10 +137,12 @@ def _torch_body(lit):
 
 
 def dead_torch():
-    # the battery cap lies unscrewed beside it
-    return [xform_one(_torch_body(False), -2, -6),
-            rect(-28, 12, 10, 12, 2, fill=_metal("#a01c14", 12, 24), stroke=INK, width=1.2),
-            line([-24, 14, -24, 22], stroke=alpha("#000", 0.3), width=1)]
+    # one thing: the torch with its battery cap unscrewed, still in line with
+    # the open end of its tube
+    return [xform_one(_torch_body(False), 2, 0),
+            ellipse(-22, 0, 2.5, 7, fill="#0a0806", stroke=INK, width=1),
+            rect(-33, -7, 8, 14, 2, fill=_metal("#a01c14", -7, 7), stroke=INK, width=1.2),
+            line([-29, -5, -29, 5], stroke=alpha("#000", 0.3), width=1)]
 
 
 def lit_torch():
@@ -226,12 +231,15 @@ def _tablet(left):
     out = [poly([v + (2 if i % 2 == 0 else 3) for i, v in enumerate(outline)], fill=alpha("#000000", 0.35)),
            poly(outline, fill=lin(-26, -22, 26, 22, "#cfc8b8", STONE, (1, "#6a665c")), stroke="#3a3630", width=1.6,
                 join="round")]
+    # each turn drawn as the crank wheel's buttons are: back a blue disc, forward a red one
     if left:
         for i, (x, y) in enumerate(((-16, -10), (-2, -10), (-9, 8))):
-            out += turn_arrow(x, y, 6, False, "#3a2a1a", 2.2)
+            out += [circle(x, y, 7.5, fill=WHEEL_BACK, stroke=INK, width=1.2)]
+            out += turn_arrow(x, y, 4.4, False, "#ffffff", 1.6)
     else:
         for x, y in ((2, -10), (16, -10), (2, 9), (16, 9)):
-            out += turn_arrow(x, y, 5.5, True, "#3a2a1a", 2.1)
+            out += [circle(x, y, 7, fill=WHEEL_FORWARD, stroke=INK, width=1.2)]
+            out += turn_arrow(x, y, 4.1, True, "#ffffff", 1.5)
     return out
 
 

@@ -77,7 +77,8 @@ SPOTS = {
     (3, 10): dict(p="lock", prop=lambda: pr.radio(), at=(360, 261, 0.14), use=7, reveal=8),
     # the attic
     (4, 1): dict(p="dial", prop=lambda: pr.steamer_trunk(mark_kind="crown"), at=(560, 330, 0.3), reveal=13),
-    (4, 2): dict(p="two", prop=lambda: pr.dumbwaiter(), at=(250, 150, 0.33), reveal=9, second_item=None),
+    (4, 2): dict(p="two", prop=lambda: pr.dumbwaiter(), at=(250, 150, 0.33), reveal=9, second_item=None,
+                 gated=True),  # its call button waits on flag 15: the clue lamp shows it
     (4, 3): dict(p="dial", prop=lambda: pr.footlocker(mark_kind="diamond"), at=(250, 385, 0.28), reveal=7),
     (4, 4): dict(p="lock", prop=lambda: pr.suitcase(), at=(560, 266, 0.2), use=2, reveal=3),
     (4, 5): dict(p="lock", prop=lambda: pr.nailed_crate(), at=(430, 306, 0.34), use=21, reveal=22),
@@ -245,7 +246,7 @@ def make_spot(kit, room, k):
         second_item = d.get("second_item")
         inner = inner_two_step(kit, base + "Inner", prop_, d["reveal"], _tap_sym(kit, room, k),
                                "hitMc" if second_item else "clickmc1", _second_sym(kit, room, k, prop_), second_item,
-                               bool(second_item) and ITEM_ART[second_item] in KEY_COLOURS)
+                               bool(second_item) and ITEM_ART[second_item] in KEY_COLOURS, gated=d.get("gated", False))
     if p not in ("view", "replay"):
         room_view = room_clip(kit, base + "Room", prop_, at, done_t=prop_.tmax, reveal=d.get("reveal"),
                               socket=_hit_sym(kit, base + "Hit", d["use"]) if p == "lock" else None)

@@ -5,6 +5,7 @@ press-order puzzles. Every lock's numbers, and every order, are shown
 somewhere a player can read them, marked with the lock's own sign."""
 import math
 
+import fit
 import items2  # noqa: F401  (the workshop's item pictures)
 import props2 as p2
 import rooms
@@ -54,7 +55,7 @@ SPOTS = {
     (1, 1): dict(p="dial", prop=lambda: p2.tool_cabinet("sun"), at=(190, 262, 0.48), reveal=7),
     (1, 2): dict(p="dial", prop=lambda: p2.porthole_safe("moon"), at=(300, 118, 0.3), reveal=23),
     (1, 3): dict(p="press_open", prop=lambda: p2.automaton(), at=(480, 247, 0.34), reveal=24),
-    (1, 4): dict(p="press_panel", prop=lambda: p2.telegraph(TELEGRAPH_KEYS), at=(690, 154, 0.28), reveal=10),
+    (1, 4): dict(p="press_panel", prop=lambda: p2.telegraph(TELEGRAPH_KEYS, len(TELEGRAPH_ORDER)), at=(690, 154, 0.28), reveal=10),
     (1, 5): dict(p="lock", prop=lambda: p2.lathe(), at=(635, 249, 0.3), use=5, reveal=6),
     (1, 6): dict(p="tap", prop=lambda: p2.toolbox(), at=(300, 385, 0.26), reveal=1),
     (1, 7): dict(p="double", prop=lambda: p2.regulator_clock(), at=(398, 112, 0.38), use=16, use2=15, reveal=17),
@@ -70,7 +71,7 @@ SPOTS = {
     (3, 2): dict(p="dial", prop=lambda: p2.tambour_cabinet("crown"), at=(482, 290, 0.45), reveal=3),
     (3, 3): dict(p="replay", prop=lambda: p2.counting_machine(*_clue(5, 3)), at=(478, 100, 0.3), use=20),
     (3, 4): dict(p="lock", prop=lambda: p2.ticker([TELEGRAPH_KEYS[i - 1] for i in TELEGRAPH_ORDER]),
-                 at=(650, 252, 0.3), use=9, reveal=None),
+                 at=(628, 252, 0.3), use=9, reveal=None),
     (3, 5): dict(p="lock", prop=lambda: p2.money_box(), at=(648, 382, 0.25), use=10, reveal=11),
     # the yard hall
     (4, 1): dict(p="tap", prop=lambda: p2.letter_box(), at=(212, 112, 0.28), reveal=16),
@@ -383,7 +384,7 @@ SPEC = LevelSpec(
         [("ws_planks", THEMES[0]), ("ws_tiles",), ("ws_clock_gears",), ("ws_pegboard", 470, 58, 176, 96),
          ("ws_shelf", 632, 196, 116),
          ("ws_bench", 380, 716, 300)],
-        [("ws_steel_wall", THEMES[1]), ("ws_ceiling_pipes",), ("ws_boiler", 98, 150, 40, 200)],
+        [("ws_steel_wall", THEMES[1]), ("ws_ceiling_pipes",), ("ws_boiler", 300, 176, 34, 170)],
         [("ws_wallpaper", THEMES[2]), ("ws_blueprints",), ("chair", 170), ("table", 560, 300, 180, "#6e4326")],
         [("ws_brick_wall", THEMES[3]), ("ws_door_frame", DOOR["x"], DOOR["w"], DOOR["h"]), ("ws_coat_hooks",),
          ("table", 568, 290, 150, "#5a3a22"), ("table", 270, 320, 140, "#6e4326")],
@@ -550,4 +551,6 @@ def room_children(pkg, spec, k, room):
 
 
 def build(pkg):
-    return build_level(pkg, SPEC, room_children)
+    lv = build_level(pkg, SPEC, room_children)
+    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
+    return lv

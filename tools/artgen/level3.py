@@ -12,9 +12,12 @@ somewhere a player can read it, under the lock's own mark:
 - the triangle cupboard (a3 m8): the plant's tag (a2 m2);
 - the crank wheel (a4 m4): the stone tablet (a4 m3), turns back and forward
   as drawn on the wheel's buttons."""
+import clue_mark
+import fit
 import items3
 import props3 as p3
 import rooms3
+import slots
 from core import alpha, circle, ellipse, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, CREAM, INK
 from level_common import LevelSpec, build_level, item_icon
@@ -74,6 +77,7 @@ def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Ta
     def board(sym, f):
         at = At(445, cy)
         at.put(sym, iron_board(w, h, lock["mark"], lock["title"], hint), frm=f, to=f)
+        board_clue_mark(kit, sym, at, w, h, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 104
             at.clip(sym, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), lock["faces"], "#b8c0c8"), x, dial_y,
@@ -81,6 +85,11 @@ def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Ta
         if extra:
             extra(sym, f, at)
     return board
+
+
+def board_clue_mark(kit, sym, at, w, h, f):
+    """Every lock here waits on a clue: its lamp in the plate's top left corner."""
+    clue_mark.place(sym, kit.pkg, *at.pt(-w / 2 + 34 + clue_mark.W / 2, -h / 2 + 26), frm=f, to=f)
 
 
 def safe_board(kit):
@@ -99,6 +108,7 @@ def switch_board(kit):
     def board(sym, f):
         at = At(445, 215)
         at.put(sym, iron_board(640, 300, lock["mark"], lock["title"], "Tap a switch to flip it"), frm=f, to=f)
+        board_clue_mark(kit, sym, at, 640, 300, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 56
             at.put(sym, [T(str(i + 1), x - 20, -50, 40, size=16, color=alpha(CREAM, 0.85))], frm=f, to=f)
@@ -147,12 +157,13 @@ def inner_ticker(kit, name, prop):
     # one target over both sockets, each with the outline of what goes in
     hit = kit.sym("R2S4Sockets")
     hit.shape([rect(-180, -46, 360, 92, 10, fill=PAD)])
-    from items import recess
-    hit.shape(xform(recess("cellar_gear"), -110, 0, 1.0) + xform(recess("cellar_paper_roll"), 110, 0, 1.0))
+    hit.shape(xform(slots.slot_shapes("cellar_gear", 96, 84), -110, 0, 1.0)
+              + xform(slots.slot_shapes("cellar_paper_roll", 96, 84), 110, 0, 1.0))
     at.clip(s, hit, 0, 30, name="hitMc", frm=1, to=1)
-    at.clip(s, sign_symbol(kit, "SignGear", 11), -sx, -10, name="s1", frm=1, to=1)
-    at.clip(s, sign_symbol(kit, "SignPaper", 18), sx, -10, name="s2", frm=1, to=1)
-    lit = _lit_signs(sx)
+    # each lamp lights with its item fitted in the socket below it
+    at.clip(s, sign_symbol(kit, "SignGear", 11, (sx - 110, 40, 1.0)), -sx, -10, name="s1", frm=1, to=1)
+    at.clip(s, sign_symbol(kit, "SignPaper", 18, (110 - sx, 40, 1.0)), sx, -10, name="s2", frm=1, to=1)
+    lit = _lit_signs(sx) + _fitted(kit)
     _anim(s, at, prop, 0, 1, 2, ANIM - 1, extra=lambda i, n: lit)
     at.put(s, prop.draw(1) + lit, frm=a3 - 1, to=a4)
     key = pad_sym(kit, "R2S4Key", [ellipse(0, 0, 30, 13, stroke=alpha("#fff1b0", 0.5), width=2)], 80, 50)
@@ -160,6 +171,11 @@ def inner_ticker(kit, name, prop):
     _anim(s, at, prop, 1, 2, a4 + 1, ANIM - 1, extra=lambda i, n: lit)
     at.put(s, prop.draw(2) + lit, frm=a5, to=a5)
     return s
+
+
+def _fitted(kit):
+    """The gear and the paper roll in their sockets (prop coordinates)."""
+    return [P(kit.item_icon(11), -110, 30, 1.0), P(kit.item_icon(18), 110, 30, 1.0)]
 
 
 def _lit_signs(sx):
@@ -234,11 +250,12 @@ def inner_crank(kit, name, prop):
     near.clip(s, wheel_symbol(kit, "Wheel"), hub[0], hub[1], name="wheel", frm=3, to=a5)
     bx = 150
     back = button_symbol(kit, "WheelBack", lambda x, y: items3.turn_arrow(x, y, 13, False, "#ffffff", 4),
-                         "#3a6ac8")
+                         items3.WHEEL_BACK)
     fwd = button_symbol(kit, "WheelForward", lambda x, y: items3.turn_arrow(x, y, 13, True, "#ffffff", 4),
-                        "#c8503a")
+                        items3.WHEEL_FORWARD)
     near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
     near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
+    clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)  # under the buttons, clear of the plate
     near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
                  T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
     return s
@@ -254,7 +271,8 @@ def _closeup_frames(c, n):
     c.stops = [n]
 
 
-def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None):
+def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None, take=None):
+    """take: what the player is told to tap once the item lies there, to take it."""
     n = 2 + HOLD + ANIM
     _closeup_frames(c, n)
     at.put(c, prop.draw(0), frm=1, to=1 + HOLD)
@@ -268,6 +286,16 @@ def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=T
     if keep_thing:
         at.put(c, prop.draw(1), frm=n, to=n)
     ax, ay = prop.anchor
+    if take:
+        # what lies there now is to be taken: a soft ring round it and a line saying so, both gone with it
+        # (the code hides objN_0_cue with objN_0)
+        x, y = at.pt(ax, ay)
+        r = 27 * big * at.s
+        cue = kit.sym("CU%dTakeCue" % reveal)
+        cue.shape([circle(x, y, r + 6, stroke=alpha("#a06a1a", 0.8), width=3),
+                   circle(x, y, r + 12, stroke=alpha("#a06a1a", 0.3), width=5)])
+        cue.text(take, 200, 366, 490, 20, size=15, italic=True, bold=True, color="#5a4030", align="center")
+        c.clip(cue, name="obj%d_0_cue" % reveal, frm=n, to=n)
     at.clip(c, kit.item_icon(reveal), ax, ay, big, name="obj%d_0" % reveal, frm=n, to=n)
 
 
@@ -294,7 +322,7 @@ def closeup_bottle(pkg, spec, c):
         return out
     prop = Prop(draw, (-214, -50, 220, 50), socket=(220, 0), anchor=(140, 90))
     click = pad_sym(kit, "CU1Cork", [], 70, 70)
-    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", 22, big=1.8)
+    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", 22, big=1.8, take="Tap the key to take it")
     c.text("Tap the cork", 200, 340, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
 
 
@@ -314,8 +342,9 @@ def closeup_cigar_box(pkg, spec, c):
                     circle(0, -22, 5, fill=INK), rect(-2, -22, 4, 14, 1, fill=INK)]
         return out
     prop = Prop(draw, (-200, -140, 200, 130), socket=(0, -16), anchor=(0, -60), item_scale=1.0)
-    _closeup_prop(c, kit, prop, At(445, 250), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
-                  item=3)
+    # the lid opens upwards: the box sits low and a little smaller, so the open lid stays on the paper
+    _closeup_prop(c, kit, prop, At(445, 258, 0.8), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
+                  item=3, take="Tap the crank handle to take it")
 
 
 def closeup_torch(pkg, spec, c):
@@ -325,7 +354,7 @@ def closeup_torch(pkg, spec, c):
 
     def draw(t):
         e = p3.ease(t)
-        out = [ellipse(0, 70, 240, 16, fill=alpha("#000000", 0.25))]
+        out = [ellipse(0, 70, 210, 16, fill=alpha("#000000", 0.25))]
         body = items3._torch_body(e > 0.8)
         out += [{"_group": xform(body, 40, 0, 5.2)}]
         if e < 0.8:
@@ -334,11 +363,11 @@ def closeup_torch(pkg, spec, c):
                     {"_group": [rect(-200 + 80 * e, -38, 52, 76, 8, fill=p3.metal(-38, 38, "#a01c14"),
                                      stroke=INK, width=2)]}]
         if e > 0.8:
-            out += [poly([150, -50, 300, -120, 300, 120, 150, 50], fill=alpha("#fff3a0", 0.5))]
+            out += [poly([150, -50, 280, -110, 280, 110, 150, 50], fill=alpha("#fff3a0", 0.5))]
         return out
     prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
     _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", 13, 110, 90, 1.2), "hitMc", 24, big=2.6,
-                  keep_thing=False, item=13)
+                  keep_thing=False, item=13, take="It lights! Tap the torch to take it")
 
 
 def closeup_parcel(pkg, spec, c):
@@ -364,8 +393,10 @@ def closeup_parcel(pkg, spec, c):
                     T("FRAGILE", -120, 40, 240, size=26, color="#a01c28")]
         return out
     prop = Prop(draw, (-180, -120, 180, 120), socket=(0, -70), anchor=(0, -50))
-    _closeup_prop(c, kit, prop, At(445, 250), pad_sym(kit, "CU4Flap", [], 180, 80), "clickmc", 25, big=1.6)
-    c.text("Tap the flaps", 200, 360, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
+    # both flaps take the tap, and the hint stays on the paper below the parcel
+    _closeup_prop(c, kit, prop, At(445, 240, 0.9), pad_sym(kit, "CU4Flap", [], 380, 100), "clickmc", 25, big=1.6,
+                  take="Tap the bulb to take it")
+    c.text("Tap the flaps", 200, 358, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
 
 
 SPEC.closeups = _closeups()
@@ -470,7 +501,11 @@ def room2(kit, room):
     lx, ly = at.pt(-58, -120)
     m2.clip(leaf_symbol(kit), name="leaf", x=lx, y=ly, scale=0.9, frm=1, to=1, visible=False)
     m2.shape(backdrop3(th), frm=2, to=2)
-    m2.clip(inner_still(kit, "R2S2Inner", pr), name="m2_1", frm=2, to=2)
+    inner = inner_still(kit, "R2S2Inner", pr)
+    # the leaf grown under the lamp shows close up too (the code shows it once flag 21 is set)
+    lx, ly = At(*CLOSE).pt(-58, -120)
+    inner.clip(leaf_symbol(kit), name="leaf", x=lx, y=ly, scale=0.9 / at.s, visible=False)
+    m2.clip(inner, name="m2_1", frm=2, to=2)
     # m3: the valve box, its nut off with the spanner
     pr = p3.valve_box()
     at = At(700, 118, 0.32)
@@ -482,12 +517,15 @@ def room2(kit, room):
     m4 = spot3(kit, "R2S4", 4, th, pr, at, inner_ticker(kit, "R2S4Inner", pr), t_after=1)
     for nm, item, x in (("s1", 11, -185), ("s2", 18, 185)):
         sx, sy = at.pt(x, -10)
-        m4.clip(sign_symbol(kit, "SignGear" if item == 11 else "SignPaper", item), name=nm, x=sx, y=sy,
-                scale=0.5, frm=1, to=1)
-    at.put(m4, _lit_signs(185), frm=3, to=3)
+        # the lamps are drawn larger than the machine here: the fitted item's offset shrinks to match
+        k = at.s / 0.5
+        fit_at = ((75 if x < 0 else -75) * k, 40 * k, k)
+        m4.clip(sign_symbol(kit, ("SignGear" if item == 11 else "SignPaper") + "Room", item, fit_at), name=nm,
+                x=sx, y=sy, scale=0.5, frm=1, to=1)
+    at.put(m4, _lit_signs(185) + _fitted(kit), frm=3, to=3)
     # m5: the boiler; lit with the matches
     pr = p3.boiler()
-    at = At(230, 265, 0.5)
+    at = At(244, 265, 0.5)
     inner = inner_lock(kit, "R2S5Inner", pr, 19, None, hit_sym(kit, "R2S5Hit", 19, 130, 90, 1.2))
     m5 = spot3(kit, "R2S5", 5, th, pr, at, inner)
     for k, s in ((1, m1), (3, m3), (5, m5), (2, m2), (4, m4)):
@@ -498,7 +536,7 @@ def room2(kit, room):
     room.clip(room_lock(kit, "R2S6", pr, at, 1, hit_sym(kit, "R2S6Hit", 1, 66, 76, 0.6), reveal=12), name="m6")
     pr = p3.rusty_hatch()
     at = At(720, 322, 0.45)
-    room.clip(room_lock(kit, "R2S7", pr, at, 12, hit_sym(kit, "R2S7Hit", 12, 60, 54, 0.55), reveal=14), name="m7")
+    room.clip(room_lock(kit, "R2S7", pr, at, 12, hit_sym(kit, "R2S7Hit", 12, 44, 44, 0.5), reveal=14), name="m7")
     pr = p3.sealed_box()
     at = At(230, 135, 0.45)
     room.clip(room_anim(kit, "R2S8", pr, at, 16, reveal=13), name="m8")
@@ -528,14 +566,14 @@ def room3(kit, room):
     # m3: the fan-and-pump lever: oil, then pull
     pr = p3.wall_lever()
     at = At(470, 205, 0.26)
-    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, 12, hit_sym(kit, "R3S3Hit", 12, 90, 90, 1.2),
+    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, 12, hit_sym(kit, "R3S3Hit", 12, 80, 76, 1.0),
                                pad_sym(kit, "R3S3Grip", [rect(-30, -22, 60, 44, 10, stroke=alpha("#fff1b0", 0.5),
                                                               width=2)], 80, 70))
     m3 = spot3(kit, "R3S3", 3, th, pr, at, inner, t_after=2)
     # m4: the cheese under its dome
     pr = p3.cheese_dome()
     at = At(410, 300, 0.3)
-    inner = inner_tap(kit, "R3S4Inner", pr, None, pad_sym(kit, "R3S4Knob", [], 200, 120))
+    inner = inner_tap(kit, "R3S4Inner", pr, None, pad_sym(kit, "R3S4Knob", [], 200, 150))
     m4 = spot3(kit, "R3S4", 4, th, pr, at, inner)
     # m5: the rat's nook (a pickup spot once the rat has gone)
     pr = p3.rat_nook()
@@ -561,7 +599,7 @@ def room3(kit, room):
     m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(19, 0, -22)])
     for k, s in ((6, m6), (2, m2), (8, m8), (3, m3), (1, m1), (7, m7), (4, m4), (5, m5)):
         room.clip(s, name="m%d" % k)
-    room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(560, 85, 0.5), 18), name="m10")
+    room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(530, 140, 0.42), 18), name="m10")
     room.clip(room_anim(kit, "R3S11", p3.flooded_pit(), At(300, 402, 0.55), 18), name="m11")
     room.clip(room_lock(kit, "R3S13", p3.rat_hole(), At(160, 343, 0.55), 14,
                         hit_sym(kit, "R3S13Hit", 14, 52, 46, 0.5), four=True), name="m13")
@@ -636,6 +674,10 @@ def room4(kit, room):
     at = At(662, 215, 0.22)
     wheel_on = [P(wheel_symbol(kit, "WheelPicture"), pr.socket[0], pr.socket[1], 1.0)]
     m4 = spot3(kit, "R4S4", 4, th, pr, at, inner_crank(kit, "R4S4Inner", pr), t_after=0, after=wheel_on)
+    # turned, the box reads OPEN: the code shows `opened` over its SHUT plate
+    opened = kit.sym("R4S4Opened")
+    At(0, 0).put(opened, p3.crank_indicator(True))
+    at.clip(m4, opened, 0, 0, name="opened", frm=3, to=3, visible=False)
     for k, s in ((3, m3), (4, m4), (1, m1), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m6: the crumbling bricks
@@ -651,4 +693,6 @@ def room_children(pkg, spec, k, room):
 
 
 def build(pkg):
-    return build_level(pkg, SPEC, room_children)
+    lv = build_level(pkg, SPEC, room_children)
+    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
+    return lv

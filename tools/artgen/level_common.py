@@ -261,7 +261,8 @@ def start_page(pkg, spec, lv):
     r = spec.rooms
     view = pkg.symbol(spec.file, spec.sym("StartRoomPreview"), frames=r, stopped=True)
     for k in range(1, r + 1):
-        view.clip(spec.sym("Room%dView" % k), x=fx - 90 * sc, y=fy, scale=sc, frm=k, to=k)
+        view.clip(spec.sym("Room%dView" % k), x=fx - 90 * sc, y=fy, scale=sc, frm=k, to=k,
+                  mask=rect(fx, fy, 710 * sc, 480 * sc))  # the room stays inside the frame
         view.text("Room %d of %d" % (k, r), fx, fy + 480 * sc + 22, 710 * sc, size=16, color=alpha(CREAM, 0.8),
                   align="center", italic=True, frm=k, to=k)
     view.shape([rect(fx, fy, 710 * sc, 480 * sc, 2, stroke=INK, width=2)])
@@ -321,7 +322,8 @@ def build_level(pkg, spec, add_room_children=None):
     start_page(pkg, spec, lv)
     for k in range(1, r + 1):
         room = pkg.symbol(spec.file, spec.sym("Room%d" % k))
-        room.clip(spec.sym("Room%dView" % k))
+        # the walls end where the room area ends, wherever a view is shown (the start page's preview)
+        room.clip(spec.sym("Room%dView" % k), mask=rect(90, 0, 710, 480))
         if add_room_children:
             add_room_children(pkg, spec, k, room)
         lv.clip(room, name="Clip%d" % k, frm=k + 1, to=k + 1)

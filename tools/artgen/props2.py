@@ -207,7 +207,7 @@ def automaton(buttons=AUTOMATON_BUTTONS):
     return p
 
 
-def telegraph(kinds=("dot", "dash")):
+def telegraph(kinds=("dot", "dash"), sends=5):
     """A telegraph sender in a box: its lid opens on two keys, a dot key and a
     dash key; sent right, the drawer under them opens."""
     def draw(t, shut=False, bare=False):
@@ -239,6 +239,8 @@ def telegraph(kinds=("dot", "dash")):
     p.bare = lambda t: draw(t, False, True)
     p.buttons = [(-80, -36), (80, -36)]
     p.button_scale = 1.1
+    p.clue_mark = (-84, 44)  # the lamp on the box's front, between the keys and the drawer
+    p.echo = (kinds, sends, (60, 44))  # and beside it the tape that shows what was sent
     return p
 
 
@@ -323,17 +325,17 @@ def regulator_clock():
                 line([0, -110, 40 * math.sin(ma), -110 - 40 * math.cos(ma)], stroke=INK, width=2.5, cap="round"),
                 circle(0, -110, 4, fill=INK),
                 circle(28, -88, 7, fill="#120c08", stroke=BRASS_D, width=1.5)]
-        # the pendulum case
-        out += [rect(-70, -30, 140, 220, 4, fill="#1a0f08", stroke=INK, width=1.5)]
+        # the pendulum case, ending above the little door in the base; the pendulum swings inside it
+        out += [rect(-70, -30, 140, 170, 4, fill="#1a0f08", stroke=INK, width=1.5)]
         if e1 > 0.01:
             sw = 0.32 * math.sin(t * 9) if t < 2 else 0
-            bx, by = 150 * math.sin(sw), -20 + 150 * math.cos(sw)
+            bx, by = 104 * math.sin(sw), -20 + 104 * math.cos(sw)
             out += [line([0, -20, bx, by], stroke=BRASS_D, width=3)]
             out += xform(picture("ws_pendulum"), bx, by - 4, 1.5)
         else:
             out += [path("M -6 -24 L 6 -24 L 0 -12 Z", fill=BRASS_D)]
         # the glazed door over the case and the little door in the base
-        out += [rect(-70, -30, 140, 220, 4, fill=alpha("#cfe6f0", 0.12), stroke=BRASS_D, width=3),
+        out += [rect(-70, -30, 140, 170, 4, fill=alpha("#cfe6f0", 0.12), stroke=BRASS_D, width=3),
                 poly([-58, -20, -30, -20, -58, 40], fill=alpha("#ffffff", 0.15))]
         out += opening(-40, 150, 80, 36, "#1a110b")
         dh = 36 * (1 - e2 * 0.9)
@@ -406,10 +408,14 @@ def notice_board(kind, middle):
             x = -200 + (k * 97) % 400
             y = -130 + (k * 61) % 250
             out.append(circle(x, y, 1.5, fill=alpha("#5a3a1a", 0.5)))
-        # a note pinned aside
+        # a works' safety sign pinned aside: a picture, nothing to read into
         out += [rect(-200, -120, 100, 80, 2, fill="#f4f0e0", stroke=alpha(INK, 0.5), width=1),
                 circle(-150, -114, 5, fill="#3a6ad0", stroke=INK, width=1),
-                T("Boiler:\ncheck\ndaily", -196, -104, 92, size=13, color="#3b4f80", bold=False)]
+                rect(-172, -90, 40, 9, 2, fill="#fffaf0", stroke=INK, width=1.2),
+                rect(-134, -90, 6, 9, 1, fill="#e07a2a", stroke=INK, width=1),
+                path("M -166 -94 Q -170 -102 -164 -108", stroke=alpha("#6a6a6a", 0.8), width=1.5),
+                circle(-150, -86, 22, stroke="#c0282a", width=4),
+                line([-165, -101, -135, -71], stroke="#c0282a", width=4)]
         out += paper(-80, -126, 270, 236)
         out += [circle(55, -120, 6, fill="#d04040", stroke=INK, width=1)]
         out += mark(kind, -46, -90, 20)
@@ -987,7 +993,7 @@ def plaster_anvil():
 def forge_hearth():
     """The forge: a brick hearth of glowing coals with something red in the
     fire; with tongs it is lifted out onto the hearth's edge."""
-    def draw(t):
+    def draw(t, chimney=-222):
         e = ease(t)
         out = floor_shadow(0, 172, 440)
         out += [rect(-220, 0, 440, 172, 4, fill=lin(0, 0, 0, 172, "#8a3a22", "#5a2414"), stroke=INK, width=2.5)]
@@ -999,8 +1005,9 @@ def forge_hearth():
         out += [rect(-230, -16, 460, 22, 4, fill=metal(-16, 6, "#4a4e55"), stroke=INK, width=2),
                 ellipse(0, -20, 180, 30, fill=rad(0, -20, 180, "#ffe28a", "#ff6a1a", (1, "#5a1a0a")), stroke=INK,
                         width=2),
-                rect(-60, -600, 120, 356, 0, fill=metal(-600, -250, "#3a3e45"), stroke=INK, width=2),
-                path("M -140 -150 L -120 -250 L 120 -250 L 140 -150 Z", fill=metal(-250, -150, "#2a2e33"),
+                # the flue: up to the ceiling in the room, to the top of the close view close up
+                rect(-60, chimney, 120, -190 - chimney, 0, fill=metal(chimney, -190, "#3a3e45"), stroke=INK, width=2),
+                path("M -140 -110 L -120 -190 L 120 -190 L 140 -110 Z", fill=metal(-190, -110, "#2a2e33"),
                      stroke=INK, width=2)]
         out += glow(0, -40, 200, "#ff8a2a", 0.4)
         for k in range(6):
@@ -1016,7 +1023,8 @@ def forge_hearth():
                 out += xform(picture("ws_handwheel"), lx, ly, 1.1)
                 out += xform(picture("ws_tongs"), lx + 10, ly - 46, 2.0)
         return out
-    return Prop(draw, (-230, -150, 230, 172), socket=(30, -30), anchor=(-200, -26), item_scale=1.2)
+    return Prop(draw, (-230, -150, 230, 172), socket=(30, -30), anchor=(-200, -26), item_scale=1.2,
+                room=lambda t: draw(t, chimney=-600))
 
 
 def coal_hatch():

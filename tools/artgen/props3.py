@@ -34,7 +34,8 @@ def slot_clue(cx, cy, kind, pos, digit, colour=CHALK, a=1.0, size=46):
     """A chalk clue for a three-dial lock: the lock's mark, then three boxes of
     which only the one at pos (1..3) holds a number."""
     col = alpha(colour, a)
-    out = [_g([dict(sh, fill=alpha(colour, a * 0.35), stroke=col, width=3) for sh in mark(kind, cx - 120, cy, 22)])]
+    # the mark keeps a clear gap before the first box
+    out = [_g([dict(sh, fill=alpha(colour, a * 0.35), stroke=col, width=3) for sh in mark(kind, cx - 136, cy, 22)])]
     for i in range(3):
         x = cx - 70 + i * 70
         out.append(_g([rect(x - 28, cy - 32, 56, 64, 4, stroke=col, width=3)]))
@@ -103,7 +104,7 @@ def wine_crate():
         behind = e > 0.45
         if behind:
             # propped against the wall behind the crate
-            out.append(_g(rot_xf(lid_shape, 20 * e, -40 - 150 * e + 60 * max(0, e - 0.45), -10 * e)))
+            out.append(_g(rot_xf(lid_shape, 20 * e, -40 - 100 * e + 40 * max(0, e - 0.45), -10 * e)))
         out += [rect(-170, -40, 340, 170, 3, fill=wood(-170, 170, "#a87a48"), stroke=INK, width=2.5),
                 rect(-160, -30, 320, 12, 0, fill=alpha("#000000", 0.15))]
         for x in (-170, 150):
@@ -114,7 +115,7 @@ def wine_crate():
             out += [path("M -150 -40 Q -100 -60 -40 -44 Q 20 -64 80 -46 Q 130 -58 150 -40 Z", fill="#e0c070",
                          stroke="#8a6a2a", width=1.5)]
         if not behind:
-            out.append(_g(rot_xf(lid_shape, 20 * e, -22 - 150 * e, -10 * e)))
+            out.append(_g(rot_xf(lid_shape, 20 * e, -22 - 100 * e, -10 * e)))
         return out
     return Prop(draw, (-180, -200, 180, 135), socket=(0, -24), anchor=(0, -50), item_scale=1.2)
 
@@ -364,7 +365,7 @@ def coal_chute(kind, pos, digit, shape="chute"):
 def potted_plant(kind, numbers):
     """A bare plant in a pot; the tag on its stake gives the numbers of the
     cupboard with the same mark."""
-    def draw(t):
+    def draw(t, close=True):
         out = floor_shadow(-60, 160, 220)
         out += [path("M -150 30 L 30 30 L 10 160 L -130 160 Z", fill=lin(-150, 0, 30, 0, "#c8683a", "#8a3a1a"),
                      stroke=INK, width=2.5),
@@ -379,11 +380,17 @@ def potted_plant(kind, numbers):
                 circle(70, -140, 4, fill="#6a5a3a"),
                 line([54, -50, 70, -140], stroke="#6a5a3a", width=1.5)]
         out += [_g(mark(kind, 92, -90, 18))]
+        if not close:
+            # from across the room the pencilled numbers are a smudge: the tag has to be looked at up close
+            for i in range(len(numbers)):
+                out.append(rect(124 + i * 50, -112, 34, 40, 8, fill=alpha("#6a7a5a", 0.35)))
+            out.append(rect(80, -50, 170, 6, 3, fill=alpha("#5a4a2a", 0.3)))
+            return out
         for i, n in enumerate(numbers):
             out.append(T(str(n), 118 + i * 50, -120, 46, size=44, color="#2a4a1a"))
         out.append(T("sow in this order", 60, -56, 210, size=14, color="#5a4a2a", bold=False, italic=True))
         return out
-    return Prop(draw, (-165, -165, 275, 165), socket=(0, 0))
+    return Prop(draw, (-165, -165, 275, 165), socket=(0, 0), room=lambda t: draw(t, close=False))
 
 
 def valve_box():
@@ -536,7 +543,7 @@ def rusty_hatch():
             out += [circle(-50, -30, 10, fill=alpha("#a0501a", 0.8)), circle(-52, 28, 12, fill=alpha("#a0501a", 0.8)),
                     circle(-40, 34, 6, fill=alpha("#c0602a", 0.8))]
         return out
-    return Prop(draw, (-70, -60, 70, 60), socket=(-46, 0), anchor=(10, 4), item_scale=0.8)
+    return Prop(draw, (-70, -60, 70, 60), socket=(-20, 0), anchor=(10, 4), item_scale=0.8)  # the slot inside its frame
 
 
 def sealed_box():
@@ -629,7 +636,7 @@ def wall_lever():
             out += [ellipse(px + 4, py + 22, 10, 5, fill=alpha("#e8c040", 0.7))]
         out.append(T("FAN & PUMP", -90, 120, 180, size=14, color=alpha(CREAM, 0.8)))
         return out
-    p = Prop(draw, (-90, -170, 190, 150), socket=(0, 80), tmax=2)
+    p = Prop(draw, (-90, -170, 190, 150), socket=(0, 44), tmax=2)
     p.socket2 = (-164, -15)
     return p
 
@@ -650,7 +657,8 @@ def cheese_dome():
         out += [path("M %g %g L %g %g Q %g %g %g %g L %g %g Z" % (-90 + dx, 24 + dy, -90 + dx, -50 + dy, 0 + dx,
                                                                   -150 + dy, 90 + dx, -50 + dy, 90 + dx, 24 + dy),
                      fill=alpha("#d8f0ff", 0.2), stroke=alpha("#e8f8ff", 0.8), width=2.5),
-                circle(dx, -150 + dy, 12, fill=metal(-162 + dy, -138 + dy, BRASS), stroke=INK, width=1.5)]
+                # the knob sits on the dome's crown (the curve's top lies halfway to its control point)
+                circle(dx, -106 + dy, 12, fill=metal(-118 + dy, -94 + dy, BRASS), stroke=INK, width=1.5)]
         if e > 0.5:
             k = (e - 0.5) / 0.5
             for i in range(3):
@@ -658,7 +666,7 @@ def cheese_dome():
                     -20 + i * 20, -40, -40 + i * 20, -70, -20 + i * 20, -100, 0 + i * 20, -130, -20 + i * 20, -160),
                     stroke=alpha("#e8e0a0", 0.6 * k), width=3))
         return out
-    return Prop(draw, (-110, -165, 110, 172), socket=(0, -150))
+    return Prop(draw, (-110, -120, 110, 172), socket=(0, -60))
 
 
 def rat_nook():
@@ -847,8 +855,8 @@ def sack():
 
 
 def loose_crate():
-    """A crate whose top slats are loose; tapped, they slide off onto a spoked
-    hand wheel."""
+    """A crate whose top slats are loose; tapped, they come off one by one onto
+    a pile on the floor beside it, uncovering a spoked hand wheel."""
     def draw(t):
         e = ease(t)
         out = floor_shadow(0, 130, 340)
@@ -856,9 +864,11 @@ def loose_crate():
                 rect(-146, -10, 292, 16, 0, fill="#1a1008")]
         for y in (40, 90):
             out.append(line([-160, y, 160, y], stroke=alpha(INK, 0.4), width=2))
-        for k in range(3):
-            dx = 260 * ease(max(0, min(1, e * 1.6 - k * 0.3)))
-            out.append(rect(-170 + k * 114 + dx, -36, 110, 22, 2, fill=wood(0, 110, "#b89a6a"), stroke=INK, width=2))
+        for k in (2, 1, 0):
+            s = ease(max(0, min(1, e * 1.6 - (2 - k) * 0.3)))
+            x = -170 + k * 114 + (150 - (-170 + k * 114)) * s
+            y = -36 + (108 - (2 - k) * 22 - (-36)) * s - 50 * math.sin(math.pi * s)
+            out.append(rect(x, y, 110, 22, 2, fill=wood(0, 110, "#b89a6a"), stroke=INK, width=2))
         return out
     return Prop(draw, (-170, -60, 200, 132), socket=(-56, -25), anchor=(0, -30), item_scale=1.3)
 
@@ -900,10 +910,7 @@ def crank_box():
         # the rods that run to the door's bolts, drawn back as it opens
         for y in (-120, 110):
             out += [rect(-300 + 60 * e, y - 9, 76, 18, 3, fill=metal(y - 9, y + 9, "#b0b6bc"), stroke=INK, width=1.5)]
-        # the bolt indicator
-        out += [rect(120, -150, 90, 40, 6, fill="#0a0c0e", stroke=INK, width=2)]
-        out.append(T("OPEN" if e > 0.6 else "SHUT", 120, -146, 90, size=20,
-                     color="#60ff70" if e > 0.6 else "#ff6050"))
+        out += crank_indicator(e > 0.6)
         return out
     return Prop(draw, (-230, -180, 230, 180), socket=(-40, -20))
 
@@ -927,6 +934,12 @@ def brick_patch():
                 k += 1
         return out
     return Prop(draw, (-84, -54, 84, 54), socket=(0, 0), anchor=(0, 0))
+
+
+def crank_indicator(opened):
+    """The crank box's bolt indicator: SHUT in red, OPEN in green."""
+    return [rect(120, -150, 90, 40, 6, fill="#0a0c0e", stroke=INK, width=2),
+            T("OPEN" if opened else "SHUT", 120, -146, 90, size=20, color="#60ff70" if opened else "#ff6050")]
 
 
 def vault_door():

@@ -324,7 +324,6 @@ def wine_cellar(sym):
         sym.shape(pier(x, darker(c, 0.1), 60))
     sym.shape(flagstones("#5e5650", seed=7))
     sym.shape(wine_rack(96, 150, 66, 200, seed=2))
-    sym.shape(wine_rack(722, 160, 66, 176, seed=9))
     sym.shape(barrel_side(138, 318, 40, "#7a4a26"))
     sym.shape(hanging_lamp(445, 90))
     sym.shape(cobweb(X0, 0, 80, "tl") + cobweb(X1, 0, 70, "tr"))
@@ -371,7 +370,6 @@ def vault(sym):
                path("M 290 %g L 290 120 Q 290 20 445 20 Q 600 20 600 120 L 600 %g" % (FLOOR_Y, FLOOR_Y),
                     stroke=alpha(INK, 0.7), width=2)])
     sym.shape(flagstones("#50545e", seed=10))
-    sym.shape(stairs_up(96, 120))
     sym.shape(hanging_lamp(200, 80) + hanging_lamp(690, 80))
     sym.shape(darkness(0.45))
 

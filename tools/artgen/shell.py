@@ -122,11 +122,12 @@ def instructions_page(pkg, root):
         (icon_question, "Tap anything that looks interesting to take a closer look."),
         (lambda cx, cy, s, c: icon_star(cx, cy, s, BRASS_L, INK), "Tap the things you find to put them in your bag."),
         (icon_key, "Select an item in the panel, then tap where to use it."),
+        (_icon_note_card, "The Items panel on the left holds what you carry (its arrows\nscroll it). Tap a note or a box there to look at it up close."),
         (lambda cx, cy, s, c: icon_padlock(cx, cy, s), "Crack the locks and codes, and find the way out."),
         (icon_again, "The clock counts down while you play; every second\nadds to your score. Good luck!"),
     ]
     for i, (icon, txt) in enumerate(rows):
-        y = 100 + i * 57
+        y = 94 + i * 49
         bg.shape([circle(140, y + 22, 21, fill=lin(0, y, 0, y + 44, BRASS_L, BRASS), stroke=INK, width=2)])
         bg.shape(icon(140, y + 22, 24, INK))
         bg.text(txt, 176, y + (12 if "\n" not in txt else 2), 510, size=17, color=INK, lineHeight=1.25)
@@ -139,6 +140,17 @@ def instructions_page(pkg, root):
     priv.text("Privacy policy", 8, 8, 134, 20, size=15, color=CREAM, align="center")
     priv.shape([line([22, 27, 128, 27], stroke=alpha(CREAM, 0.8), width=1)])
     root.clip(priv, name="PrivacyClip", x=18, y=426, frm=3, to=3)
+
+
+def _icon_note_card(cx, cy, s, colour=INK):
+    """A note with a magnifying glass over it: an item to look at."""
+    w, h = s * 0.62, s * 0.78
+    return [rect(cx - w / 2 - 3, cy - h / 2, w, h, 2, fill="#fffaf0", stroke=colour, width=1.5),
+            line([cx - w / 2 + 2, cy - h / 2 + 6, cx + w / 2 - 8, cy - h / 2 + 6], stroke=colour, width=1.2),
+            line([cx - w / 2 + 2, cy - h / 2 + 11, cx + w / 2 - 10, cy - h / 2 + 11], stroke=colour, width=1.2),
+            circle(cx + 4, cy + 3, s * 0.22, fill=alpha("#cfe6f0", 0.6), stroke=colour, width=2),
+            line([cx + 4 + s * 0.16, cy + 3 + s * 0.16, cx + s * 0.5, cy + s * 0.5], stroke=colour, width=3,
+                 cap="round")]
 
 
 def level_card(pkg, n):

@@ -13,6 +13,8 @@ labels), hitMc, clickmc, clickmc1, c1.. (dials: frame f is face f), objN_0,
 door (a1 closed, a2..a3 opening, a4 open)."""
 import math
 
+import clue_mark
+
 from core import STAGE_W, alpha, circle, darker, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS_D, CREAM, INK, star_points
 from font_metrics import text_width
@@ -197,6 +199,15 @@ def dial_symbol(pkg, file, prefix, faces, colour, r=40):
     return name
 
 
+def clue_mark_spot(at, controls, reach, below=False):
+    """Where the lamp goes for controls on the thing itself (prop coordinates):
+    centred above the row (or below it), clear of the controls' reach."""
+    xs = [c[0] for c in controls]
+    if below:
+        return at.pt((min(xs) + max(xs)) / 2, max(c[1] for c in controls) + reach + 10 + clue_mark.H / 2)
+    return at.pt((min(xs) + max(xs)) / 2, min(c[1] for c in controls) - reach - 14 - clue_mark.H / 2)
+
+
 def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=None):
     """The closer look at a lock: a board with its mark and n dials c1..cn."""
     w = 130 + n * 108
@@ -212,6 +223,8 @@ def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=
     things.append(T(title, x, y + 68, w, size=17, color=alpha(CREAM, 0.85), bold=False, italic=True))
     things.append(T("Tap a dial to turn it", x, y + h - 36, w, size=14, color=alpha(CREAM, 0.7), bold=False))
     at.put(sym, things, **span)
+    # every dial lock waits on a clue: its lamp sits in the board's top left corner
+    clue_mark.place(sym, pkg, *at.pt(x + 36 + clue_mark.W / 2, y + 28), **span)
     for i in range(n):
         cx = (i - (n - 1) / 2) * 108
         col = colours[i] if colours else MARKS[kind]
@@ -369,6 +382,8 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
             col = lock["colours"][i] if lock.get("colours") else MARKS[kind]
             at.clip(s, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), faces, col), dx, dy, prop.dial_scale,
                     name="c%d" % (i + 1), frm=1, to=1)
+        # below the dials: the lock's own title and mark are above them
+        clue_mark.place(s, kit.pkg, *clue_mark_spot(at, prop.dials, 44 * prop.dial_scale, below=True), frm=1, to=1)
     _anim(s, at, prop, 0, 1, first, ANIM, reveal, kit)
     at.put(s, prop.draw(1), frm=fin, to=fin)
     if reveal:
@@ -376,9 +391,11 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
     return s
 
 
-def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, second_item=None, is_key=False):
+def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, second_item=None, is_key=False,
+                   gated=False):
     """a1 the first tap (clickmc), a2 the first movement, a3 the second trigger
-    (clickmc1, or hitMc for an item), a4 the second movement, a5 the end."""
+    (clickmc1, or hitMc for an item), a4 the second movement, a5 the end.
+    gated: the first tap waits on a flag, and a1 shows the clue lamp above it."""
     a3 = 2 + ANIM
     a4 = a3 + 1
     a5 = a4 + ANIM + (HOLD if second_item else 0)
@@ -386,6 +403,9 @@ def inner_two_step(kit, name, prop, reveal, first_sym, second, second_sym, secon
     at = At(*CLOSE)
     at.put(s, prop.draw(0), frm=1, to=1)
     at.clip(s, first_sym, prop.socket[0], prop.socket[1], name="clickmc", frm=1, to=1)
+    if gated:
+        # below the thing that is tapped: a button's panel carries its own marks above it
+        clue_mark.place(s, kit.pkg, *at.pt(prop.socket[0], prop.socket[1] + 84), frm=1, to=1)
     _anim(s, at, prop, 0, 1, 2, ANIM)
     at.put(s, prop.draw(1), frm=a3, to=a3)
     sx, sy = prop.socket2

@@ -5,9 +5,11 @@ tap, the double item lock, the loose item, and the small symbols they place
 
 Labels and names are the ones the level code binds: press-order buttons
 c1.. (frame 1 up, frame 2 pressed), hitMc, hitMc1, clickmc, objN_0."""
-from core import alpha, circle, xform
+from core import alpha, circle, line, rect, xform
 from props import socket_shapes
-from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item
+import clue_mark
+import slots
+from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item, clue_mark_spot
 
 
 def pad_sym(kit, name, shapes, r=40):
@@ -29,8 +31,10 @@ def tap_sym(kit, name, r=40):
 
 
 def hit_sym(kit, name, kind, key_colour=None):
-    """Where an item is used: its outline, or a keyhole in its key's colour."""
-    return pad_sym(kit, name, socket_shapes(kind, key_colour), 36)
+    """Where an item is used: a keyhole in its key's colour, or a slot with its outline (slots.py)."""
+    if key_colour:
+        return pad_sym(kit, name, socket_shapes(kind, key_colour), 36)
+    return pad_sym(kit, name, slots.slot_shapes(kind, 64, 64, 0.9), 36)
 
 
 def two_frame_sym(kit, name, up, down, r=40):
@@ -45,6 +49,47 @@ def two_frame_sym(kit, name, up, down, r=40):
     return s
 
 
+def _clue_mark(kit, s, at, prop, f):
+    """The lamp of the puzzle's clue, above its buttons (or where prop.clue_mark says, in prop coordinates)."""
+    spot = at.pt(*prop.clue_mark) if getattr(prop, "clue_mark", None) else clue_mark_spot(at, prop.buttons,
+                                                                                           40 * prop.button_scale)
+    clue_mark.place(s, kit.pkg, *spot, frm=f, to=f)
+
+
+def echo_labels(buttons, length):
+    """The echo's labels, as the code names them: "p" and the buttons pressed so far, and "over"."""
+    out = ["p"]
+    for sent in out:
+        if len(sent) - 1 < length:
+            out += [sent + str(k) for k in range(1, buttons + 1)]
+    return out + ["over"]
+
+
+def echo_symbol(kit, name, kinds, length):
+    """A strip of paper tape that shows what the keys have sent: a dot or a
+    dash per press, in order; past the order's length, struck out (the keys
+    must be shown afresh)."""
+    labels = echo_labels(len(kinds), length)
+    s = kit.sym(name, frames=len(labels), labels={lb: i + 1 for i, lb in enumerate(labels)}, stopped=True)
+    w = 34 + 26 * length
+    s.shape([rect(-w / 2 + 2, -11, w, 24, 3, fill=alpha("#000000", 0.35)),
+             rect(-w / 2, -13, w, 24, 3, fill="#f4ecd6", stroke="#6a5a3a", width=1.5)])
+    for f, lb in enumerate(labels, start=1):
+        sent = lb[1:] if lb != "over" else ""
+        col = "#2a1a0e"
+        for i, ch in enumerate(sent):
+            x = -w / 2 + 17 + 26 * i
+            if kinds[int(ch) - 1] == "dot":
+                s.shape([circle(x + 4, -1, 5, fill=col)], frm=f, to=f)
+            else:
+                s.shape([rect(x - 6, -4, 20, 7, 3, fill=col)], frm=f, to=f)
+        if lb == "over":
+            s.shape([line([-w / 2 + 8, -1, w / 2 - 8, -1], stroke="#c0282a", width=3, cap="round")], frm=f, to=f)
+            s.text("too many: step back and try again", -w / 2 - 40, 13, w + 80, 16, size=11, italic=True,
+                   color="#f4ecd6", align="center", frm=f, to=f)
+    return s
+
+
 def inner_press_open(kit, name, prop, button_syms, reveal):
     """Buttons on the thing: a1 the buttons c1.., a2 solved and it opens, a3
     open with what it yields. prop.bare draws it without the buttons."""
@@ -55,6 +100,7 @@ def inner_press_open(kit, name, prop, button_syms, reveal):
     for i, b in enumerate(button_syms):
         bx, by = prop.buttons[i]
         at.clip(s, b, bx, by, prop.button_scale, name="c%d" % (i + 1), frm=1, to=1)
+    _clue_mark(kit, s, at, prop, 1)
     _anim(s, at, prop, 0, 1, 2, ANIM - 1, reveal, kit)
     at.put(s, prop.draw(1), frm=a3, to=a3)
     if reveal:
@@ -74,6 +120,10 @@ def inner_press_panel(kit, name, prop, click_sym, button_syms, reveal):
     for i, b in enumerate(button_syms):
         bx, by = prop.buttons[i]
         at.clip(s, b, bx, by, prop.button_scale, name="c%d" % (i + 1), frm=2, to=2)
+    _clue_mark(kit, s, at, prop, 2)
+    if getattr(prop, "echo", None):
+        kinds, length, where = prop.echo
+        at.clip(s, echo_symbol(kit, name + "Echo", kinds, length), where[0], where[1], name="echo", frm=2, to=2)
     _anim(s, at, prop, 0, 1, 3, ANIM, reveal, kit)
     at.put(s, prop.draw(1), frm=a4, to=a4)
     if reveal:

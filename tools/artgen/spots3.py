@@ -16,6 +16,7 @@ from items import recess
 from spots import ANIM, CLOSE, HOLD, PAD, At, P, T, mark, tap_pad
 
 import items3
+import slots
 
 ROOM_ITEM = 0.72   # an item lying in a room view, relative to its picture (a tap target of about 40 px)
 
@@ -39,11 +40,9 @@ def pad_sym(kit, name, shapes, w=80, h=80, r=None):
 
 
 def hit_sym(kit, name, item, w=80, h=80, scale=1.0, hint=True):
-    """Where item is used: its outline sunk into the surface, on a pad."""
+    """Where item is used: a slot with its outline (slots.py), on a pad."""
     kind = items3.ITEM_ART[item]
-    shapes = xform(recess(kind), 0, 0, scale) if hint else []
-    ring = [rect(-w / 2 + 3, -h / 2 + 3, w - 6, h - 6, 10, stroke=alpha("#fff1b0", 0.28), width=2)] if hint else []
-    return pad_sym(kit, name, shapes + ring, w, h)
+    return pad_sym(kit, name, slots.slot_shapes(kind, w, h, scale) if hint else [], w, h)
 
 
 # ---------------------------------------------------------------- close views
@@ -255,7 +254,9 @@ def switch_symbol(kit):
              rect(-17, -40, 34, 80, 6, fill=lin(0, -40, 0, 40, "#2a2e34", "#15171b"), stroke=INK, width=2),
              rect(-5, -30, 10, 60, 4, fill="#07080a"),
              circle(0, 0, 9, fill=lin(0, -9, 0, 9, "#c9ced4", "#5c646d"), stroke=INK, width=1.5)])
-    s.text("UP", -20, -58, 40, 14, size=11, bold=True, color=alpha(CREAM, 0.6), align="center")
+    # the label says where the lever is now
+    s.text("DOWN", -24, -58, 48, 14, size=11, bold=True, color=alpha(CREAM, 0.55), align="center", frm=1, to=1)
+    s.text("UP", -20, -58, 40, 14, size=11, bold=True, color="#f0c040", align="center", frm=2, to=2)
     for f, d, col in ((1, 1, "#6a7078"), (2, -1, "#e8b030")):
         s.shape([line([0, 0, 0, d * 30], stroke=INK, width=8, cap="round"),
                  line([0, 0, 0, d * 30], stroke=col, width=5, cap="round"),
@@ -353,13 +354,16 @@ def leaf_symbol(kit):
     return name
 
 
-def sign_symbol(kit, name, item):
+def sign_symbol(kit, name, item, fitted=None):
     """A lamp over one socket of the ticker: frame 1 dark (the item's outline
-    on it), frame 2 lit green with a tick."""
+    on it), frame 2 lit green with a tick and, with fitted = (dx, dy, scale),
+    the item itself in its socket there."""
     full = kit.spec.sym(name)
     if kit.pkg.has(full):
         return full
     s = kit.pkg.symbol(kit.file, full, frames=2, stopped=True)
+    if fitted:
+        s.clip(kit.item_icon(item), x=fitted[0], y=fitted[1], scale=fitted[2], frm=2)
     s.shape([circle(1, 2, 22, fill=alpha("#000000", 0.45)),
              circle(0, 0, 22, fill=lin(0, -22, 0, 22, "#c9ced4", "#4a4e55"), stroke=INK, width=2)])
     s.shape([circle(0, 0, 16, fill="#1f2a22", stroke=INK, width=1.5)] +

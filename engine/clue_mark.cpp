@@ -1,0 +1,39 @@
+#include "engine/clue_mark.h"
+
+#include <variant>
+
+#include "engine/clip_ops.h"
+#include "engine/level_base.h"
+
+namespace lk {
+
+bool gateMet(const LevelBase& L, const std::vector<int>& gate) {
+    for (int g : gate)
+        if (!L.flag(g)) return false;
+    return true;
+}
+
+void showClueMark(const LevelBase& L, Clip* inner, const std::vector<int>& gate, int controls,
+                  const std::string& extra) {
+    if (!inner || gate.empty()) return;
+    const bool ready = gateMet(L, gate);
+    showLabel(inner->child(kClueMark), ready ? "lit" : "dim");
+    const double a = ready ? 1.0 : kDimmedAlpha;
+    for (int k = 1; k <= controls; ++k)
+        if (ClipPtr c = inner->child("c" + std::to_string(k))) c->setAlpha(a);
+    if (!extra.empty())
+        if (ClipPtr c = inner->child(extra)) c->setAlpha(a);
+}
+
+void refreshOpenClueMark(const LevelBase& L) {
+    if (!L.GME_CLIP || L.GME_TOPCOUNT < 1) return;
+    const SpotDef* d = L.content().spot(L.CFRAME, L.GME_TOPCOUNT);
+    ClipPtr inner = d ? L.GME_CLIP->child("m" + std::to_string(d->spot) + "_1") : nullptr;
+    // Only a lock showing its dials or buttons has a mark on screen.
+    if (!inner || !inner->child(kClueMark)) return;
+    if (const DialLock* p = std::get_if<DialLock>(&d->pattern)) showClueMark(L, inner.get(), p->gate, p->dials);
+    if (const PressOrder* p = std::get_if<PressOrder>(&d->pattern))
+        showClueMark(L, inner.get(), p->gate, p->buttons);
+}
+
+}  // namespace lk
