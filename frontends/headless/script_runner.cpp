@@ -16,6 +16,7 @@
 #include "frontends/headless/recorded_script.h"
 #include "frontends/headless/target.h"
 #include "platform/render/cairo_rasterizer.h"
+#include "platform/runtime/tappables.h"
 
 namespace lk {
 
@@ -245,6 +246,8 @@ std::string checkOneOf(const Word& w, std::initializer_list<const char*> allowed
 std::string checkInput(const Command& c) { return checkOneOf(c.words[2], {"locked", "unlocked"}); }
 std::string checkMusic(const Command& c) { return checkOneOf(c.words[2], {"playing", "stopped"}); }
 std::string checkStore(const Command& c) { return checkOneOf(c.words[3], {"empty", "saved"}); }
+
+std::string checkTabTo(const Command& c) { return checkTargetWord(c.words[1]); }
 
 std::string checkHold(const Command& c) { return checkOneOf(c.words[1], {"h"}); }
 
@@ -598,6 +601,19 @@ Outcome runKey(Session& s, const Command& c) {
     return ok();
 }
 
+// Tab, as a player presses it, until the target has the focus (and the ring
+// shows): one round of what can be tapped at most.
+Outcome runTabTo(Session& s, const Command& c) {
+    ClipPtr want;
+    if (Outcome o = s.resolve(c.words[1], want); o.status != Status::Ok) return o;
+    const size_t round = tappables(s.rt()).size() + 1;
+    for (size_t i = 0; i <= round; ++i) {
+        if (s.game().keyFocus().ringShown() && s.game().focused() == want) return ok();
+        s.game().navKey(NavKey::Tab);
+    }
+    return wrong("tabto " + c.words[1].text + ": " + want->path() + " never takes the focus (it cannot be tapped now)");
+}
+
 // Holding H: the outlines of what can be tapped show until it is released.
 Outcome runHold(Session& s, const Command&) { s.game().holdOutlines(true); return ok(); }
 Outcome runRelease(Session& s, const Command&) { s.game().holdOutlines(false); return ok(); }
@@ -918,6 +934,7 @@ const CommandDef kCommands[] = {
     {"select", "select N", 1, 1, true, checkSelect, runSelect},
     {"key", "key back|menu|search|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
      checkKey, runKey},
+    {"tabto", "tabto TARGET", 1, 1, true, checkTabTo, runTabTo},
     {"hold", "hold h", 1, 1, true, checkHold, runHold},
     {"release", "release h", 1, 1, true, checkHold, runRelease},
     // time

@@ -24,7 +24,7 @@ TEST(ScriptCheck, AcceptsEveryCommandOfTheLanguage) {
         "pressat 400 240", "releaseat 401.25 240", "releaseat -1 -1", "quit",
         "select 3", "key back", "key menu", "key search",
         "key tab", "key shift-tab", "key enter", "key space", "key left", "key right", "key up", "key down",
-        "key pageup", "key pagedown", "hold h", "release h",
+        "key pageup", "key pagedown", "hold h", "release h", "tabto next_btns", "tabto PAN_MC/CONT_MC/md2",
         "expect focus play_btn", "expect focus PAN_MC/CONT_MC/md1", "expect focus none",
         "expect ring shown", "expect ring hidden",
         "wait 700ms", "wait 2s", "wait 12f", "settle",
@@ -72,6 +72,8 @@ TEST(ScriptCheck, NamesTheLineOfTheFirstWrongCommand) {
         {"key \"tab\"\n", "t.lks:1: the keys are"},  // a quoted word is no key name
         {"key shift+tab\n", "t.lks:1: the keys are"},
         {"hold\n", "t.lks:1: usage: hold h"},
+        {"tabto\n", "t.lks:1: usage: tabto TARGET"},
+        {"tabto a/\n", "t.lks:1: bad target"},
         {"hold shift\n", "t.lks:1: expected h, not shift"},
         {"release h h\n", "t.lks:1: usage: release h"},
         {"expect focus\n", "t.lks:1: usage: expect focus"},

@@ -79,6 +79,8 @@ TEST_F(Runner, ScriptErrorsFoundWhileRunningNameTheLine) {
         {"tap nosuch\n", ":1: no clip matches nosuch"},
         {"expect visible nosuch\n", ":1: no clip matches nosuch"},
         {"expect focus nosuch\n", ":1: no clip matches nosuch"},
+        // The advertisement over the play page covers Play.
+        {"settle\ntabto play_btn\n", ":2: tabto play_btn: /play_btn never takes the focus"},
         {"expect shell NO_SUCH_FLAG true\n", ":1: the shell has no flag or field NO_SUCH_FLAG"},
         {"tapat 800 10\n", ":1: the point is off the stage (800, 10)"},
         {"ad close\n", ":1: ad close: no advertisement is showing"},
