@@ -107,14 +107,30 @@ void SessionRecorder::gameEvent(const GameEvent& e) {
     }
 }
 
+std::vector<std::string> SessionRecorder::snapshot() const {
+    std::vector<std::string> out;
+    int64_t at = framesWritten_;
+    auto waitTo = [&](int64_t frame) {
+        if (frame > at) out.push_back("wait " + std::to_string(frame - at) + "f");
+        at = frame;
+    };
+    if (press_) {
+        waitTo(pressFrame_);
+        out.push_back("pressat " + point(*press_));
+    }
+    // Up to the frame the app stopped at, when it exited on a timer or a
+    // frame: the replay's wait stops there too.
+    waitTo(game_.runtime().framesShown());
+    out.push_back("");
+    out.push_back("# The state the session ended in.");
+    for (std::string& l : stateExpectations(game_)) out.push_back(std::move(l));
+    return out;
+}
+
 void SessionRecorder::finish() {
     if (finished_) return;
-    writePress();
-    // Frames shown after the last event are not waited for: an exited app
-    // runs none, and the expectations read the state the last event left.
-    line("");
-    line("# The state the session ended in.");
-    for (const std::string& l : stateExpectations(game_)) line(l);
+    for (const std::string& l : snapshot()) line(l);
+    press_.reset();
     finished_ = true;
 }
 

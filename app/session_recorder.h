@@ -45,6 +45,11 @@ public:
     // the state the game is in. Nothing is written after it.
     void finish();
 
+    // What finish() would add now, without ending the recording: the held
+    // press, the wait up to now and the state (a copy of the script so far
+    // plus these lines replays to the present).
+    std::vector<std::string> snapshot() const;
+
     // The expectations of the game's state as lines: the app running or
     // exited, the screen, the open level's room, values, inventory,
     // selection and flags, the shell's flags and fields, the stores.

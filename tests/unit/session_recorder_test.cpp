@@ -225,15 +225,21 @@ TEST_F(Recorder, ASessionReplaysToTheStateItEndedIn) {
     EXPECT_NE(err.find("expected label"), std::string::npos) << err;
 }
 
-// Nothing is written after the end, and a press still held back is.
-TEST_F(Recorder, FinishWritesAHeldPressAndThenNothingMore) {
+// The end writes a press still held back and the frames up to the end (a
+// snapshot, the same lines without ending); nothing is written after it.
+TEST_F(Recorder, FinishWritesAHeldPressAndTheLastFramesThenNothingMore) {
     frames(1);
     game_->pointerDown({100, 100});
+    frames(2);
+    const std::vector<std::string> snapshot = recorder_->snapshot();
+    EXPECT_EQ(events(), (std::vector<std::string>{"wait 1f", "pressat 100 100"}));  // the frames moved on
+    const size_t before = lines_.size();
     recorder_->finish();
+    EXPECT_EQ(std::vector<std::string>(lines_.begin() + long(before), lines_.end()), snapshot);
     const size_t written = lines_.size();
     game_->pointerUp({100, 100});
     frames(3);
-    EXPECT_EQ(events(), (std::vector<std::string>{"wait 1f", "pressat 100 100"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"wait 1f", "pressat 100 100", "wait 2f"}));
     EXPECT_EQ(lines_.size(), written);
     EXPECT_EQ(lines_[written - 1], "expect store dare3 empty");
 }
