@@ -3,8 +3,8 @@
 # share/latchkey/assets/ (art, configuration, walkthrough pages),
 # share/applications/ and share/icons/; the installed binary, started from
 # elsewhere, finds its art and configuration there (check-art, one script),
-# and without them it says so instead of finding some other copy.
-# Usage: install_tree.sh BUILD_DIR SCRIPT.lks
+# and without them it says so instead of finding some other copy. Under an
+# X server its window starts too. Usage: install_tree.sh BUILD_DIR SCRIPT.lks
 set -u
 BUILD=${1:?usage: $0 BUILD_DIR SCRIPT.lks}
 SCRIPT=${2:?usage: $0 BUILD_DIR SCRIPT.lks}
@@ -55,9 +55,21 @@ OUT=$("$PREFIX/bin/latchkey" check-art 2>&1) || fail "check-art from the install
 "$PREFIX/bin/latchkey" run-script --ads none "$SCRIPT" >"$WORK/script.log" 2>&1 ||
     { cat "$WORK/script.log" >&2; fail "$SCRIPT does not pass from the install tree"; }
 
+# The window starts from there too and reaches the play page (when run
+# under an X server, as the suite does where it has xvfb-run).
+if [[ -n "${DISPLAY:-}" ]]; then
+    LOG=$WORK/window.log
+    SDL_AUDIODRIVER=dummy LATCHKEY_LOG_SCREENS=1 "$PREFIX/bin/latchkey" --data-dir "$WORK/data" >"$LOG" 2>&1 &
+    PID=$!
+    for _ in $(seq 300); do grep -qx "latchkey: screen a2" "$LOG" && break; sleep 0.1; done
+    kill -TERM "$PID" 2>/dev/null
+    wait "$PID"
+    grep -qx "latchkey: screen a2" "$LOG" || { cat "$LOG" >&2; fail "the installed game's window did not reach the play page"; }
+fi
+
 # Without its share/ folder the binary has no art: it must not find any.
 mv "$SHARE" "$WORK/moved"
 if OUT=$("$PREFIX/bin/latchkey" check-art 2>&1); then
     fail "check-art passed with share/latchkey moved away: '$OUT'"
 fi
-echo "install.tree: ok"
+echo "install.tree: ok${DISPLAY:+ (the window too)}"
