@@ -203,6 +203,10 @@ private:
         case SDL_KEYDOWN:
             if (navKey(e.key)) break;
             if (e.key.repeat) break;
+            if (isOutlineKey(e.key.keysym)) {
+                holdOutlines(true);
+                break;
+            }
             key(e.key.keysym.sym);
             break;
         case SDL_KEYUP:
@@ -223,7 +227,6 @@ private:
         case SDLK_APPLICATION:
         case SDLK_MENU: game_.key(DeviceKey::Menu); break;
         case SDLK_AC_SEARCH: game_.key(DeviceKey::Search); break;
-        case kOutlineKey: holdOutlines(true); return;
         case SDLK_F11: {
             const bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             if (SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)

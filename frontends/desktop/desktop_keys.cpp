@@ -21,6 +21,10 @@ std::optional<NavKey> navKeyOf(const SDL_Keysym& key) {
     }
 }
 
+bool isOutlineKey(const SDL_Keysym& key) {
+    return key.sym == kOutlineKey && !(key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI));
+}
+
 bool navKeyRepeats(NavKey key) { return key == NavKey::Tab || key == NavKey::ShiftTab; }
 
 }  // namespace lk

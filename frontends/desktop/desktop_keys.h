@@ -17,7 +17,9 @@ std::optional<NavKey> navKeyOf(const SDL_Keysym& key);
 // does not tap again and again.
 bool navKeyRepeats(NavKey key);
 
-// The key held to outline what can be tapped.
+// The key held to outline what can be tapped: H alone (Ctrl+H and the like
+// stay the desktop's).
 constexpr SDL_Keycode kOutlineKey = SDLK_h;
+bool isOutlineKey(const SDL_Keysym& key);
 
 }  // namespace lk
