@@ -80,6 +80,13 @@ stop() {
 
 replay() { "$LATCHKEY" run-script "$@" >"$WORK/replay.log" 2>&1; }
 
+# A script that cannot be written stops the start with one line.
+OUT=$(timeout 20 "$LATCHKEY" --data-dir "$WORK/data" --record "$WORK/no/such/folder/x.lks" 2>&1)
+STATUS=$?
+[[ $STATUS == 1 ]] || fail "an unwritable --record file gave exit status $STATUS"
+[[ "$OUT" == "latchkey: cannot write the recording $WORK/no/such/folder/x.lks: No such file or directory" ]] ||
+    fail "an unwritable --record file says '$OUT'"
+
 # --- the first session: from nothing stored ---------------------------------
 FIRST=$WORK/first.lks
 start "$FIRST"
