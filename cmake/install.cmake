@@ -3,6 +3,7 @@
 #   bin/latchkey
 #   share/latchkey/assets/        the art, the configuration, the walkthrough pages
 #   share/applications/latchkey.desktop
+#   share/metainfo/latchkey.metainfo.xml   what software centres show
 #   share/icons/hicolor/NxN/apps/latchkey.png
 # The binary finds share/latchkey from its own folder (bin/../share/latchkey),
 # as it finds assets/ beside itself in the build folder. `cpack` in the build
@@ -31,6 +32,8 @@ install(TARGETS latchkey RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets DESTINATION ${CMAKE_INSTALL_DATADIR}/latchkey)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/latchkey.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${LK_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/latchkey.metainfo.xml ${CMAKE_BINARY_DIR}/latchkey.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/latchkey.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The .deb.
 set(CPACK_GENERATOR DEB)

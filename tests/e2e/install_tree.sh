@@ -47,6 +47,18 @@ for size in 48 64 128 256; do
     [[ "$W $H" == "$size $size" ]] || fail "the ${size}x${size} icon is ${W}x${H}"
 done
 
+# The software centres' entry: launches the menu entry, names this version.
+python3 - "$PREFIX/share/metainfo/latchkey.metainfo.xml" "$(basename "$DESKTOP")" "$("$PREFIX/bin/latchkey" --version)" <<'PY' ||
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag == "component" and root.get("type") == "desktop-application", root.tag
+assert root.findtext("launchable") == sys.argv[2], root.findtext("launchable")
+version = root.find("releases/release").get("version")
+assert sys.argv[3].split()[1] == version, (sys.argv[3], version)
+PY
+    fail "the installed metainfo does not describe this game and version"
+
 # Started from another folder, with no hint where the art is.
 cd "$WORK" || fail "cannot enter $WORK"
 unset LATCHKEY_ART_DIR
