@@ -7,7 +7,7 @@
 //                       it the replay is skipped, the rest still runs)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -132,4 +132,39 @@ test('a recorded session is offered when the game ends and replays to its end st
   const cut = path.join(work, 'cut.lks');
   writeFileSync(cut, script.split('\n').filter((l) => l !== 'key back').join('\n'));
   assert.throws(() => run(cut), (e) => e.status === 1 && /expected exited, found running/.test(e.stderr));
+});
+
+// The page hidden: the script so far, ending in the state at that moment,
+// and the stored level it started from (the first test stored level 1).
+test('a recording is offered with its records when the page is hidden, and replays from them', async () => {
+  downloads.length = 0;
+  await page.goto(`${base}?record`);
+  await page.waitForFunction(() => window.latchkey && window.latchkey.timing.firstFrame !== null);
+  await settle('a2');
+  await click('play_btn');
+  await settle('a3');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  for (let k = 0; k < 50 && downloads.length < 2; k++) await page.waitForTimeout(100);
+  assert.deepEqual(downloads.map(([name]) => name).sort(), ['dare1.json', 'latchkey-session.lks']);
+  const script = downloads.find(([name]) => name.endsWith('.lks'))[1];
+  const record = downloads.find(([name]) => name === 'dare1.json')[1];
+  assert.equal(record, await page.evaluate(() => localStorage.getItem('latchkey/dare1.json')));
+  assert.match(script, /^# records: latchkey-session\.records$/m);
+  assert.match(script, /^deactivate$/m);
+  assert.match(script, /^expect running$/m);
+  assert.match(script, /^expect screen a3$/m);
+  if (!process.env.LATCHKEY_BIN) return;
+  const file = path.join(work, 'latchkey-session.lks');
+  writeFileSync(file, script);
+  const run = () => execFileSync(process.env.LATCHKEY_BIN,
+    ['--art', path.join(site, 'assets', 'art'), '--config', path.join(site, 'assets', 'config.json'), 'run-script', file],
+    { timeout: 60_000, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  // Not without its records folder; with it, to the state it wrote down.
+  assert.throws(run, (e) => e.status === 2 && /no records folder/.test(e.stderr));
+  mkdirSync(path.join(work, 'latchkey-session.records'));
+  writeFileSync(path.join(work, 'latchkey-session.records', 'dare1.json'), record);
+  assert.match(run(), /passed/);
 });

@@ -319,7 +319,8 @@ function onVisibility() {
   setActive(foreground());
   // A hidden page may never come back: the script so far, with the state now.
   if (recording && !ended && document.visibilityState === 'hidden') {
-    recording.offer(host.text(lk.lk_reply(), lk.lk_record_snapshot()).replace(/\n$/, '').split('\n'));
+    lk.lk_record_snapshot();  // into lk_reply, read after it is written
+    recording.offer(host.reply().replace(/\n$/, '').split('\n'));
   }
 }
 
