@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/level_end_door.h"
 #include "engine/art_needs.h"
 #include "engine/feedback.h"
 #include "engine/rule_art_needs.h"
@@ -45,6 +46,14 @@ const std::vector<ArtRequirement> kShell = {
     {"a5:nMc",                             {"a1", "a2"},    Kind::Clip},
     {"a5:nMc/a2:ins",                      kA1toA4,         Kind::Clip},
 };
+
+// The level end's door, one picture per level.
+std::vector<ArtRequirement> levelEndDoor() {
+    std::vector<ArtRequirement> out;
+    for (const char* part : kLevelEndDoorParts)
+        out.push_back({std::string("a5:nMc/a2:ins/") + part, kA1toA3, Kind::Clip});
+    return out;
+}
 
 // Inside every level clip, relative to it.
 const std::vector<ArtRequirement> kLevelPages = {
@@ -87,6 +96,7 @@ std::vector<LevelClip> levels() {
 
 std::vector<ArtRequirement> gameArtRequirements() {
     std::vector<ArtRequirement> out = kShell;
+    for (const ArtRequirement& r : levelEndDoor()) out.push_back(r);
     for (const LevelClip& level : levels()) {
         const std::string base = level.path;
         Labels labels = {"StartPage", "FinalPage"};

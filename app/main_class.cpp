@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/level_end_door.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 #include "levels/level1/level1.h"
@@ -292,6 +293,7 @@ void MainClass::ADSCLIP_2() {
 void MainClass::ADS_SUBCLIP_2() {
     Main_DisabledFunc();
     FinalAdShow = true;
+    if (ADS_SUBCLIP) showLevelEndDoor(*ADS_SUBCLIP, LEVEL_NUM);
     // ins plays on from "a2".
 }
 

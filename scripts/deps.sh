@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   # the desktop icon is drawn by the art generator with Debian's python3-cairo
   python3-cairo
+  # cwebp: the walkthrough pages' pictures as WebP
+  webp
 )
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server

@@ -7,7 +7,10 @@
 - the page (index.html) is written from its template with those addresses,
   an import map for its modules and the table of versions its script reads;
 - the service worker (sw.js) is written with the list of every file and the
-  build's hash, which names its cache;
+  build's hash, which names its cache: the files it keeps on install (the
+  game, and the walkthrough pages' text), and those it keeps only once a
+  page has asked for them (the walkthrough pages' pictures: a stuck player
+  looks at a step or two, and a first visit should not download them all);
 - gzip and brotli copies (NAME.gz, NAME.br) are written beside each file they
   make smaller, for a server to send as they are.
 
@@ -33,9 +36,16 @@ SKIP_SUFFIXES = (".gz", ".br", ".stamp", ".tmp")
 # Already compressed: no copies.
 PACKED = (".png", ".jpg", ".jpeg", ".webp", ".gif", ".ico", ".woff", ".woff2", ".mp3", ".ogg", ".opus", ".m4a",
           ".zip")
+# Kept by the service worker once asked for, not on install.
+ON_DEMAND_FOLDER = "assets/walkthrough/"
+PICTURES = (".png", ".jpg", ".jpeg", ".webp", ".gif")
 # A copy is kept only if it saves at least this share of the bytes.
 MIN_SAVING = 0.1
 MIN_SIZE = 512
+
+
+def on_demand(rel):
+    return rel.startswith(ON_DEMAND_FOLDER) and rel.lower().endswith(PICTURES)
 
 
 def version_of(data):
@@ -105,11 +115,15 @@ def write_page(template, versions, preloads=""):
 def write_worker(template, files, build):
     with open(template, encoding="utf-8") as f:
         text = f.read()
-    for key in ("'__BUILD__'", "__FILES__"):
+    for key in ("'__BUILD__'", "__FILES__", "__ON_DEMAND__"):
         if key not in text:
             raise SystemExit("finish_site: %s has no %s" % (template, key))
-    listing = json.dumps([[p, v] for p, v in sorted(files.items())], separators=(",", ":"))
-    return text.replace("'__BUILD__'", json.dumps(build)).replace("__FILES__", listing)
+
+    def listing(later):
+        return json.dumps([[p, v] for p, v in sorted(files.items()) if on_demand(p) == later], separators=(",", ":"))
+
+    return (text.replace("'__BUILD__'", json.dumps(build)).replace("__FILES__", listing(False))
+            .replace("__ON_DEMAND__", listing(True)))
 
 
 def write_if_changed(path, text):
@@ -199,8 +213,11 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         for f in [pool.submit(compress, p, a.brotli) for p in todo]:
             f.result()
+    later = [p for p in listed if on_demand(p)]
     total = sum(os.path.getsize(os.path.join(a.site, p)) for p in listed)
-    print("site: %d files, %.1f MB, build %s" % (len(listed), total / 1e6, build))
+    shown = sum(os.path.getsize(os.path.join(a.site, p)) for p in later)
+    print("site: %d files, %.1f MB kept on install; %d pictures, %.1f MB, kept once shown; build %s"
+          % (len(listed) - len(later), (total - shown) / 1e6, len(later), shown / 1e6, build))
     return 0
 
 

@@ -1,17 +1,37 @@
-// The site's service worker (the build writes it as sw.js, with the list
-// below filled in): every file of this build is kept in one cache named by
+// The site's service worker (the build writes it as sw.js, with the lists
+// below filled in): the files of this build are kept in one cache named by
 // the build's hash, so that after one visit the game starts and plays with no
-// network at all. A new build is a new sw.js: it fills its own cache, takes
-// over and deletes the caches of older builds. Saved games live in the page's
-// localStorage, which is never touched here.
+// network at all. The game and the walkthrough pages' text are kept on
+// install; the walkthrough pages' pictures only once a page has shown them
+// (a stuck player looks at a step or two: a first visit should not download
+// them all), and from then on they come from the cache, offline too. A new
+// build is a new sw.js: it fills its own cache, takes over the pictures of
+// the old one whose version it shares, and deletes the caches of older
+// builds. Saved games live in the page's localStorage, never touched here.
 const BUILD = '__BUILD__';
-const FILES = __FILES__;  // [path, version] for every file of the site
+const FILES = __FILES__;  // [path, version] of every file kept on install
+const ON_DEMAND = __ON_DEMAND__;  // [path, version] of every file kept once asked for
 const PREFIX = 'latchkey-';
 const CACHE = PREFIX + BUILD;
 
 const scope = new URL(self.registration.scope);
-const versions = new Map(FILES);
+const versions = new Map([...FILES, ...ON_DEMAND]);
+const later = new Set(ON_DEMAND.map(([path]) => path));
 const address = (path, version) => new URL(`${path}?v=${version}`, scope).href;
+
+// The pictures an older build's cache has at the version this one lists.
+async function carryOver(cache) {
+  const wanted = new Set(ON_DEMAND.map(([path, version]) => address(path, version)));
+  for (const name of await caches.keys()) {
+    if (!name.startsWith(PREFIX) || name === CACHE) continue;
+    const old = await caches.open(name);
+    for (const request of await old.keys()) {
+      if (!wanted.has(request.url) || await cache.match(request)) continue;
+      const response = await old.match(request);
+      if (response) await cache.put(request, response);
+    }
+  }
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -19,6 +39,7 @@ self.addEventListener('install', (event) => {
     // The addresses the page asks for: a server may have them in the
     // browser's cache already, from the page's own first visit.
     await cache.addAll(FILES.map(([path, version]) => address(path, version)));
+    await carryOver(cache);
     await self.skipWaiting();
   })());
 });
@@ -33,7 +54,8 @@ self.addEventListener('activate', (event) => {
 });
 
 // A file of the site, with or without its version, and the site's folder
-// itself: this build's copy from the cache. Anything else goes to the network.
+// itself: this build's copy from the cache; a picture not kept yet is
+// fetched at its version and kept. Anything else goes to the network.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
@@ -43,8 +65,15 @@ self.addEventListener('fetch', (event) => {
   if (path === '' || path.endsWith('/')) path += 'index.html';
   const version = versions.get(path);
   if (version === undefined) return;
+  const key = address(path, version);
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    return (await cache.match(address(path, version))) || fetch(request);
+    const kept = await cache.match(key);
+    if (kept) return kept;
+    if (!later.has(path)) return fetch(request);
+    const response = await fetch(key);
+    // Kept before the page has it: a picture shown is a picture kept.
+    if (response.ok) await cache.put(key, response.clone());
+    return response;
   })());
 });

@@ -164,14 +164,14 @@ TEST_F(Level1Screens, TheSunCardsDotsStandBetweenItsNumbers) {
 TEST_F(Level1Screens, TheLampShowsAGreenStarAndDarkFiguresOnALightCard) {
     const Image lamp = shot("lamp_clue.png");
     ASSERT_EQ(lamp.w, 800);
-    const Pixel star = lamp.mean(371, 342, 2);
+    const Pixel star = lamp.mean(378, 333, 2);
     EXPECT_GT(star.g, star.r + 40);  // green, the colour it stands for, not gold
     EXPECT_GT(star.g, star.b + 40);
     // "= 2": the figures' darkest ink against the card under them
     int darkest = 255, ground = 0;
-    for (int y = 318; y <= 366; ++y)
-        for (int x = 400; x <= 510; ++x) darkest = std::min(darkest, lamp.at(x, y).luma());
-    ground = lamp.mean(505, 362, 1).luma();
+    for (int y = 311; y <= 355; ++y)
+        for (int x = 404; x <= 504; ++x) darkest = std::min(darkest, lamp.at(x, y).luma());
+    ground = lamp.mean(500, 351, 1).luma();
     EXPECT_LT(darkest, 70);
     EXPECT_GT(ground - darkest, 120);
 }
@@ -320,7 +320,7 @@ TEST_F(Level1CloseViews, ItemsPutInPlaceAreDrawnThereOnceTheThingIsOpen) {
     } cases[] = {
         {"the knight on the chessboard", 1, 1, 509, 148,
          [](const Pixel& p) { return p.luma() > 215 && std::abs(p.r - p.b) < 22; }},  // white, not a board square
-        {"the candle in the lantern", 4, 9, 445, 176, [](const Pixel& p) { return p.luma() > 215; }},
+        {"the candle in the lantern", 4, 9, 445, 188, [](const Pixel& p) { return p.luma() > 215; }},
         {"the planet in the map tube", 3, 9, 445, 266, [](const Pixel& p) { return p.r > 200; }},
         {"the ruby in its box", 2, 9, 445, 262, [](const Pixel& p) { return p.r > 150 && p.r > p.g + 70; }},
         {"the sapphire on the globe", 3, 4, 445, 76, [](const Pixel& p) { return p.b > p.r + 60; }},
@@ -391,6 +391,45 @@ TEST_F(Level1CloseViews, TheBatteryLiesClearOfTheFootlockersHasp) {
         }
     EXPECT_GT(anywhere, 300);
     EXPECT_EQ(onHasp, 0);
+}
+
+TEST_F(Level1CloseViews, NothingOfACloseViewLiesUnderTheHudOnAnyFrame) {
+    // What the HUD keeps on screen over a close view: the inventory, the
+    // time and score plaque, the menu buttons and the back arrow (a little
+    // inside their edges, for anti-aliasing). There a close view shows its
+    // backdrop alone, or that backdrop under the dim of a dial's panel.
+    const struct {
+        const char* what;
+        int x0, y0, x1, y1;
+    } hud[] = {{"the inventory", 0, 0, 88, 479},
+               {"the clock plate", 104, 10, 332, 52},
+               {"the menu buttons", 637, 9, 791, 58},
+               {"the back arrow", 719, 347, 785, 413}};
+    const auto near = [](const Pixel& a, int r, int g, int b) {
+        return std::abs(a.r - r) + std::abs(a.g - g) + std::abs(a.b - b) <= 24;
+    };
+    const double dim = 0x8c / 255.0;  // the panel's dim, #05070c8c
+    int spots = 0;
+    for (int room = 1; room <= 4; ++room)
+        for (int k = 1; const int frames = innerFrames(room, k); ++k, ++spots) {
+            const Image bare = closeView(room, k, 1, [](Clip& inner) { inner.setVisible(false); });
+            ASSERT_EQ(bare.w, 800);
+            for (int f = 1; f <= frames; ++f) {
+                const Image view = closeView(room, k, f);
+                for (const auto& z : hud) {
+                    int drawn = 0;
+                    for (int y = z.y0; y <= z.y1; ++y)
+                        for (int x = z.x0; x <= z.x1; ++x) {
+                            const Pixel p = view.at(x, y), b = bare.at(x, y);
+                            drawn += !near(p, b.r, b.g, b.b) &&
+                                     !near(p, int(b.r * (1 - dim) + 5 * dim), int(b.g * (1 - dim) + 7 * dim),
+                                           int(b.b * (1 - dim) + 12 * dim));
+                        }
+                    EXPECT_EQ(drawn, 0) << "L1R" << room << "S" << k << " frame " << f << " under " << z.what;
+                }
+            }
+        }
+    EXPECT_EQ(spots, 36);
 }
 
 }  // namespace

@@ -60,3 +60,7 @@ export function siteFiles(root = site) {
   walk(root);
   return out.sort();
 }
+
+// The files the service worker keeps only once a page has shown them, not on
+// install: the walkthrough pages' pictures.
+export const onDemand = (file) => file.startsWith('assets/walkthrough/') && /\.(png|jpe?g|webp|gif)$/i.test(file);

@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { site, siteFiles } from './chromium.mjs';
+import { onDemand, site, siteFiles } from './chromium.mjs';
 
 let server, base;
 
@@ -54,11 +54,28 @@ test('the page names every file at its content hash, in its links and in its tab
   }
 });
 
-test('the service worker lists every file but itself at its content hash, under a cache named by them all', () => {
+test('the service worker lists every file but itself at its content hash, under a cache named by them all: ' +
+     'the game and the walkthrough pages kept on install, their pictures once shown', () => {
   const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
   const files = JSON.parse(/const FILES = (\[.*?\]);/.exec(worker)[1]);
-  assert.deepEqual(files, siteFiles().filter((f) => f !== 'sw.js').map((f) => [f, versionOf(f)]));
+  const later = JSON.parse(/const ON_DEMAND = (\[.*?\]);/.exec(worker)[1]);
+  const all = siteFiles().filter((f) => f !== 'sw.js').map((f) => [f, versionOf(f)]);
+  assert.deepEqual(files, all.filter(([f]) => !onDemand(f)));
+  assert.deepEqual(later, all.filter(([f]) => onDemand(f)));
   assert.match(worker, /const BUILD = "[0-9a-f]{12}";/);
+  // On install: the page, its modules, the module, the art, the fonts, the sounds, the icons and every walkthrough
+  // page's text; once shown: each picture of those pages.
+  const kept = files.map(([f]) => f);
+  const kinds = [/^index\.html$/, /^latchkey\.js$/, /^latchkey\.wasm$/, /^assets\/art\/package\.json$/, /\.ttf$/,
+                 /^assets\/art\/sounds\/.*\.wav$/, /^icons\/.*\.png$/, /^manifest\.webmanifest$/,
+                 /^assets\/walkthrough\/level1\.html$/, /^assets\/walkthrough\/level3\.html$/,
+                 /^assets\/walkthrough\/.*\.css$/];
+  for (const kind of kinds) assert.ok(kept.some((f) => kind.test(f)), `nothing kept on install matches ${kind}`);
+  const pages = kept.filter((f) => /^assets\/walkthrough\/level\d\.html$/.test(f));
+  const shown = pages.flatMap((f) => [...readFileSync(path.join(site, f), 'utf8').matchAll(/<img src="([^"]+)"/g)]
+    .map((m) => path.posix.join('assets/walkthrough', m[1])));
+  assert.ok(shown.length > 100, `${shown.length} pictures on the walkthrough pages`);
+  assert.deepEqual(later.map(([f]) => f), [...new Set(shown)].sort(), 'the pictures kept once shown are the pages\' own');
 });
 
 test('the build writes gzip and brotli copies of the text files and the module, each the same bytes', () => {
@@ -77,7 +94,7 @@ test('the build writes gzip and brotli copies of the text files and the module, 
     }
   }
   // none for what is compressed already
-  for (const f of siteFiles().filter((n) => n.endsWith('.png'))) assert.ok(!existsSync(path.join(site, `${f}.gz`)), f);
+  for (const f of siteFiles().filter((n) => /\.(png|webp)$/.test(n))) assert.ok(!existsSync(path.join(site, `${f}.gz`)), f);
 });
 
 test('each request gets the encoding it accepts, the right length and the same file', async () => {
@@ -102,7 +119,9 @@ test('each request gets the encoding it accepts, the right length and the same f
     assert.ok(decode[sent](r.body).equals(readFileSync(path.join(site, file))), `${what}: not the file`);
   }
   const types = { 'latchkey.wasm': 'application/wasm', 'manifest.webmanifest': 'application/manifest+json',
-                  'icons/rotate.svg': 'image/svg+xml', 'favicon.ico': 'image/x-icon', 'sw.js': 'text/javascript' };
+                  'icons/rotate.svg': 'image/svg+xml', 'favicon.ico': 'image/x-icon', 'sw.js': 'text/javascript',
+                  'assets/walkthrough/level1.html': 'text/html', 'assets/walkthrough/walkthrough.css': 'text/css',
+                  [siteFiles().find(onDemand)]: 'image/webp' };
   for (const [file, type] of Object.entries(types)) {
     assert.match((await get(base + file)).headers['content-type'], new RegExp(`^${type.replace('+', '\\+')}`), file);
   }
@@ -114,6 +133,7 @@ test('a versioned address is kept for a year; the page, the worker and a stale v
     // address, kept for good
     [`latchkey.wasm?v=${wasm}`, true],
     [`assets/art/ui.json?v=${versionOf('assets/art/ui.json')}`, true],
+    [`${siteFiles().find(onDemand)}?v=${versionOf(siteFiles().find(onDemand))}`, true],
     ['latchkey.wasm', false],
     ['latchkey.wasm?v=000000000000', false],
     ['', false],

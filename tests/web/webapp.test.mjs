@@ -18,7 +18,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { launchChromium, launchProfile, repo, site, siteFiles } from './chromium.mjs';
+import { launchChromium, launchProfile, onDemand, repo, site, siteFiles } from './chromium.mjs';
 import { decodePng } from './png.mjs';
 
 const FOLDER = '/games/latchkey/';
@@ -162,6 +162,40 @@ async function cached(p = page) {
     for (const n of names) for (const r of await (await caches.open(n)).keys()) files.push(new URL(r.url));
     return { names, files: files.map((u) => ({ path: u.pathname, v: u.searchParams.get('v') })) };
   });
+}
+
+// The files of the site the server was asked for (since index `from` of served), as paths in the site.
+const servedFiles = (from = 0, list = served, folder = FOLDER) =>
+  list.slice(from).map((u) => decodeURIComponent(u.split('?')[0]).slice(folder.length));
+
+// What this page's caches hold, as {path: [versions]}.
+function cacheContents(p = page) {
+  return p.evaluate(async (folder) => {
+    const out = {};
+    for (const n of (await caches.keys()).filter((k) => k.startsWith('latchkey-'))) {
+      for (const r of await (await caches.open(n)).keys()) {
+        const u = new URL(r.url);
+        const file = decodeURIComponent(u.pathname).slice(folder.length);
+        (out[file] = out[file] || []).push(u.searchParams.get('v'));
+      }
+    }
+    return out;
+  }, FOLDER);
+}
+
+// Opens the "Where?" of a walkthrough page's step and waits for its own
+// pictures (not those of its "What to do?"): [src, drawn] of each.
+function showStep(p, n) {
+  return p.evaluate((k) => {
+    const where = document.querySelector(`#step-${k} > details`);
+    where.open = true;
+    const imgs = [...where.children].filter((e) => e.tagName === 'IMG');
+    return Promise.all(imgs.map((i) => {
+      i.loading = 'eager';
+      return (i.complete ? Promise.resolve() : new Promise((r) => { i.onload = r; i.onerror = r; }))
+        .then(() => [new URL(i.src).pathname, i.naturalWidth > 0]);
+    }));
+  }, n);
 }
 
 // The colours the art generator paints with.
@@ -328,10 +362,15 @@ test('a page opened upright shows the rotate picture and holds the loader until 
 test('offline: the loader, the play page and level 1 start come from the service worker; the stored level is offered as Continue', async () => {
   const { names, files } = await cached();
   assert.equal(names.length, 1, `one cache: ${names}`);
-  // Every file of the site, at the version the page asks for; the worker itself is kept by the browser.
-  const want = siteFiles().filter((f) => f !== 'sw.js').map((f) => FOLDER + f);
+  // Every file of the site but the walkthrough pictures, at the version the page asks for; the worker
+  // itself is kept by the browser.
+  const want = siteFiles().filter((f) => f !== 'sw.js' && !onDemand(f)).map((f) => FOLDER + f);
   assert.deepEqual(files.map((f) => f.path).sort(), want);
   assert.ok(files.every((f) => /^[0-9a-f]{12}$/.test(f.v)), 'each kept at its version');
+  assert.ok(want.includes(`${FOLDER}assets/walkthrough/level1.html`), 'the walkthrough pages are kept');
+  // The first visits downloaded none of the walkthrough pictures.
+  assert.ok(siteFiles().filter(onDemand).length > 100, 'the site has the walkthrough pictures');
+  assert.deepEqual(servedFiles().filter(onDemand), [], 'no walkthrough picture was asked for');
   assert.ok(await page.evaluate(() => localStorage.getItem('latchkey/dare1.json')), 'a level stored before');
 
   const asked = served.length;
@@ -357,9 +396,46 @@ test('offline: the loader, the play page and level 1 start come from the service
   }
 });
 
-test('a new build fills its own cache, deletes the old one and leaves the saved levels alone', async () => {
+test('a walkthrough picture is fetched once its page shows it, kept, and shown from the cache offline', async () => {
+  const asked = served.length;
+  await page.goto(new URL('assets/walkthrough/level1.html', base).href);
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the page is the worker\'s');
+  // (The browser also asks the host's root for a favicon, outside the site: the walkthrough's folder is the site's.)
+  const walkthrough = (u) => u.startsWith(`${FOLDER}assets/walkthrough/`);
+  assert.deepEqual(served.slice(asked).filter(walkthrough), [], 'the page and its style came from the cache');
+  const shown = await showStep(page, 1);
+  assert.ok(shown.length >= 1 && shown.every(([, drawn]) => drawn), `step 1's pictures: ${JSON.stringify(shown)}`);
+  const files = shown.map(([src]) => src.slice(FOLDER.length));
+  // Asked for at their versions, each once, and nothing else.
+  const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
+  const versions = new Map(JSON.parse(/const ON_DEMAND = (\[.*?\]);/.exec(worker)[1]));
+  assert.deepEqual(served.slice(asked).filter(walkthrough).sort(),
+                   files.map((f) => `${FOLDER}${f}?v=${versions.get(f)}`).sort());
+  const kept = await cacheContents();
+  for (const f of files) assert.deepEqual(kept[f], [versions.get(f)], `${f} kept at its version`);
+  assert.deepEqual(Object.keys(kept).filter(onDemand).sort(), [...files].sort(), 'only the pictures shown are kept');
+
+  const before = served.length;
+  await phone.setOffline(true);
+  try {
+    await page.reload();
+    const again = await showStep(page, 1);
+    assert.deepEqual(again, shown, 'offline, step 1 shows the same pictures');
+    // A step not looked at yet has nothing kept to show offline: its pictures were never downloaded.
+    const unseen = await showStep(page, 2);
+    assert.ok(unseen.length >= 1 && unseen.every(([, drawn]) => !drawn), `step 2 offline: ${JSON.stringify(unseen)}`);
+    assert.deepEqual(served.slice(before).filter((u) => !u.endsWith('/sw.js')), [], 'nothing reached the server');
+  } finally {
+    await phone.setOffline(false);
+  }
+});
+
+test('a new build fills its own cache, carries over the pictures shown whose version it shares, deletes the old one ' +
+     'and leaves the saved levels alone', async () => {
   const copy = mkdtempSync(path.join(os.tmpdir(), 'latchkey-site-'));
   const local = await startServer({ root: copy, port: 0, folder: FOLDER });
+  const asked = [];
+  local.server.on('request', (req) => asked.push(req.url));
   const ctx = await newPhone(SIDEWAYS);
   try {
     cpSync(site, copy, { recursive: true, preserveTimestamps: true });
@@ -368,9 +444,17 @@ test('a new build fills its own cache, deletes the old one and leaves the saved 
     const first = await cached(p);
     assert.equal(first.names.length, 1);
     await p.evaluate(() => localStorage.setItem('latchkey/dare2.json', '{"kept": true}'));
+    // Two walkthrough pictures shown (fetched through the worker, as a page's would be).
+    await p.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const [same, redrawn] = siteFiles(copy).filter(onDemand).slice(0, 2);
+    const status = await p.evaluate((files) => Promise.all(files.map(async (f) => (await fetch(f)).status)), [same, redrawn]);
+    assert.deepEqual(status, [200, 200]);
+    const shown = await cacheContents(p);
+    assert.ok(shown[same] && shown[redrawn], 'both kept');
 
-    // The next build: one module changed.
+    // The next build: one module and one of those pictures changed.
     appendFileSync(path.join(copy, 'canvas.js'), '\n// the next build\n');
+    appendFileSync(path.join(copy, redrawn), Buffer.from([0]));
     const web = path.join(repo, 'frontends', 'web');
     execFileSync('python3', [path.join(web, 'finish_site.py'), '--site', copy, '--page', path.join(web, 'www', 'index.html'),
                              '--worker', path.join(web, 'service_worker.js')], { stdio: 'ignore', timeout: 60_000 });
@@ -388,6 +472,12 @@ test('a new build fills its own cache, deletes the old one and leaves the saved 
     }
     assert.deepEqual(names, [`latchkey-${build}`], 'the new cache, the old one gone');
     assert.equal(await p.evaluate(() => localStorage.getItem('latchkey/dare2.json')), '{"kept": true}');
+    // The unchanged picture came over from the old cache, not from the server again; the changed one waits to be shown.
+    const kept = await cacheContents(p);
+    assert.deepEqual(kept[same], shown[same], `${same} carried over`);
+    assert.equal(kept[redrawn], undefined, `${redrawn} (changed) not kept`);
+    assert.deepEqual(Object.keys(kept).filter(onDemand), [same], 'no other picture kept');
+    assert.equal(servedFiles(0, asked).filter((f) => f === same).length, 1, `${same} downloaded once`);
 
     // From then on the page is the new build's.
     await load(p, local.url);

@@ -439,6 +439,9 @@ class Checker:
         for s, what in ((nmc, "nMc"), (ins, "ins")):
             if s and self.draws_on(s, 1):
                 self.err(what, "must draw nothing on its frame 1")
+        # the level end's door: one picture per level, the code picks it at "a2"
+        for part in ("doorway", "doorLeaf", "roundLeaf"):
+            self.need("a5:nMc/a2:ins/a2:" + part, ["a1", "a2", "a3"], "clip", frames=3)
         for n, (rooms, items, windows) in LEVELS.items():
             self.level(n, rooms, items, windows)
         self.stars_clear_of_text()

@@ -51,19 +51,10 @@ PLACED = {
     ],
 }
 
-# Level 1's art is being redrawn on its own; the faults it still has are
-# listed here, one (level, text the message starts with) each, so that the
-# check guards levels 2 and 3 meanwhile. Once level 1's new art is in, this
-# list is to be emptied.
-KNOWN = [
-    (1, "room a1: m7 close view/m7_1 lies under the back arrow"),
-    (1, "room a2: m8 close view/m8_1 lies under the back arrow"),
-    (1, "room a3: m3 close view/m3_1 lies under MUTE_BTN"),
-    (1, "room a4: m7 close view/m7_1 lies under the clock plate"),
-    (1, "room a4: m5 close view/m5_1 reaches out of the room area"),
-    (1, "room a4: m1 close view/m1_1 lies under the back arrow"),
-    (1, "room a4: m9 close view/m9_1 lies under the clock plate"),
-]
+# Faults let through while a level's art is being redrawn, one (level, text
+# the message starts with) each; an entry that no longer occurs is a fault
+# of its own, so the list empties as the art is mended.
+KNOWN = []
 
 _NUM = re.compile(r"[MLHVCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 

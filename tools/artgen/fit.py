@@ -3,12 +3,15 @@ HUD leaves free: the clock plate and the menu buttons along the top, the back
 arrow at the bottom right. A close view that reaches under them is scaled
 down about the room's centre (and moved down a little where there is room)
 until it clears them; the dims that cover the whole room grow back to cover
-it. Measured like check_layout measures it."""
+it. A view that would have to shrink below MIN_SCALE is left for its art to
+be redrawn (check_layout names it). Measured like check_layout measures it."""
 import check_layout as cl
 
 CENTRE = (445, 240)
 # Where a close view may not draw: the clock plate, the menu buttons, the back arrow.
 ZONES = [(100, 0, 338, 58), (632, 0, 800, 63), (712, 340, 800, 420)]
+# Smaller than this, a close view's clues and figures stop reading well.
+MIN_SCALE = 0.82
 
 
 class _Syms(dict):
@@ -45,7 +48,7 @@ def fit_inner(pkg, spot_sym, inst):
     boxes = [b for b, _ in lay.pieces(inner.name, range(1, inner.frames + 1))]
     if not boxes or _clear(boxes, 1.0, 0):
         return
-    for k in range(100, 59, -1):
+    for k in range(100, round(MIN_SCALE * 100) - 1, -1):
         s = k / 100
         for dy in (0, 6, 12, 18, 24, -6):
             if _clear(boxes, s, dy):

@@ -4,6 +4,7 @@ combination locks. Every lock's numbers are shown somewhere a player can
 read them, marked with the lock's own sign."""
 import math
 
+import fit
 import props as pr
 import rooms
 from core import alpha, circle, ellipse, lin, line, path, rad, rect
@@ -320,6 +321,7 @@ def room_children(pkg, spec, k, room):
         room.clip(make_spot(kit, k, n), name="m%d" % n)
 
 
-
 def build(pkg):
-    return build_level(pkg, SPEC, room_children)
+    lv = build_level(pkg, SPEC, room_children)
+    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
+    return lv

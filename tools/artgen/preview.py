@@ -271,6 +271,7 @@ def screens(syms):
         ("levelend_a3", "LevelCompleteAnim", "a3", {}, {}),
         ("levelend_a4", "LevelCompleteAnim", "a4", {}, {}),
         ("levelend_f12", "LevelCompleteAnim", 12, {}, {}),
+        ("levelend_f20_level3", "LevelCompleteAnim", 20, {"doorway": 3, "doorLeaf": 3, "roundLeaf": 3}, {}),
         ("loading_panel", "LoadingPanel", 1, {}, {}),
     ]
     for lv in (1, 2, 3):

@@ -355,7 +355,7 @@ def desk_lamp(share_colour, share_n):
     written in the blotter."""
     def draw(t, room=False):
         e = ease(t)
-        out = [] if room else [poly([-300, 60, 300, 60, 330, 172, -330, 172], fill=wood(60, 172, "#6e4326", True),
+        out = [] if room else [poly([-270, 60, 270, 60, 294, 172, -294, 172], fill=wood(60, 172, "#6e4326", True),
                                     stroke=INK, width=2),
                                poly([-150, 80, 150, 80, 165, 150, -165, 150],
                                     fill=lin(0, 80, 0, 150, "#2f5a3a", "#1f3e28"), stroke=INK, width=2)]
@@ -378,7 +378,7 @@ def desk_lamp(share_colour, share_n):
         cy = -40 + 70 + 16 * math.sin(math.pi * min(1, t * 2))
         out += [line([240, -40, 240, cy], stroke="#b0b6bc", width=2)]
         return out
-    return Prop(draw, (-330, -110, 330, 172), socket=(240, 40), item_scale=1.0, room=lambda t: draw(t, True))
+    return Prop(draw, (-294, -110, 294, 172), socket=(240, 40), item_scale=1.0, room=lambda t: draw(t, True))
 
 
 def vent_grille():
@@ -975,7 +975,7 @@ def nailed_crate():
                 rect(-146, -106, 292, 242, 2, fill="#140e08", stroke=INK, width=2)]
         for i in range(4):
             k = ease(t * 1.6 - i * 0.2)
-            y = -90 + i * 62 + 300 * k * k
+            y = -90 + i * 62 + 110 * k * k   # each drops and fades before it reaches the floor's edge
             a = (1 - k)
             if a <= 0.02:
                 continue

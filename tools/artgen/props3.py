@@ -942,31 +942,49 @@ def crank_indicator(opened):
             T("OPEN" if opened else "SHUT", 120, -146, 90, size=20, color="#60ff70" if opened else "#ff6050")]
 
 
+def vault_leaf(w):
+    """The round door's leaf, hung on its left edge at x -148, swung until
+    it shows w of its half-width (148 when shut)."""
+    c = w / 148
+    out = [ellipse(-148 + w, 0, w, 148, fill=lin(-148, 0, -148 + 2 * w, 0, "#9aa4b8", "#6a7488", (1, "#3a4050")),
+                   stroke=INK, width=3),
+           ellipse(-148 + w, 0, w * 0.7, 104, stroke=alpha(INK, 0.5), width=2)]
+    for k in range(8):
+        ang = math.radians(k * 45)
+        out.append(circle(-148 + w + w * 0.86 * math.cos(ang), 128 * math.sin(ang), 6, fill=metal(-6, 6, "#c8ccd2"),
+                          stroke=INK, width=1))
+    out += [circle(-148 + w, 0, 26 * max(0.3, c), fill=metal(-26, 26, "#c8ccd2"), stroke=INK, width=2)]
+    return out
+
+
+def vault_opening(e):
+    """The round doorway, open by e (0 to 1): daylight and the steps up."""
+    out = [circle(0, 0, 150, fill="#0a0806", stroke=INK, width=3)]
+    if e > 0.02:
+        out += [circle(0, 0, 146, fill=lin(0, -146, 0, 146, "#fff8e0", "#ffe0a0", (1, "#c8a060")))]
+        for k in range(6):
+            y = 120 - k * 26
+            out.append(rect(-80 + k * 10, y - 20, 160 - k * 20, 20, 0, fill=alpha("#a08a60", 0.9 * e),
+                            stroke=alpha(INK, 0.6 * e), width=1.5))
+        out += glow(0, 0, 240, "#fff0c0", 0.5 * e)
+    return out
+
+
+def vault_ring():
+    """The round doorway's steel frame."""
+    return [circle(0, 0, 160, stroke="#6a7488", width=14), circle(0, 0, 160, stroke=alpha(INK, 0.8), width=2)]
+
+
 def vault_door():
     """The great round door of the vault: its bolts draw back and it swings
     open on daylight and the steps up."""
     def draw(t):
-        e = ease(t)
-        out = [circle(0, 0, 150, fill="#0a0806", stroke=INK, width=3)]
-        if e > 0.02:
-            out += [circle(0, 0, 146, fill=lin(0, -146, 0, 146, "#fff8e0", "#ffe0a0", (1, "#c8a060")))]
-            for k in range(6):
-                y = 120 - k * 26
-                out.append(rect(-80 + k * 10, y - 20, 160 - k * 20, 20, 0, fill=alpha("#a08a60", 0.9 * e),
-                                stroke=alpha(INK, 0.6 * e), width=1.5))
-            out += glow(0, 0, 240, "#fff0c0", 0.5 * e)
+        out = vault_opening(ease(t))
         a = math.radians(96 * ease(max(0, (t - 0.25) / 0.75)))
         c = math.cos(a)
         w = 148 * c
         if w > 2:
-            out += [ellipse(-148 + w, 0, w, 148, fill=lin(-148, 0, -148 + 2 * w, 0, "#9aa4b8", "#6a7488",
-                                                           (1, "#3a4050")), stroke=INK, width=3)]
-            out += [ellipse(-148 + w, 0, w * 0.7, 104, stroke=alpha(INK, 0.5), width=2)]
-            for k in range(8):
-                ang = math.radians(k * 45)
-                out.append(circle(-148 + w + w * 0.86 * math.cos(ang), 128 * math.sin(ang), 6,
-                                  fill=metal(-6, 6, "#c8ccd2"), stroke=INK, width=1))
-            out += [circle(-148 + w, 0, 26 * max(0.3, c), fill=metal(-26, 26, "#c8ccd2"), stroke=INK, width=2)]
+            out += vault_leaf(w)
         else:
             out += [poly([-150, -150, -146 - 30 * (-c), -160, -146 - 30 * (-c), 160, -150, 150], fill="#3a4050",
                          stroke=INK, width=2)]
@@ -978,6 +996,5 @@ def vault_door():
             x1, y1 = (150 + 20 - bo * 0.5) * math.cos(r), (150 + 20 - bo * 0.5) * math.sin(r)
             if bo < 39:
                 out.append(line([x0 * 0.9, y0 * 0.9, x1, y1], stroke="#c8ccd2", width=14))
-        out += [circle(0, 0, 160, stroke="#6a7488", width=14), circle(0, 0, 160, stroke=alpha(INK, 0.8), width=2)]
-        return out
+        return out + vault_ring()
     return Prop(draw, (-170, -170, 170, 170))

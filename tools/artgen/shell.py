@@ -1,10 +1,11 @@
 """The root clip GAME_MC and its screens: loader, play page, instructions,
 level select, game screen, and the dialogs the shell shows."""
+import level_end_door
 from core import STAGE_H, STAGE_W, alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D, big_star, brass_plate,
                   dark_plaque, door_shapes, floorboards, icon_again, icon_cross, icon_film, icon_key,
                   icon_next, icon_padlock, icon_play, icon_question, icon_star, key_shapes, make_button,
-                  make_dialog, make_round_button, night_sky, offset_all, parchment, star_points, vignette,
+                  make_dialog, make_round_button, night_sky, parchment, star_points, vignette,
                   wood_panel)
 
 UI = "ui.json"
@@ -215,17 +216,15 @@ def level_end(pkg):
                                                              alpha("#ffe9a8", 0)))], rotation=i * 22.5)
     ins.clip(rays, x=400, y=260, frm=14, alpha=0, tween=True,
              keys=[{"frame": 30, "alpha": 1, "rotation": 20, "tween": True}, {"frame": last, "rotation": 60}])
-    # the door swings open on light
-    door = pkg.symbol(SHELL, "CompleteDoorFrame")
-    door.shape([ellipse(0, 150, 140, 16, fill=alpha("#000000", 0.4))])
-    door.shape(door_shapes(-70, -110, 140, 260, "#7a4524", open_frac=1.0))
-    door.shape([ellipse(0, 40, 60, 90, fill=rad(0, 40, 90, alpha("#ffffff", 0.9), alpha("#fff2c0", 0)))])
-    leaf = pkg.symbol(SHELL, "CompleteDoorLeaf")
-    leaf.shape(offset_all(door_shapes(0, -110, 140, 260, "#7a4524")[2:], 0, 0))
-    ins.clip(door, x=400, y=250, frm=4, alpha=0, scale=0.8, tween=True, keys=[{"frame": 12, "alpha": 1, "scale": 1}])
-    ins.clip(leaf, x=330, y=250, frm=4, alpha=0, tween=True,
-             keys=[{"frame": 12, "alpha": 1, "tween": True}, {"frame": 16, "tween": True},
-                   {"frame": 34, "scaleX": 0.08, "alpha": 0.6}])
+    # the level's own door swings open on light; its parts are there, unseen,
+    # from "a2" on, where the code turns them to the level's door
+    parts, at = level_end_door.build(pkg)
+    ins.clip(parts["doorway"], name="doorway", x=at["doorway"][0], y=at["doorway"][1], frm=2, alpha=0, scale=0.8,
+             keys=[{"frame": 4, "tween": True}, {"frame": 12, "alpha": 1, "scale": 1}])
+    for leaf in ("doorLeaf", "roundLeaf"):
+        ins.clip(parts[leaf], name=leaf, x=at[leaf][0], y=at[leaf][1], frm=2, alpha=0,
+                 keys=[{"frame": 4, "tween": True}, {"frame": 12, "alpha": 1, "tween": True},
+                       {"frame": 16, "tween": True}, {"frame": 34, "scaleX": 0.08, "alpha": 0.6}])
     title = pkg.symbol(SHELL, "CompleteTitle")
     title.text("Level complete!", -297, -24, 600, 60, size=46, bold=True, color=alpha("#000000", 0.6),
                align="center")

@@ -4,8 +4,8 @@
 
 Each level's page has one ordered list with one item per step of the
 level's walkthrough, in order; each item names the step's room, and its
-item or code; every picture a page shows exists and is a PNG of the stage's shape, at
-least 400 pixels wide.
+item or code; every picture a page shows exists and is a WebP picture of the
+stage's shape, at least 400 pixels wide.
 Exits 1 with one line per fault."""
 import html.parser
 import os
@@ -49,12 +49,23 @@ class Page(html.parser.HTMLParser):
             self.items[-1][0] += data
 
 
-def png_size(path):
+def webp_size(path):
+    """(width, height) of a WebP file, lossy, lossless or extended; None
+    for anything else."""
     with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        head = f.read(30)
+    if len(head) < 30 or head[:4] != b"RIFF" or head[8:12] != b"WEBP":
         return None
-    return struct.unpack(">II", head[16:24])
+    chunk = head[12:16]
+    if chunk == b"VP8 " and head[23:26] == b"\x9d\x01\x2a":
+        w, h = struct.unpack("<HH", head[26:30])
+        return w & 0x3FFF, h & 0x3FFF
+    if chunk == b"VP8L" and head[20] == 0x2F:
+        bits = struct.unpack("<I", head[21:25])[0]
+        return (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1
+    if chunk == b"VP8X":
+        return (int.from_bytes(head[24:27], "little") + 1, int.from_bytes(head[27:30], "little") + 1)
+    return None
 
 
 def expected_words(step, taken_at):
@@ -96,10 +107,14 @@ def check_level(facts, pages_dir):
             faults.append("level %d step %d: no picture" % (n, k))
         for src in images:
             pic = os.path.join(pages_dir, src)
-            size = png_size(pic) if os.path.isfile(pic) else None
-            if size is None or size[0] < 400 or size[0] * 3 != size[1] * 5:
-                faults.append("level %d step %d: picture %s %s" % (n, k, src, "is missing" if size is None else
-                                                                    "is %dx%d" % size))
+            if not os.path.isfile(pic):
+                faults.append("level %d step %d: picture %s is missing" % (n, k, src))
+                continue
+            size = webp_size(pic)
+            if size is None:
+                faults.append("level %d step %d: picture %s is not a WebP picture" % (n, k, src))
+            elif size[0] < 400 or size[0] * 3 != size[1] * 5:
+                faults.append("level %d step %d: picture %s is %dx%d" % ((n, k, src) + size))
     return faults
 
 

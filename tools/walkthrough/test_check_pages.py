@@ -1,5 +1,6 @@
 """The page check finds the faults it is there for, on doctored copies of
-the built pages: a step left out, a picture missing, a wrong code.
+the built pages: a step left out, a picture missing or not as shipped, a
+wrong code.
 
   test_check_pages.py FACTS_DIR PAGES_DIR"""
 import os
@@ -67,10 +68,37 @@ class CheckPages(unittest.TestCase):
                 faults = check_pages.check_level(self.facts, self.pages)
                 self.assertTrue(any(fault in f for f in faults), faults)
 
-    def test_a_missing_picture_is_found(self):
-        os.remove(os.path.join(self.pages, "level1", "step05.png"))
-        faults = check_pages.check_level(self.facts, self.pages)
-        self.assertTrue(any("step 5: picture" in f and "missing" in f for f in faults), faults)
+    def test_a_bad_picture_is_found(self):
+        def wider(path):
+            # A lossy WebP's width, in its frame header, one pixel more.
+            with open(path, "r+b") as f:
+                f.seek(26)
+                width = int.from_bytes(f.read(2), "little")
+                f.seek(26)
+                f.write((width + 1).to_bytes(2, "little"))
+
+        def png(path):
+            # The runner's own format, which the pages no longer ship.
+            with open(path, "wb") as f:
+                f.write(b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x020\x00\x00\x01P\x08\x02\x00\x00\x00")
+
+        def cut(path):
+            with open(path, "r+b") as f:
+                f.truncate(20)
+
+        cases = [
+            (os.remove, "is missing"),
+            (png, "is not a WebP picture"),
+            (cut, "is not a WebP picture"),
+            (wider, "is 561x336"),
+        ]
+        for change, fault in cases:
+            with self.subTest(fault=fault):
+                self.tearDown()
+                self.setUp()
+                change(os.path.join(self.pages, "level1", "step05.webp"))
+                faults = check_pages.check_level(self.facts, self.pages)
+                self.assertTrue(any("step 5: picture level1/step05.webp " + fault in f for f in faults), faults)
 
 
 if __name__ == "__main__":

@@ -338,7 +338,8 @@ async function fullscreenSideways() {
   } catch (e) { /* this browser does not lock: the picture asks instead */ }
 }
 
-// Offline play: the service worker keeps every file of this build.
+// Offline play: the service worker keeps this build's files (the walkthrough
+// pictures once shown).
 function registerWorker() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('sw.js').then(() => {

@@ -1,0 +1,14 @@
+#include "app/level_end_door.h"
+
+#include <string>
+
+namespace lk {
+
+void showLevelEndDoor(Clip& ins, int level) {
+    if (level < 1 || level > 3) return;
+    const std::string label = "a" + std::to_string(level);
+    for (const char* part : kLevelEndDoorParts)
+        if (ClipPtr c = ins.child(part)) c->gotoAndStop(label);
+}
+
+}  // namespace lk
