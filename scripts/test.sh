@@ -7,6 +7,21 @@ preset="${LATCHKEY_PRESET:-release}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+
+# The monkey on the sanitizer build (ASan + UBSan, stopping at the first
+# report): only its target is built there, and two runs share the seeds. The
+# asan preset's own ctest runs it already.
+if [ "$preset" != asan ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan --target latchkey_monkey
+  tests/soak/run_monkey.sh build/asan --seeds 1-2 --events 6000 & first=$!
+  tests/soak/run_monkey.sh build/asan --seeds 3-4 --events 6000 & second=$!
+  status=0
+  wait "$first" || status=1
+  wait "$second" || status=1
+  [ "$status" -eq 0 ] || exit 1
+fi
+
 # A short run of every fuzzer (30 s each, all at once, from the committed
 # seeds with a fixed random seed); 0 skips them.
 fuzz_seconds="${LATCHKEY_FUZZ_SECONDS:-30}"
