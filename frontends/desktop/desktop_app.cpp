@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game.h"
@@ -23,9 +26,13 @@ namespace lk {
 
 namespace {
 
-// A single step of the virtual clock never covers more than this, so that a
-// stall (a dragged window, a suspended process) does not replay seconds of frames.
+// A single step of the virtual clock never covers more than this beyond the
+// sleep the loop asked for, so that a stall (a dragged window, a suspended
+// process) does not replay seconds of frames.
 constexpr Micros kMaxStep = 250'000;
+// A still screen with no timer still wakes this often: the network check
+// and the browser processes to reap.
+constexpr int kMaxSleepMs = 2000;
 
 // The SDL objects, released in the right order on every way out.
 struct Sdl {
@@ -48,39 +55,12 @@ struct Sdl {
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-bool samePath(const Path& a, const Path& b) {
-    if (a.cmds.size() != b.cmds.size()) return false;
-    for (size_t i = 0; i < a.cmds.size(); ++i) {
-        const PathCmd &x = a.cmds[i], &y = b.cmds[i];
-        if (x.op != y.op) return false;
-        for (int k = 0; k < 3; ++k)
-            if (x.p[k].x != y.p[k].x || x.p[k].y != y.p[k].y) return false;
-    }
-    return true;
-}
-
-bool sameGlow(const Glow& a, const Glow& b) {
-    return a.color.argb == b.color.argb && a.alpha == b.alpha && a.blurX == b.blurX &&
-           a.blurY == b.blurY && a.strength == b.strength && a.quality == b.quality &&
-           a.outer == b.outer && a.knockout == b.knockout;
-}
-
-// Most frames of a still screen draw exactly what the last one drew; those
-// are not rasterized again.
-bool sameList(const DisplayList& a, const DisplayList& b) {
-    if (a.width != b.width || a.height != b.height || a.background.argb != b.background.argb ||
-        a.cmds.size() != b.cmds.size())
-        return false;
-    for (size_t i = 0; i < a.cmds.size(); ++i) {
-        const DrawCmd &x = a.cmds[i], &y = b.cmds[i];
-        const Matrix &m = x.matrix, &n = y.matrix;
-        if (x.op != y.op || x.alpha != y.alpha || x.shape != y.shape ||
-            x.textStyle != y.textStyle || m.a != n.a || m.b != n.b || m.c != n.c ||
-            m.d != n.d || m.tx != n.tx || m.ty != n.ty || x.text != y.text ||
-            !samePath(x.clipPath, y.clipPath) || !sameGlow(x.glow, y.glow))
-            return false;
-    }
-    return true;
+// The process's peak resident memory so far ("51234 kB"), as Linux keeps it.
+std::string peakMemory() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 6));
+    return "unknown";
 }
 
 class DesktopLoop {
@@ -90,6 +70,8 @@ public:
         : sdl_(sdl), game_(game), services_(services), network_(network), recording_(recording) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
+        const char* first = std::getenv("LATCHKEY_EXIT_AFTER_FIRST_FRAME");
+        exitAfterFirstFrame_ = first && std::string(first) == "1";
         stageW_ = game.runtime().art().stageWidth;
         stageH_ = game.runtime().art().stageHeight;
     }
@@ -101,7 +83,8 @@ public:
         logScreen();
         while (!finished()) {
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, waitMs(clock))) {
+            const int sleepMs = waitMs(clock);
+            if (SDL_WaitEventTimeout(&e, sleepMs)) {
                 handle(e);
                 while (!finished() && SDL_PollEvent(&e)) handle(e);
             }
@@ -111,7 +94,7 @@ public:
             const Uint64 now = SDL_GetPerformanceCounter();
             const Micros dt = Micros((now - last) * 1'000'000 / freq);
             last = now;
-            clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep);
+            clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep + Micros(sleepMs) * 1000);
             advanceClock(clock);
             logScreen();
             services_.browser().reap();
@@ -120,9 +103,15 @@ public:
                 game_.networkChanged();
             }
 
-            if (game_.runtime().framesShown() != drawnFrame_ || dirty_) {
-                draw();
-                updateCursor();
+            // Nothing is built, drawn or hit-tested again while the clip tree
+            // stays as it was drawn.
+            const bool changed = game_.runtime().changes() != drawnChanges_;
+            if (changed || dirty_) draw(changed || listStale_);
+            if (changed || pointerMoved_) updateCursor();
+            if (exitAfterFirstFrame_ && presented_) {
+                std::printf("first frame, peak memory %s\n", peakMemory().c_str());
+                std::fflush(stdout);
+                break;
             }
         }
         return 0;
@@ -146,10 +135,17 @@ private:
         return closed_ || game_.exited() || services_.lifecycle().exitRequested();
     }
 
-    // Until the next display frame is due, in whole milliseconds.
+    // Until the next thing that can change the picture: the next display
+    // frame while something moves, else the next timer or tween end.
     int waitMs(Micros clock) const {
-        const Micros left = game_.runtime().nextFrameTime() - clock;
-        return int(std::clamp<Micros>((left + 999) / 1000, 0, 50));
+        const Runtime& rt = game_.runtime();
+        if (dirty_ || rt.changes() != drawnChanges_) return 0;
+        Micros due = clock + Micros(kMaxSleepMs) * 1000;
+        if (rt.animating()) due = std::min(due, rt.nextFrameTime());
+        if (const std::optional<Micros> t = rt.nextTimedTime()) due = std::min(due, *t);
+        // Recording, nothing runs before the next frame's time.
+        if (recording_) due = std::max(due, rt.nextFrameTime());
+        return int(std::clamp<Micros>((due - clock + 999) / 1000, 0, kMaxSleepMs));
     }
 
     Vec2 toStage(double x, double y) const {
@@ -168,7 +164,7 @@ private:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             pointer_ = toStage(e.motion.x, e.motion.y);
             game_.runtime().pointerMove(pointer_);
-            updateCursor();
+            pointerMoved_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -272,7 +268,7 @@ private:
 
     void afterInput() {
         logScreen();
-        updateCursor();
+        pointerMoved_ = true;
     }
 
     // Keyboard play; true when the key is one of its keys.
@@ -322,6 +318,7 @@ private:
     }
 
     void updateCursor() {
+        pointerMoved_ = false;
         const Runtime& rt = game_.runtime();
         const bool hand = rt.inputEnabled() && rt.handCursorAt(pointer_);
         if (hand != handShown_) {
@@ -341,11 +338,21 @@ private:
         }
     }
 
-    void draw() {
+    // Brings the window up to date: the display list is built again when the
+    // clip tree changed, only its changed box is redrawn and uploaded, and
+    // nothing is presented when nothing changed.
+    void draw(bool rebuild) {
         const Uint32 flags = SDL_GetWindowFlags(sdl_.window);
-        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
         int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(sdl_.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+        if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ||
+            SDL_GetRendererOutputSize(sdl_.renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+            // Not shown: drawn when the window is back (it says so by an event).
+            listStale_ = listStale_ || rebuild;
+            drawnChanges_ = game_.runtime().changes();
+            dirty_ = false;
+            return;
+        }
+        bool uploadAll = false;
         if (!sdl_.texture || w != sdl_.textureW || h != sdl_.textureH) {
             if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
             sdl_.texture = SDL_CreateTexture(sdl_.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -354,25 +361,38 @@ private:
                 logLine(sdlError("cannot make a " + std::to_string(w) + "x" +
                                     std::to_string(h) + " texture"));
                 sdl_.textureW = sdl_.textureH = 0;
+                drawnChanges_ = game_.runtime().changes();
+                dirty_ = false;
                 return;
             }
             SDL_SetTextureBlendMode(sdl_.texture, SDL_BLENDMODE_NONE);
             sdl_.textureW = w;
             sdl_.textureH = h;
-            dirty_ = true;
+            uploadAll = true;
         }
-        game_.buildDisplayList(list_);
-        drawnFrame_ = game_.runtime().framesShown();
-        if (!dirty_ && sameList(list_, shown_)) return;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(sdl_.texture, nullptr, &pixels, &pitch) != 0) return;
-        rasterizer_.draw(list_, static_cast<unsigned char*>(pixels), w, h, pitch);
-        SDL_UnlockTexture(sdl_.texture);
+        PixelBox changed;
+        if (rebuild || w != renderer_.width() || h != renderer_.height()) {
+            game_.runtime().buildDisplayList(list_);
+            drawnChanges_ = game_.runtime().changes();
+            listStale_ = false;
+            changed = renderer_.render(list_, w, h);
+        }
+        if (uploadAll) changed = {0, 0, w, h};
+        if (changed.empty() && !dirty_) return;
+        if (!changed.empty()) {
+            const SDL_Rect r{changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
+            const unsigned char* from = renderer_.pixels() + size_t(changed.y0) * size_t(renderer_.stride()) +
+                                        size_t(changed.x0) * 4;
+            if (SDL_UpdateTexture(sdl_.texture, &r, from, renderer_.stride()) != 0) {
+                logLine(sdlError("cannot update the texture"));
+                dirty_ = false;  // tried again when something changes, not at once
+                return;
+            }
+        }
         SDL_RenderClear(sdl_.renderer);
         SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr);
         SDL_RenderPresent(sdl_.renderer);
-        std::swap(list_, shown_);
+        presented_ = true;
         dirty_ = false;
     }
 
@@ -381,16 +401,20 @@ private:
     DesktopServices& services_;
     LinuxNetwork& network_;
     DesktopRecording* recording_;  // null when not recording
-    CairoRasterizer rasterizer_;
-    DisplayList list_, shown_;  // being built, and last shown
+    FrameRenderer renderer_;
+    DisplayList list_;
     int stageW_ = 800, stageH_ = 480;
     bool logScreens_ = false;
+    bool exitAfterFirstFrame_ = false;  // start-up benchmark
+    bool presented_ = false;
     std::string screen_;
     bool closed_ = false;
     bool active_ = true;
     bool dirty_ = true;
-    int64_t drawnFrame_ = -1;
+    uint64_t drawnChanges_ = ~uint64_t(0);  // the runtime's count when the list was built
     Vec2 pointer_{-1, -1};
+    bool pointerMoved_ = true;
+    bool listStale_ = false;  // the tree changed while the window was not shown
     bool handShown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

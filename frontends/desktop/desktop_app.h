@@ -23,7 +23,9 @@ struct DesktopOptions {
 
 // Opens the window and plays until the app exits or the window is closed.
 // Returns the process exit code. Set LATCHKEY_LOG_SCREENS=1 to log each root
-// screen ("latchkey: screen a3") as it is shown.
+// screen ("latchkey: screen a3") as it is shown, and
+// LATCHKEY_EXIT_AFTER_FIRST_FRAME=1 to print "first frame, peak memory N kB"
+// and return once the first frame is on screen (the start-up benchmark).
 int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& options);
 
 }  // namespace lk

@@ -347,8 +347,9 @@ std::string checkExpectAd(const Command& c) {
 class Session {
 public:
     Session(std::shared_ptr<const ArtPackage> art, std::string dataDir, std::string screenshotDir, AppConfig config,
-            AdsMode ads, bool online)
-        : art_(std::move(art)),
+            AdsMode ads, bool online, const ScriptOptions& options)
+        : options_(options),
+          art_(std::move(art)),
           dataDir_(std::move(dataDir)),
           screenshotDir_(std::move(screenshotDir)),
           config_(std::move(config)),
@@ -456,6 +457,12 @@ public:
 
     // With `ring`, a ring is drawn round what the target shows, to point at it.
     Outcome screenshot(const std::string& file, const ClipPtr& ring = nullptr) {
+        if (options_.captureScreenshot) {  // the stage as the game draws it, no ring
+            DisplayList list;
+            rt().buildDisplayList(list);
+            options_.captureScreenshot(file, list);
+            return ok();
+        }
         fs::path path(file);
         if (path.is_relative() && !screenshotDir_.empty()) path = fs::path(screenshotDir_) / path;
         std::error_code ec;
@@ -498,6 +505,7 @@ private:
         game_->start();
     }
 
+    const ScriptOptions& options_;
     std::shared_ptr<const ArtPackage> art_;
     std::string dataDir_;
     std::string screenshotDir_;
@@ -1090,7 +1098,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
         }
     }
     const AdsMode ads = options.ads ? *options.ads : header.ads.value_or(AdsMode::Simulated);
-    Session session(art, data.path(), options.screenshotDir, config, ads, header.online);
+    Session session(art, data.path(), options.screenshotDir, config, ads, header.online, options);
     session.setScreenshotWidth(options.screenshotWidth);
     std::string ignored;
     for (const Command& c : sc.commands) {

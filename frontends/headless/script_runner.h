@@ -3,6 +3,7 @@
 // described in docs/script-language.md.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "frontends/headless/script_parser.h"
 #include "platform/runtime/art.h"
+#include "platform/runtime/display_list.h"
 #include "platform/services/ads.h"
 
 namespace lk {
@@ -24,6 +26,10 @@ struct ScriptOptions {
     // The ad networks. Unset: what the script's "# ads: MODE" line says, else
     // simulated.
     std::optional<AdsMode> ads;
+    // When set, `screenshot FILE` hands the stage's display list here instead
+    // of writing a PNG: benchmarks and the renderer's tests take the game's
+    // real screens this way.
+    std::function<void(const std::string& file, const DisplayList& list)> captureScreenshot;
 };
 
 // Exit codes of run-script.

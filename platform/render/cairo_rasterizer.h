@@ -2,13 +2,22 @@
 // pixel buffer (cairo's ARGB32), with the stage stretched to fill it.
 #pragma once
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/render/cairo_replay.h"
+#include "platform/render/gradient_cache.h"
+#include "platform/render/pixel_box.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk {
 
+// Draws whole frames into buffers it is given. Gradient fills it has drawn
+// before at the same scale come from its cache.
 class CairoRasterizer final : public Rasterizer {
 public:
     CairoRasterizer();
@@ -17,12 +26,61 @@ public:
     void draw(const DisplayList& list, unsigned char* pixels, int pixelWidth, int pixelHeight,
               int stride) override;
 
-    // Large radial-gradient fills are slow to compute; one drawn at the same
-    // place as in the previous draw is reused from here.
-    struct FillCache;
+private:
+    Painter painter_;
+    cairo_t* scratch_;
+};
+
+// The window's renderer: keeps the frame it last drew and the list it drew
+// it from, and brings the frame up to date by redrawing only the boxes where
+// the two lists differ. It also keeps the last screens it left: coming back
+// to one (a room after its close view) starts from that screen's pixels.
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Draws list at width x height; returns the box of pixels that changed
+    // (empty when none did). A new size redraws everything.
+    PixelBox render(const DisplayList& list, int width, int height);
+    // The next render draws the whole frame (fill caches are kept; the
+    // screens kept are dropped).
+    void invalidate();
+    // The next render draws the whole frame with nothing cached, as the
+    // first frame of a screen never shown.
+    void dropCaches() {
+        invalidate();
+        painter_.dropCaches();
+    }
+
+    // The frame, premultiplied ARGB32 rows of stride() bytes; null before
+    // the first render.
+    const unsigned char* pixels() const;
+    int stride() const;
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // The boxes the last render redrew.
+    const std::vector<PixelBox>& lastRegion() const { return region_; }
 
 private:
-    std::unique_ptr<FillCache> cache_;
+    // A frame and what it shows.
+    struct Shot {
+        cairo_surface_t* frame = nullptr;
+        bool valid = false;
+        DisplayList list;
+        std::vector<uint64_t> contexts;
+        CommandBoxes boxes;
+    };
+    static void release(Shot& s);
+
+    Shot current_;
+    std::vector<Shot> kept_;  // screens left, the latest last
+    int w_ = 0, h_ = 0;
+    std::vector<PixelBox> region_;
+    Painter painter_;
+    cairo_t* scratch_;
 };
 
 // Draws the list at width x height and writes it as a PNG file. False (with a

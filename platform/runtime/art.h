@@ -17,6 +17,7 @@ namespace lk {
 struct FrameLabel {
     std::string name;
     int frame = 1;  // 1-based
+    bool operator==(const FrameLabel&) const = default;
 };
 
 // Placement state at one frame of the parent. Between two keys the values are
@@ -26,6 +27,7 @@ struct Keyframe {
     double x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, alpha = 1;
     bool visible = true;
     bool tween = false;
+    bool operator==(const Keyframe&) const = default;
 };
 
 struct Symbol;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/art.h"
+#include "platform/runtime/art_binary.h"
 #include "platform/runtime/bounded_json.h"
 #include "platform/runtime/file_read.h"
 
@@ -625,7 +626,45 @@ ArtLoadResult loadPackage(const Source& src) {
 
 }  // namespace
 
-ArtLoadResult loadArtPackage(const std::string& dir) { return loadPackage(Source{dir}); }
+std::string symbolNestingProblem(const ArtPackage& art) {
+    std::set<const Symbol*> onPath, done;
+    for (const auto& [name, sym] : art.symbols)
+        if (const std::string problem = nestingProblem(sym.get(), onPath, done); !problem.empty())
+            return "symbol '" + name + "' " + problem;
+    return "";
+}
+
+// The build's binary copy of the package, when it was made from the JSON
+// files as they are now and reads back whole; else null.
+#if !defined(__wasi__)
+static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) {
+    MappedFile file(dir + "/package.bin");
+    if (!file.ok()) return nullptr;
+    const std::string_view bytes = file.bytes();
+    std::vector<std::string> files;
+    uint64_t hash = 0;
+    if (!readArtBinaryHeader(bytes, files, hash)) return nullptr;
+    ArtSourceHash now;
+    std::string text, why;
+    if (!readFile(dir + "/package.json", text, why)) return nullptr;
+    now.add(text);
+    for (const std::string& f : files) {
+        if (!readFile(dir + "/" + f, text, why)) return nullptr;
+        now.add(text);
+    }
+    if (now.value() != hash) return nullptr;
+    // What has been read leaves memory as the reading goes on.
+    return readArtBinary(bytes, dir, [&](const std::string& name) { return fileExists(dir + "/" + name); }, nullptr,
+                         [&](size_t read) { file.done(read); });
+}
+#endif
+
+ArtLoadResult loadArtPackage(const std::string& dir) {
+#if !defined(__wasi__)  // the browser build hands the JSON over and has no copy
+    if (std::shared_ptr<const ArtPackage> copy = loadBinaryCopy(dir)) return {copy, {}};
+#endif
+    return loadPackage(Source{dir});
+}
 
 ArtLoadResult loadArtPackage(const std::string& dir, const ArtFileReader& read) {
     if (!read) return loadPackage(Source{dir});

@@ -42,7 +42,29 @@ bool strokeHit(const ShapeData& s, Vec2 p) {
     return false;
 }
 
+// Whether p lies in the box of the path's points widened by pad: all a
+// path can cover (curves stay inside their control points), checked before
+// the exact tests, which flatten the path.
+bool nearPath(const Path& path, Vec2 p, double pad) {
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const PathCmd& c : path.cmds) {
+        const int n = c.op == PathCmd::Op::Cubic ? 3 : c.op == PathCmd::Op::Close ? 0 : 1;
+        for (int i = 0; i < n; ++i) {
+            const Vec2 v = c.p[i];
+            if (!any) {
+                x0 = x1 = v.x, y0 = y1 = v.y;
+                any = true;
+            }
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+    }
+    return any && p.x >= x0 - pad && p.x <= x1 + pad && p.y >= y0 - pad && p.y <= y1 + pad;
+}
+
 bool shapeHit(const ShapeData& s, Vec2 local) {
+    const double reach = std::max(1.0, s.strokeWidth / 2);
+    if (!nearPath(s.path, local, s.stroke.visible() ? reach : 0)) return false;
     if (s.fill.visible() && s.path.contains(local)) return true;
     return s.stroke.visible() && strokeHit(s, local);
 }

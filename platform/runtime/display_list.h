@@ -26,6 +26,9 @@ struct DrawCmd {
     std::string text;
     Path clipPath;
     Glow glow;
+    // Same op, placement and content; shapes and styles compare by address,
+    // as they live in the art package.
+    bool operator==(const DrawCmd&) const = default;
 };
 
 struct DisplayList {
@@ -33,6 +36,7 @@ struct DisplayList {
     Color background{0xFF000000u};
     std::vector<DrawCmd> cmds;
     void clear() { cmds.clear(); }
+    bool operator==(const DisplayList&) const = default;
 };
 
 // A back end that turns a display list into pixels.

@@ -10,6 +10,7 @@ namespace lk {
 
 struct Vec2 {
     double x = 0, y = 0;
+    bool operator==(const Vec2&) const = default;
 };
 
 // Affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
@@ -25,6 +26,7 @@ struct Matrix {
     Matrix operator*(const Matrix& inner) const;  // this applied after inner
     Vec2 apply(Vec2 p) const;
     Matrix inverted() const;  // identity if singular
+    bool operator==(const Matrix&) const = default;
 };
 
 // A colour with straight (not premultiplied) alpha, 0xAARRGGBB.
@@ -34,11 +36,13 @@ struct Color {
     double g() const { return ((argb >> 8) & 0xFF) / 255.0; }
     double b() const { return (argb & 0xFF) / 255.0; }
     double a() const { return ((argb >> 24) & 0xFF) / 255.0; }
+    bool operator==(const Color&) const = default;
 };
 
 struct GradientStop {
     double offset = 0;
     Color color;
+    bool operator==(const GradientStop&) const = default;
 };
 
 // How a shape is filled or stroked.
@@ -50,6 +54,7 @@ struct Paint {
     double r0 = 0, r1 = 0;             // Radial: circles (x0,y0,r0) to (x1,y1,r1)
     std::vector<GradientStop> stops;
     bool visible() const { return kind != Kind::None; }
+    bool operator==(const Paint&) const = default;
 };
 
 // Outline of a shape as path commands. Curves are cubic Beziers; arcs are
@@ -58,6 +63,7 @@ struct PathCmd {
     enum class Op { Move, Line, Cubic, Close };
     Op op = Op::Move;
     Vec2 p[3];  // Move/Line: p[0]; Cubic: control 1, control 2, end
+    bool operator==(const PathCmd&) const = default;
 };
 
 struct Path {
@@ -75,6 +81,7 @@ struct Path {
     std::vector<std::vector<Vec2>> flatten() const;
     bool contains(Vec2 p) const;  // non-zero winding
     bool empty() const { return cmds.empty(); }
+    bool operator==(const Path&) const = default;
 };
 
 struct Rect {
@@ -96,6 +103,7 @@ struct ShapeData {
     double strokeWidth = 1;
     enum class Join { Miter, Round, Bevel } join = Join::Round;
     enum class Cap { Butt, Round, Square } cap = Cap::Round;
+    bool operator==(const ShapeData&) const = default;
 };
 
 struct TextStyle {
@@ -108,6 +116,7 @@ struct TextStyle {
     double width = 200;  // the field's box; text is aligned inside it
     double height = 24;
     double lineHeight = 1.2;  // multiple of size, for text with "\n"
+    bool operator==(const TextStyle&) const = default;
 };
 
 // The glow filter: a blurred halo around a clip's drawn content.
@@ -119,6 +128,7 @@ struct Glow {
     int quality = 1;
     bool outer = true;     // halo only outside the content
     bool knockout = false;  // draw the halo only, not the content
+    bool operator==(const Glow&) const = default;
 };
 
 }  // namespace lk

@@ -33,6 +33,7 @@ Runtime::~Runtime() {
 }
 
 ClipPtr Runtime::createRoot() {
+    ++changes_;
     root_ = instantiate(art_->rootSymbol);
     return root_;
 }
@@ -47,6 +48,7 @@ ClipPtr Runtime::instantiate(const std::string& symbolName) {
 ClipPtr Runtime::addOverlay(const std::string& symbolName) {
     ClipPtr c = instantiate(symbolName);
     if (c) overlays_.push_back(c);
+    ++changes_;
     return c;
 }
 
@@ -55,6 +57,7 @@ void Runtime::removeOverlay(const ClipPtr& overlay) {
     if (it == overlays_.end()) return;
     ClipPtr gone = *it;
     overlays_.erase(it);
+    ++changes_;
     gone->detach();
 }
 
@@ -114,6 +117,7 @@ void Runtime::advanceTo(Micros t) {
         uint64_t id = 0;
         if (nextTimed(limit, when, what, id)) {
             now_ = std::max(now_, when);
+            ++changes_;
             if (what == 0) {
                 auto it = timers_.find(id);
                 Handler h = it->second.h;
@@ -148,8 +152,30 @@ void Runtime::advanceFrames(int n) {
     for (int i = 0; i < n; ++i) advanceTo(nextFrameTime());
 }
 
+bool Runtime::animating() const {
+    if (!tweens_.empty()) return true;
+    std::vector<const Clip*> stack;
+    if (root_) stack.push_back(root_.get());
+    for (const ClipPtr& o : overlays_) stack.push_back(o.get());
+    while (!stack.empty()) {
+        const Clip* c = stack.back();
+        stack.pop_back();
+        if (c->isPlaying() && c->totalFrames() > 1) return true;
+        for (const ClipPtr& child : c->children()) stack.push_back(child.get());
+    }
+    return false;
+}
+
+std::optional<Micros> Runtime::nextTimedTime() const {
+    std::optional<Micros> due;
+    for (const auto& [id, t] : timers_) due = due ? std::min(*due, t.due) : t.due;
+    for (const Tween& tw : tweens_) due = due ? std::min(*due, tw.end) : tw.end;
+    return due;
+}
+
 void Runtime::runFrame() {
     ++frameNo_;
+    if (!tweens_.empty()) ++changes_;
     updateTweens(now_);
     // Clips that appear during this frame start playing on the next one.
     std::vector<ClipPtr> playing;
@@ -163,7 +189,10 @@ void Runtime::runFrame() {
         for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(it->get());
     }
     for (const ClipPtr& c : playing)
-        if (c->isPlaying() && c->onStage()) c->advanceFromPlayhead();
+        if (c->isPlaying() && c->onStage()) {
+            if (c->totalFrames() > 1) ++changes_;
+            c->advanceFromPlayhead();
+        }
 }
 
 // --- timers ---------------------------------------------------------------
@@ -246,6 +275,7 @@ void Runtime::finishTween(uint64_t id) {
 // --- input ----------------------------------------------------------------
 
 void Runtime::pointerDown(Vec2 stage) {
+    ++changes_;
     pointer_ = stage;
     pressTarget_.reset();
     if (ClipPtr target = hitTest(stage)) {
@@ -258,6 +288,7 @@ void Runtime::pointerDown(Vec2 stage) {
 }
 
 void Runtime::pointerUp(Vec2 stage) {
+    ++changes_;
     pointer_ = stage;
     ClipPtr pressed = pressTarget_.lock();
     pressTarget_.reset();
@@ -278,6 +309,7 @@ bool Runtime::handCursorAt(Vec2 stage) const {
 // --- events ---------------------------------------------------------------
 
 void Runtime::dispatch(const Handler& h) {
+    ++changes_;
     ++eventDepth_;
     if (h) h();
     --eventDepth_;

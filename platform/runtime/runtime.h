@@ -60,6 +60,16 @@ public:
     // Advances exactly n display frames (to the time of the n-th next frame).
     void advanceFrames(int n);
     Micros nextFrameTime() const;
+    // Whether the next display frame can change anything: a tween runs or a
+    // clip on stage plays. When not, a front-end may sleep until the next
+    // timer instead of waking for every frame.
+    bool animating() const;
+    // The earliest due time of a timer or of a tween's end; nullopt for none.
+    std::optional<Micros> nextTimedTime() const;
+    // Counts what may have changed the clip tree: every event run (timers,
+    // tween ends, input, dispatches) and every display frame in which a tween
+    // ran or a clip played. While it stays the same, so does the picture.
+    uint64_t changes() const { return changes_; }
 
     // --- timers ---------------------------------------------------------
     using TimerId = uint64_t;
@@ -158,6 +168,7 @@ private:
     std::vector<ClipPtr> overlays_;  // bottom to top
     Micros now_ = 0;
     int64_t frameNo_ = 0;
+    uint64_t changes_ = 0;
     std::map<TimerId, Timer> timers_;
     TimerId nextTimerId_ = 1;
     uint64_t seq_ = 0;

@@ -1,0 +1,166 @@
+#include "platform/render/gradient_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/cairo_paint.h"
+#include "platform/render/gradient_cache.h"
+
+namespace lk {
+
+namespace {
+
+constexpr int kTable = 1024;
+
+// Premultiplied colours at kTable + 1 evenly spaced offsets.
+void colourTable(const Paint& p, double alpha, uint32_t* table) {
+    std::vector<GradientStop> stops = p.stops;
+    for (GradientStop& s : stops) s.offset = std::clamp(s.offset, 0.0, 1.0);
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const GradientStop& a, const GradientStop& b) { return a.offset < b.offset; });
+    size_t k = 0;
+    for (int i = 0; i <= kTable; ++i) {
+        const double t = double(i) / kTable;
+        while (k + 1 < stops.size() && stops[k + 1].offset <= t) ++k;
+        const GradientStop& a = stops[k];
+        const GradientStop& b = k + 1 < stops.size() ? stops[k + 1] : stops[k];
+        const double span = b.offset - a.offset;
+        const double f = span > 0 ? std::clamp((t - a.offset) / span, 0.0, 1.0) : 0;
+        auto mixc = [&](double x, double y) { return x + (y - x) * f; };
+        const double aa = std::clamp(mixc(a.color.a(), b.color.a()) * alpha, 0.0, 1.0);
+        const double r = mixc(a.color.r(), b.color.r()), g = mixc(a.color.g(), b.color.g()),
+                     bl = mixc(a.color.b(), b.color.b());
+        auto byte = [](double v) { return uint32_t(std::clamp(v * 255 + 0.5, 0.0, 255.0)); };
+        table[i] = (byte(aa) << 24) | (byte(r * aa) << 16) | (byte(g * aa) << 8) | byte(bl * aa);
+    }
+}
+
+inline uint32_t lookUp(const uint32_t* table, float t) {
+    const float i = t * kTable + 0.5f;
+    return table[i <= 0 ? 0 : i >= kTable ? kTable : int(i)];
+}
+
+}  // namespace
+
+cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_t& m, const PixelBox& box) {
+    if (box.empty() || (p.kind != Paint::Kind::Linear && p.kind != Paint::Kind::Radial) || p.stops.empty())
+        return nullptr;
+    cairo_matrix_t inv = m;
+    if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    // The image lives only while its fill is drawn: its pixels come from one
+    // buffer per thread, kept, so that big fills do not map fresh memory.
+    thread_local std::vector<uint32_t> buffer;
+    if (buffer.size() < size_t(w) * size_t(h)) buffer.resize(size_t(w) * size_t(h));
+    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    uint32_t table[kTable + 1];
+    colourTable(p, alpha, table);
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    // Paint space at the centre of a pixel, and its step one pixel right.
+    const double stepX = inv.xx, stepY = inv.yx;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        const double dx = box.x0 + 0.5, dy = box.y0 + y + 0.5;
+        const double gx = inv.xx * dx + inv.xy * dy + inv.x0, gy = inv.yx * dx + inv.yy * dy + inv.y0;
+        if (p.kind == Paint::Kind::Linear) {
+            const double vx = p.x1 - p.x0, vy = p.y1 - p.y0, len2 = vx * vx + vy * vy;
+            if (len2 <= 0) {
+                for (int x = 0; x < w; ++x) row[x] = table[kTable];
+                continue;
+            }
+            // t runs linearly along the row; across a row of a vertical
+            // gradient it stays.
+            double t = ((gx - p.x0) * vx + (gy - p.y0) * vy) / len2;
+            const double dt = (stepX * vx + stepY * vy) / len2;
+            if (std::fabs(dt * w) * kTable < 0.5) {
+                std::fill(row, row + w, lookUp(table, float(t + dt * w / 2)));
+                continue;
+            }
+            for (int x = 0; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
+            continue;
+        }
+        if (p.x0 == p.x1 && p.y0 == p.y1 && p.r1 != p.r0) {
+            // Circles about one centre: t from the distance alone.
+            const float inv = float(1 / (p.r1 - p.r0)), r0 = float(p.r0);
+            const float px = float(gx - p.x0), py = float(gy - p.y0), sx = float(stepX), sy = float(stepY);
+            for (int x = 0; x < w; ++x) {
+                const float ux = px + sx * float(x), uy = py + sy * float(x);
+                row[x] = lookUp(table, (std::sqrt(ux * ux + uy * uy) - r0) * inv);
+            }
+            continue;
+        }
+        // The largest t with r(t) >= 0 whose circle passes through the point:
+        // a t^2 - 2 b t + c = 0 with c(t) = c0 + t (c1 - c0), r(t) = r0 + t dr.
+        const double cdx = p.x1 - p.x0, cdy = p.y1 - p.y0, dr = p.r1 - p.r0;
+        const double a = cdx * cdx + cdy * cdy - dr * dr;
+        double px = gx - p.x0, py = gy - p.y0;
+        for (int x = 0; x < w; ++x, px += stepX, py += stepY) {
+            const double b = px * cdx + py * cdy + p.r0 * dr;
+            const double c = px * px + py * py - p.r0 * p.r0;
+            double t;
+            if (std::fabs(a) < 1e-9) {
+                if (b == 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                t = c / (2 * b);
+                if (p.r0 + t * dr < 0) {
+                    row[x] = 0;
+                    continue;
+                }
+            } else {
+                const double disc = b * b - a * c;
+                if (disc < 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                const double s = std::sqrt(disc);
+                const double t1 = (b + s) / a, t2 = (b - s) / a;
+                const double hi = std::max(t1, t2), lo = std::min(t1, t2);
+                if (p.r0 + hi * dr >= 0) t = hi;
+                else if (p.r0 + lo * dr >= 0) t = lo;
+                else {
+                    row[x] = 0;
+                    continue;
+                }
+            }
+            row[x] = lookUp(table, float(t));
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
+void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    PixelBox box = pathDeviceBox(s.path, m, 1).intersected(target);
+    double cx0, cy0, cx1, cy1;  // the clip, in device pixels
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    box = box.intersected({int(std::floor(cx0)), int(std::floor(cy0)), int(std::ceil(cx1)), int(std::ceil(cy1))});
+    cairo_surface_t* image = box.empty() ? nullptr : gradientImage(s.fill, alpha, m, box);
+    if (!image) {
+        cairo_restore(cr);
+        return;
+    }
+    cairo_set_source_surface(cr, image, box.x0, box.y0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_matrix(cr, &m);  // the source stays put in device pixels
+    buildPath(cr, s.path);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(image);
+}
+
+}  // namespace lk

@@ -1,0 +1,24 @@
+// Gradient paints computed here rather than by cairo: a colour table per
+// paint and a few operations a pixel (pixman works out each pixel from the
+// stops), then the shape filled from that image. Same colours as cairo's
+// (stops interpolated unpremultiplied, extended by padding), within a level.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/render/pixel_box.h"
+#include "platform/runtime/geometry.h"
+
+namespace lk {
+
+// An ARGB32 image of the paint (linear or radial) over `box` of the device
+// pixels of a context whose user-to-device matrix is m; alpha multiplies
+// the stops. Null for a singular matrix or an empty box. Its pixels belong
+// to the calling thread and are reused by its next call: destroy it first.
+cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_t& m, const PixelBox& box);
+
+// Fills the shape's gradient fill under cr's current matrix; `target` is what
+// cr's device pixels cover. cr's path is replaced.
+void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target);
+
+}  // namespace lk

@@ -1,0 +1,321 @@
+// The window's frame renderer redraws only what changed; what it shows must
+// be what a whole redraw shows. Checked on the game's real screens (taken by
+// playing the walkthroughs), on edits of them, and frame by frame through
+// the loader's animation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "frontends/headless/headless_services.h"
+#include "frontends/headless/script_runner.h"
+#include "platform/render/cairo_rasterizer.h"
+
+namespace lk {
+namespace {
+
+// Off the stage's own scale, so that edges fall between pixels.
+constexpr int kW = 960, kH = 576;
+// A gradient fill copied from its cached image and one drawn directly round
+// an antialiased edge pixel a few levels apart; a pixel left from an older
+// frame is off by far more.
+constexpr int kTolerance = 6;
+
+bool declaresAds(const std::string& path) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("# ads:", 0) == 0) return true;
+    return false;
+}
+
+std::shared_ptr<const ArtPackage> gameArt() {
+    static const std::shared_ptr<const ArtPackage> art = loadArtPackage(LK_ART_DIR).package;
+    return art;
+}
+
+// Every screenshot of the walkthroughs, in the order they are taken.
+const std::vector<std::pair<std::string, DisplayList>>& walkthroughScreens() {
+    static const std::vector<std::pair<std::string, DisplayList>> screens = [] {
+        std::vector<std::pair<std::string, DisplayList>> out;
+        if (!gameArt()) return out;
+        for (const char* stem : {"shell_screens", "level_start", "level1_walkthrough", "level2_walkthrough",
+                                 "level3_walkthrough", "menu_panels", "lifecycle_back"}) {
+            ScriptOptions o;
+            o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
+            o.configPath = LK_SOURCE_DIR "/assets/config.json";
+            if (!declaresAds(o.files[0])) o.ads = AdsMode::None;  // as its ctest runs it
+            o.captureScreenshot = [&](const std::string& file, const DisplayList& l) {
+                out.emplace_back(std::string(stem) + "/" + file, l);
+            };
+            std::ostringstream sink;
+            runScripts(gameArt(), o, sink, sink);
+        }
+        return out;
+    }();
+    return screens;
+}
+
+const DisplayList& screen(const std::string& name) {
+    static const DisplayList none;
+    for (const auto& [n, l] : walkthroughScreens())
+        if (n == name) return l;
+    ADD_FAILURE() << "no screenshot " << name;
+    return none;
+}
+
+std::vector<uint32_t> wholeRedraw(const DisplayList& list) {
+    std::vector<uint32_t> px(size_t(kW) * kH);
+    CairoRasterizer().draw(list, reinterpret_cast<unsigned char*>(px.data()), kW, kH, kW * 4);
+    return px;
+}
+
+// The largest channel difference between the renderer's frame and a whole
+// redraw, with where it is.
+std::string compare(const FrameRenderer& r, const DisplayList& list, int& worst) {
+    const std::vector<uint32_t> want = wholeRedraw(list);
+    worst = 0;
+    int wx = 0, wy = 0;
+    for (int y = 0; y < kH; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(r.pixels() + size_t(y) * r.stride());
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t a = row[x], b = want[size_t(y) * kW + x];
+            for (int s = 0; s < 32; s += 8) {
+                const int d = std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF));
+                if (d > worst) worst = d, wx = x, wy = y;
+            }
+        }
+    }
+    return "worst at " + std::to_string(wx) + "," + std::to_string(wy);
+}
+
+size_t firstOf(const DisplayList& l, DrawCmd::Op op, size_t from = 0) {
+    for (size_t i = from; i < l.cmds.size(); ++i)
+        if (l.cmds[i].op == op && (op != DrawCmd::Op::Shape || l.cmds[i].shape)) return i;
+    return l.cmds.size();
+}
+
+// The clip whose content covers the fewest pixels.
+size_t smallestClip(const DisplayList& l) {
+    CommandBoxes boxes;
+    cairo_t* scratch = makeScratchContext();
+    computeBoxes(l, kW, kH, nullptr, nullptr, scratch, boxes);
+    cairo_destroy(scratch);
+    size_t best = l.cmds.size();
+    for (size_t i = 0; i < l.cmds.size(); ++i)
+        if (l.cmds[i].op == DrawCmd::Op::PushClip && !boxes.box[i].empty() &&
+            (best == l.cmds.size() || boxes.box[i].area() < boxes.box[best].area()))
+            best = i;
+    return best;
+}
+
+struct Edit {
+    const char* name;
+    const char* from;  // the screen drawn first
+    const char* to;    // the screen edited; "" for the same as from
+    void (*edit)(DisplayList&);
+    enum { Part, Whole, Either } redraw;  // how much of the frame is drawn again
+};
+
+const Edit kEdits[] = {
+    {"the countdown ticks", "level_start/02_room1.png", "level_start/03_room1_after_2s.png", nullptr, Edit::Part},
+    {"a shape moves", "level_start/02_room1.png", "",
+     [](DisplayList& l) { l.cmds[firstOf(l, DrawCmd::Op::Shape, l.cmds.size() / 2)].matrix.tx += 13.3; }, Edit::Part},
+    {"a shape fades", "level_start/02_room1.png", "",
+     [](DisplayList& l) { l.cmds[firstOf(l, DrawCmd::Op::Shape, l.cmds.size() / 3)].alpha *= 0.4; }, Edit::Part},
+    {"a shape goes", "level_start/02_room1.png", "",
+     [](DisplayList& l) { l.cmds.erase(l.cmds.begin() + long(firstOf(l, DrawCmd::Op::Shape, 200))); }, Edit::Part},
+    {"a shape comes on top", "level_start/02_room1.png", "",
+     [](DisplayList& l) {
+         DrawCmd c = l.cmds[firstOf(l, DrawCmd::Op::Shape, 300)];
+         c.matrix.ty += 40;
+         l.cmds.push_back(c);
+     },
+     Edit::Part},
+    {"a clip comes around a shape", "level_start/02_room1.png", "",
+     [](DisplayList& l) {
+         const size_t i = firstOf(l, DrawCmd::Op::Shape, 120);  // outside the inventory's clip
+         DrawCmd push, pop;
+         push.op = DrawCmd::Op::PushClip;
+         const Rect r = transformedBounds(l.cmds[i].shape->path, l.cmds[i].matrix);
+         push.clipPath.addEllipse(r.x + r.w / 2, r.y + r.h / 2, r.w / 3, r.h / 3);
+         pop.op = DrawCmd::Op::PopClip;
+         l.cmds.insert(l.cmds.begin() + long(i) + 1, pop);
+         l.cmds.insert(l.cmds.begin() + long(i), push);
+     },
+     Edit::Part},
+    {"the inventory's clip narrows", "level_start/02_room1.png", "",
+     [](DisplayList& l) {
+         // Half as wide, from the left.
+         DrawCmd& c = l.cmds.at(smallestClip(l));
+         const Rect r = transformedBounds(c.clipPath, {});
+         for (PathCmd& p : c.clipPath.cmds)
+             for (Vec2& v : p.p) v.x = r.x + (v.x - r.x) * 0.5;
+     },
+     Edit::Either},
+    {"a glow starts around a shape", "level_start/02_room1.png", "",
+     [](DisplayList& l) {
+         const size_t i = firstOf(l, DrawCmd::Op::Shape, l.cmds.size() / 2);
+         DrawCmd begin, end;
+         begin.op = DrawCmd::Op::BeginGlow;
+         begin.glow.blurX = begin.glow.blurY = 12;
+         end.op = DrawCmd::Op::EndGlow;
+         l.cmds.insert(l.cmds.begin() + long(i) + 1, end);
+         l.cmds.insert(l.cmds.begin() + long(i), begin);
+     },
+     Edit::Part},
+    {"a glowing tile stops glowing", "glow", "",
+     [](DisplayList& l) {
+         const size_t b = firstOf(l, DrawCmd::Op::BeginGlow), e = firstOf(l, DrawCmd::Op::EndGlow, b);
+         l.cmds.erase(l.cmds.begin() + long(e));
+         l.cmds.erase(l.cmds.begin() + long(b));
+     },
+     Edit::Part},
+    {"the background changes", "level_start/02_room1.png", "", [](DisplayList& l) { l.background.argb ^= 0x00302010u; },
+     Edit::Whole},
+    {"another screen", "level1_walkthrough/05_room_a2_before_the_door.png", "level3_walkthrough/04_iron_door.png",
+     nullptr, Edit::Whole},
+};
+
+// Level 3's tile board with its first tapped tile glowing.
+DisplayList glowingTile() {
+    ScriptOptions o;
+    std::ostringstream script;
+    script << "settle\nad close\n";
+    std::ifstream in(LK_SOURCE_DIR "/tests/scripts/level3_walkthrough.lks");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("screenshot", 0) == 0) continue;
+        script << line << "\n";
+        if (line == "tap m6_1/m2") break;
+    }
+    const std::string path = ::testing::TempDir() + "glowing_tile.lks";
+    std::ofstream(path) << script.str().substr(std::string("settle\nad close\n").size()) << "screenshot t.png\n";
+    DisplayList out;
+    o.files = {path};
+    o.configPath = LK_SOURCE_DIR "/assets/config.json";
+    o.captureScreenshot = [&](const std::string&, const DisplayList& l) { out = l; };
+    std::ostringstream sink;
+    runScripts(gameArt(), o, sink, sink);
+    return out;
+}
+
+TEST(FrameRenderer, AnEditedScreenLooksAsWhenDrawnWhole) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList glow = glowingTile();
+    ASSERT_NE(firstOf(glow, DrawCmd::Op::BeginGlow), glow.cmds.size()) << "no glow on the tile board";
+    for (const Edit& e : kEdits) {
+        const DisplayList& from = std::string(e.from) == "glow" ? glow : screen(e.from);
+        DisplayList to = *e.to ? screen(e.to) : from;
+        ASSERT_FALSE(from.cmds.empty()) << e.name;
+        if (e.edit) e.edit(to);
+        ASSERT_FALSE(to == from) << e.name << ": the edit changed nothing";
+        FrameRenderer r;
+        r.render(from, kW, kH);
+        const PixelBox changed = r.render(to, kW, kH);
+        int worst = 0;
+        const std::string where = compare(r, to, worst);
+        EXPECT_LE(worst, kTolerance) << e.name << ": " << where;
+        EXPECT_FALSE(changed.empty()) << e.name;
+        if (e.redraw == Edit::Part) {
+            EXPECT_LT(changed.area(), long(kW) * kH / 3) << e.name << ": redrew too much";
+        } else if (e.redraw == Edit::Whole) {
+            EXPECT_EQ(changed, (PixelBox{0, 0, kW, kH})) << e.name;
+        }
+        // Drawn once more, nothing changes.
+        EXPECT_TRUE(r.render(to, kW, kH).empty()) << e.name;
+    }
+}
+
+TEST(FrameRenderer, TheWalkthroughsScreensInTurnLookAsWhenDrawnWhole) {
+    ASSERT_NE(gameArt(), nullptr);
+    const auto& screens = walkthroughScreens();
+    ASSERT_GE(screens.size(), 25u);
+    FrameRenderer r;
+    for (const auto& [name, list] : screens) {
+        r.render(list, kW, kH);
+        int worst = 0;
+        const std::string where = compare(r, list, worst);
+        EXPECT_LE(worst, kTolerance) << name << ": " << where;
+    }
+}
+
+TEST(FrameRenderer, TheLoaderFrameByFrameLooksAsWhenDrawnWhole) {
+    ASSERT_NE(gameArt(), nullptr);
+    RecordingSound sound;
+    RecordingBrowser browser;
+    RecordingLifecycle lifecycle;
+    Services s;
+    s.sound = &sound;
+    s.browser = &browser;
+    s.lifecycle = &lifecycle;
+    Game game(gameArt(), s);
+    game.start();
+    FrameRenderer r;
+    DisplayList list;
+    int partial = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        game.runtime().advanceFrames(1);
+        game.runtime().buildDisplayList(list);
+        const PixelBox changed = r.render(list, kW, kH);
+        if (!changed.empty() && changed.area() < long(kW) * kH / 2) ++partial;
+        if (frame % 8) continue;
+        int worst = 0;
+        const std::string where = compare(r, list, worst);
+        ASSERT_LE(worst, kTolerance) << "frame " << frame << ": " << where;
+    }
+    EXPECT_GT(partial, 20) << "the loader's frames were all drawn whole";
+}
+
+TEST(FrameRenderer, BackOnAScreenLeftItRedrawsOnlyWhatChangedThere) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& room = screen("level_start/02_room1.png");
+    const DisplayList& later = screen("level_start/03_room1_after_2s.png");
+    const DisplayList& other = screen("level3_walkthrough/04_iron_door.png");
+    const DisplayList& third = screen("shell_screens/02_play_page.png");
+    const PixelBox whole{0, 0, kW, kH};
+    struct Step {
+        const DisplayList* list;
+        bool partRedrawn;  // only part of the frame rasterized
+    };
+    // Room, iron door, the room a tick later (kept: only the text), the
+    // play page, the iron door again (kept), the room again (still kept).
+    const Step steps[] = {{&room, false}, {&other, false}, {&later, true}, {&third, false},
+                          {&other, true}, {&later, true}};
+    FrameRenderer r;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(r.render(*steps[i].list, kW, kH), whole) << "step " << i << ": the window needs all of it";
+        long redrawn = 0;
+        for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+        if (steps[i].partRedrawn) {
+            EXPECT_LT(redrawn, long(kW) * kH / 4) << "step " << i;
+        } else {
+            EXPECT_EQ(redrawn, long(kW) * kH) << "step " << i;
+        }
+        int worst = 0;
+        const std::string where = compare(r, *steps[i].list, worst);
+        EXPECT_LE(worst, kTolerance) << "step " << i << ": " << where;
+    }
+}
+
+TEST(FrameRenderer, ANewSizeRedrawsEverything) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& list = screen("shell_screens/02_play_page.png");
+    FrameRenderer r;
+    EXPECT_EQ(r.render(list, 400, 240), (PixelBox{0, 0, 400, 240}));
+    EXPECT_TRUE(r.render(list, 400, 240).empty());
+    EXPECT_EQ(r.render(list, kW, kH), (PixelBox{0, 0, kW, kH}));
+    r.invalidate();
+    EXPECT_EQ(r.render(list, kW, kH), (PixelBox{0, 0, kW, kH}));
+    int worst = 0;
+    const std::string where = compare(r, list, worst);
+    EXPECT_LE(worst, kTolerance) << where;
+}
+
+}  // namespace
+}  // namespace lk
