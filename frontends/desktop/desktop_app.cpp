@@ -171,7 +171,7 @@ private:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             pointer_ = toStage(e.button.x, e.button.y);
             game_.runtime().pointerMove(pointer_);
-            if (e.type == SDL_MOUSEBUTTONDOWN) game_.pointerDown(pointer_);
+            if (e.type == SDL_MOUSEBUTTONDOWN) pressAt(pointer_);
             else game_.pointerUp(pointer_);
             afterInput();
             break;
@@ -185,7 +185,7 @@ private:
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
                 game_.runtime().pointerMove(p);
-                game_.pointerDown(p);
+                pressAt(p);
             } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 game_.runtime().pointerMove(p);
                 if (e.type == SDL_FINGERUP) {
@@ -277,7 +277,7 @@ private:
         if (!nav) return false;
         if (!k.repeat || navKeyRepeats(*nav)) {
             game_.navKey(*nav);
-            dirty_ = true;
+            marksChanged();
             afterInput();
         }
         return true;
@@ -287,7 +287,21 @@ private:
         if (on == outlinesHeld_) return;
         outlinesHeld_ = on;
         game_.holdOutlines(on);
+        marksChanged();
+    }
+
+    // The focus ring and the outlines change the picture without changing
+    // the clip tree: the list is built again.
+    void marksChanged() {
+        listStale_ = true;
         dirty_ = true;
+    }
+
+    // A press hides the focus ring, even one that presses nothing.
+    void pressAt(Vec2 p) {
+        const bool ring = game_.keyFocus().ringShown();
+        game_.pointerDown(p);
+        if (ring) marksChanged();
     }
 
     // A second finger on the glass starts the two-finger hold: the first
@@ -372,7 +386,7 @@ private:
         }
         PixelBox changed;
         if (rebuild || w != renderer_.width() || h != renderer_.height()) {
-            game_.runtime().buildDisplayList(list_);
+            game_.buildDisplayList(list_);
             drawnChanges_ = game_.runtime().changes();
             listStale_ = false;
             changed = renderer_.render(list_, w, h);
