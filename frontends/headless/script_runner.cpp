@@ -84,25 +84,6 @@ bool sameValue(const std::string& expected, const std::string& found) {
     return a && b && std::fabs(*a - *b) < 1e-9;
 }
 
-bool inside(Vec2 p, const Rect& r) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
-
-Rect intersect(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// The masks of the clip's ancestors cut its drawn bounds down to what shows.
-Rect ancestorMasks(const Clip& c, Rect r) {
-    for (const Clip* a = c.parent(); a; a = a->parent()) {
-        const Placement* p = a->placement();
-        if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, a->parent() ? a->parent()->stageMatrix() : Matrix{}));
-        if (r.empty()) return {};
-    }
-    return r;
-}
-
 // A ring round a rectangle of the stage, dark under bright so that it shows
 // on any ground: the strokes of a screenshot's pointer.
 std::vector<ShapeData> ringAround(const Rect& r) {
@@ -115,11 +96,6 @@ std::vector<ShapeData> ringAround(const Rect& r) {
         out[i].strokeWidth = i == 0 ? 8 : 4;
     }
     return out;
-}
-
-Rect visibleBounds(const Clip& c) {
-    const Rect r = c.stageBounds();
-    return r.empty() ? Rect{} : ancestorMasks(c, r);
 }
 
 // Why a clip does not show: the first of it and its ancestors that is hidden.
@@ -427,7 +403,7 @@ public:
 
     Outcome tapClip(const Clip& c, const std::string& what) {
         if (!c.visibleOnStage()) return wrong(what + " (" + c.path() + ") is " + hiddenBy(c));
-        const Rect r = visibleBounds(c);
+        const Rect r = c.shownBounds();
         if (r.empty()) return wrong(what + " (" + c.path() + ") shows nothing on the stage");
         return tapPoint(r.centre(), "the centre of " + what + " (" + c.path() + ")");
     }
@@ -471,7 +447,7 @@ public:
         DisplayList list;
         game_->buildDisplayList(list);
         std::vector<ShapeData> marks;
-        if (ring) marks = ringAround(visibleBounds(*ring));
+        if (ring) marks = ringAround(ring->shownBounds());
         for (const ShapeData& m : marks) {
             DrawCmd cmd;
             cmd.shape = &m;
@@ -554,7 +530,7 @@ Outcome runReleaseAt(Session& s, const Command& c) {
 // (the art masks the strip to the panel's window).
 Rect panelWindow(Session& s, const Clip& slot) {
     const ArtPackage& a = s.rt().art();
-    return ancestorMasks(slot, Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
+    return slot.cutByAncestorMasks(Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
 }
 
 Outcome runSelect(Session& s, const Command& c) {
@@ -570,7 +546,7 @@ Outcome runSelect(Session& s, const Command& c) {
         if (r.empty()) return wrong(slotName + " shows nothing on the stage");
         const Vec2 centre = r.centre();
         const Rect window = panelWindow(s, *slot);
-        if (inside(centre, window)) {
+        if (window.contains(centre)) {
             s.game().pointerDown(centre);
             s.game().pointerUp(centre);
             return ok();
@@ -698,7 +674,7 @@ Outcome runScreenshot(Session& s, const Command& c) {
     ClipPtr ring;
     if (c.words.size() == 4) {
         if (Outcome o = s.resolve(c.words[3], ring); o.status != Status::Ok) return o;
-        const Rect r = visibleBounds(*ring);
+        const Rect r = ring->shownBounds();
         const Vec2 mid = r.centre();
         if (r.w <= 0 || mid.x < 0 || mid.y < 0 || mid.x >= s.rt().art().stageWidth || mid.y >= s.rt().art().stageHeight)
             return wrong(c.words[3].text + " (" + ring->path() + ") shows nothing on the stage to ring");

@@ -7,23 +7,9 @@ namespace lk {
 
 namespace {
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The clip's drawn bounds cut by the masks of its ancestors and the stage.
 Rect shownBounds(const Runtime& rt, const Clip& c) {
-    Rect r = c.stageBounds();
-    for (const Clip* a = c.parent(); a && !r.empty(); a = a->parent()) {
-        const Placement* p = a->placement();
-        if (p && p->mask)
-            r = intersect(r, transformedBounds(*p->mask, a->parent() ? a->parent()->stageMatrix() : Matrix{}));
-    }
-    if (r.empty()) return {};
-    return intersect(r, Rect{0, 0, double(rt.art().stageWidth), double(rt.art().stageHeight)});
+    return c.shownBounds().intersected(Rect{0, 0, double(rt.art().stageWidth), double(rt.art().stageHeight)});
 }
 
 // Points of the bounds to try after the centre, nearest the centre first: a
