@@ -4,6 +4,9 @@
 
 #include "app/main_class.h"
 #include "engine/level_base.h"
+#include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
+#include "levels/level3/level3.h"
 #include "platform/services/local_store.h"
 
 namespace lk {
@@ -45,47 +48,55 @@ void Game::afterEvent() {
 }
 
 void Game::pointerDown(Vec2 stage) {
+    tell({.kind = GameEvent::Kind::PointerDown, .point = stage});
     focus_.hideRing();
     runtime_->pointerDown(stage);
     afterEvent();
 }
 
 void Game::pointerUp(Vec2 stage) {
+    tell({.kind = GameEvent::Kind::PointerUp, .point = stage});
     runtime_->pointerUp(stage);
     afterEvent();
 }
 
 void Game::key(DeviceKey k) {
+    tell({.kind = GameEvent::Kind::Key, .key = k});
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->handleKeys(k); });
     afterEvent();
 }
 
 void Game::deactivate() {
+    tell({.kind = GameEvent::Kind::Deactivate});
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->handleDeactivate(); });
     afterEvent();
 }
 
 void Game::activate() {
+    tell({.kind = GameEvent::Kind::Activate});
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->handleActivate(); });
     afterEvent();
 }
 
 void Game::resume() {
+    tell({.kind = GameEvent::Kind::Resume});
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->onResume(); });
     afterEvent();
 }
 
 void Game::networkChanged() {
+    tell({.kind = GameEvent::Kind::NetworkChanged});
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->networkChanged(); });
     afterEvent();
 }
 
 void Game::quit() {
+    tell({.kind = GameEvent::Kind::Quit});
     if (!shell_) return;
     runtime_->dispatch([&] { shell_->ETween2(MainClass::StoreMoment::WindowClosed); });
     afterEvent();
@@ -110,6 +121,27 @@ std::optional<std::string> Game::levelValue(const std::string& name) const {
 }
 
 bool Game::levelOpen() const { return shell_ && shell_->openLevel(); }
+
+ClipPtr Game::levelClip() const {
+    const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
+    return level ? level->levelClip() : nullptr;
+}
+
+std::vector<std::string> Game::shellValueNames() {
+    std::vector<std::string> names{"LEVEL_NUM"};
+    for (const auto& [flag, member] : MainClass::flagTable()) names.emplace_back(flag);
+    return names;
+}
+
+std::vector<std::string> Game::levelValueNames() {
+    std::vector<std::string> names;
+    for (const auto& [scalar, member] : LevelBase::scalarTable()) names.emplace_back(scalar);
+    return names;
+}
+
+std::vector<std::string> Game::storeNames() {
+    return {Level1::Content().storeName, Level2::Content().storeName, Level3::Content().storeName};
+}
 
 std::optional<int> Game::levelFlag(int flag) const {
     const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;

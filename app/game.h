@@ -24,6 +24,25 @@ enum class DeviceKey { Back, Menu, Search };
 // page sends them by their place in this list.
 enum class NavKey { Tab, ShiftTab, Enter, Space, Left, Right, Up, Down, PageUp, PageDown };
 
+// One input or device event as the front-end hands it to the game.
+struct GameEvent {
+    enum class Kind { PointerDown, PointerUp, Key, NavKey, HoldOutlines, Deactivate, Activate, Resume,
+                      NetworkChanged, Quit };
+    Kind kind;
+    Vec2 point{};                  // PointerDown, PointerUp
+    DeviceKey key = DeviceKey::Back;  // Key
+    NavKey nav = NavKey::Tab;      // NavKey
+    bool held = false;             // HoldOutlines
+};
+
+// Told of every event a front-end hands the game, just before the game
+// handles it (the session recorder writes them down).
+class GameObserver {
+public:
+    virtual ~GameObserver() = default;
+    virtual void gameEvent(const GameEvent& e) = 0;
+};
+
 class Game {
 public:
     Game(std::shared_ptr<const ArtPackage> art, Services services, AppConfig config = {});
@@ -65,6 +84,9 @@ public:
     void quit();
     bool exited() const;  // the app asked to exit
 
+    // Null: nobody is told. The observer must outlive the game or be unset.
+    void setObserver(GameObserver* observer) { observer_ = observer; }
+
     // The frame as the player sees it: the stage, and over it the focus ring
     // (once a key was used) and the outlines (while held).
     void buildDisplayList(DisplayList& out) const;
@@ -76,6 +98,13 @@ public:
     // when no level is open or it has no such member.
     std::optional<std::string> levelValue(const std::string& name) const;
     bool levelOpen() const;
+    // The open level's clip (its rooms are its labels); null with none open.
+    ClipPtr levelClip() const;
+    // The names shellValue() and levelValue() know, in a fixed order.
+    static std::vector<std::string> shellValueNames();
+    static std::vector<std::string> levelValueNames();
+    // The levels' local stores, by name.
+    static std::vector<std::string> storeNames();
     // The open level's tables; nullopt when no level is open or the number is
     // outside its table.
     std::optional<int> levelFlag(int flag) const;                // HIT_ARR
@@ -98,6 +127,9 @@ private:
     void afterEvent();  // releases levels that left during the event
     void tapAt(Vec2 stage);  // a press and release there, as a pointer's
     bool pressNamed(NavKey k);  // the arrow that key stands for, if it can be tapped
+    void tell(const GameEvent& e) {
+        if (observer_) observer_->gameEvent(e);
+    }
 
     std::shared_ptr<const ArtPackage> art_;
     Services services_;
@@ -106,6 +138,7 @@ private:
     AdNetworks ads_;  // the ones made here; after the runtime, before the shell
     std::unique_ptr<MainClass> shell_;
     KeyFocus focus_;
+    GameObserver* observer_ = nullptr;
 };
 
 // What the game's code relies on in the art, checked at start-up.

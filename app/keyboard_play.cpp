@@ -49,6 +49,7 @@ bool Game::pressNamed(NavKey k) {
 }
 
 void Game::navKey(NavKey k) {
+    tell({.kind = GameEvent::Kind::NavKey, .nav = k});
     if (!shell_) return;
     switch (k) {
     case NavKey::Tab:
@@ -74,7 +75,10 @@ void Game::navKey(NavKey k) {
     }
 }
 
-void Game::holdOutlines(bool held) { focus_.showOutlines(held); }
+void Game::holdOutlines(bool held) {
+    tell({.kind = GameEvent::Kind::HoldOutlines, .held = held});
+    focus_.showOutlines(held);
+}
 
 ClipPtr Game::focused() const {
     auto t = focus_.current(*runtime_);

@@ -127,6 +127,7 @@ public:
 
     // --- state tables (engine/level_state.cpp) -----------------------------
     const LevelContent& content() const { return content_; }
+    const ClipPtr& levelClip() const { return levelMc_; }
     void ZOOM_CHECK_FUN(int room, int spot);
     bool flag(int n) const;
     void setFlag(int n);

@@ -7,12 +7,17 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  # the desktop icon is drawn by the art generator with Debian's python3-cairo
+  python3-cairo
   # cwebp: the walkthrough pages' pictures as WebP
   webp
 )
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
+  # the .deb's test: dpkg-shlibdeps works out its dependencies; the menu
+  # entry is checked by desktop-file-validate
+  packages+=(dpkg-dev desktop-file-utils)
   # the fuzzers: clang-14 (below) with libFuzzer and the sanitizers' x86_64 runtime
   packages+=(clang-14 libclang-rt-14-dev)
 fi

@@ -1,4 +1,5 @@
 // latchkey: the window by default; run-script and check-art for tests and tools.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -28,12 +29,26 @@ std::string exeDir() {
     return slash == std::string::npos ? "" : buf.substr(0, slash);
 }
 
-// --art, else LATCHKEY_ART_DIR, else assets/art beside the binary.
+// The folder that holds assets/ (the art, the configuration, the
+// walkthrough pages): the binary's own in the build folder, share/latchkey
+// beside an installed bin/.
+std::string gameDir() {
+    const std::string dir = exeDir();
+    if (dir.empty()) return ".";
+    struct stat st {};
+    if (::stat((dir + "/assets").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+    const size_t slash = dir.rfind('/');
+    const std::string installed = (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) +
+                                  "/share/latchkey";
+    if (::stat((installed + "/assets").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    return dir;
+}
+
+// --art, else LATCHKEY_ART_DIR, else the game folder's assets/art.
 std::string artDir(const std::string& given) {
     if (!given.empty()) return given;
     if (const char* env = std::getenv("LATCHKEY_ART_DIR"); env && *env) return env;
-    const std::string dir = exeDir();
-    return (dir.empty() ? std::string(".") : dir) + "/assets/art";
+    return gameDir() + "/assets/art";
 }
 
 void printError(const std::string& message) {
@@ -72,13 +87,17 @@ int main(int argc, char** argv) {
 
     std::string art, dataDir, configPath;
     app.add_option("--art", art, "Folder of the art package (default: $LATCHKEY_ART_DIR, "
-                                 "else assets/art beside the binary)");
+                                 "else assets/art beside the binary, or in ../share/latchkey installed)");
     app.add_option("--data-dir", dataDir, "Folder where the game keeps its stores");
     app.add_option("--config", configPath, "The app's configuration file");
 
     std::string windowAds = "none";
     app.add_option("--ads", windowAds, "Ad networks in the window: none (default) or simulated")
         ->check(CLI::IsMember({"none", "simulated"}));
+
+    std::string recordPath;
+    app.add_option("--record", recordPath, "Write the session down as a script in FILE.lks as it is played "
+                                           "(the records it starts from go beside it)");
 
     CLI::App* run = app.add_subcommand("run-script", "Play scripts without a window");
     run->fallthrough();
@@ -94,7 +113,7 @@ int main(int argc, char** argv) {
                                      "else simulated)")
         ->check(CLI::IsMember({"none", "simulated"}));
     run->add_option("--config", configPath, "The app's configuration file (default: assets/config.json "
-                                            "beside the binary)");
+                                            "beside the binary, or in ../share/latchkey installed)");
     run->add_option("--art", art, "Folder of the art package");
     run->add_option("files", scripts.files, "Script files")->required();
 
@@ -128,15 +147,17 @@ int main(int argc, char** argv) {
 
     if (*run) {
         if (scripts.dataDir.empty()) scripts.dataDir = dataDir;
-        scripts.configPath = configPath;
+        scripts.configPath = configPath.empty() ? lk::defaultConfigPath(gameDir()) : configPath;
         if (!runAds.empty()) scripts.ads = lk::parseAdsMode(runAds);
         return lk::runScripts(std::move(pkg), scripts);
     }
 
     lk::DesktopOptions options;
     options.dataDir = dataDir;
-    options.configPath = configPath.empty() ? lk::defaultConfigPath(exeDir()) : configPath;
+    options.configPath = configPath.empty() ? lk::defaultConfigPath(gameDir()) : configPath;
     options.ads = lk::parseAdsMode(windowAds).value_or(lk::AdsMode::None);
-    options.gameDir = exeDir();
+    options.recordPath = recordPath;
+    options.version = lk::kVersionText;
+    options.gameDir = gameDir();
     return lk::runDesktop(std::move(pkg), options);
 }

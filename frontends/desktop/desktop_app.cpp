@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/game.h"
 #include "app/app_config.h"
 #include "frontends/desktop/desktop_keys.h"
+#include "frontends/desktop/desktop_recording.h"
 #include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
 #include "frontends/desktop/desktop_start.h"
@@ -63,8 +65,9 @@ std::string peakMemory() {
 
 class DesktopLoop {
 public:
-    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network)
-        : sdl_(sdl), game_(game), services_(services), network_(network) {
+    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network,
+                DesktopRecording* recording)
+        : sdl_(sdl), game_(game), services_(services), network_(network), recording_(recording) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
         const char* first = std::getenv("LATCHKEY_EXIT_AFTER_FIRST_FRAME");
@@ -92,10 +95,13 @@ public:
             const Micros dt = Micros((now - last) * 1'000'000 / freq);
             last = now;
             clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep + Micros(sleepMs) * 1000);
-            game_.runtime().advanceTo(clock);
+            advanceClock(clock);
             logScreen();
             services_.browser().reap();
-            if (network_.pollChanged(SDL_GetTicks64())) game_.networkChanged();
+            if (network_.pollChanged(SDL_GetTicks64())) {
+                if (recording_) recording_->networkChanged();
+                game_.networkChanged();
+            }
 
             // Nothing is built, drawn or hit-tested again while the clip tree
             // stays as it was drawn.
@@ -112,6 +118,19 @@ public:
     }
 
 private:
+    // While recording, the clock moves in whole display frames only, so that
+    // every event falls on a frame's time and a script's frame waits replay
+    // the session exactly; it may fall up to a frame behind the real clock.
+    void advanceClock(Micros clock) {
+        Runtime& rt = game_.runtime();
+        if (!recording_) {
+            rt.advanceTo(clock);
+            return;
+        }
+        while (!finished() && rt.nextFrameTime() <= clock) rt.advanceTo(rt.nextFrameTime());
+        recording_->recorder().clockMoved();
+    }
+
     bool finished() const {
         return closed_ || game_.exited() || services_.lifecycle().exitRequested();
     }
@@ -124,6 +143,8 @@ private:
         Micros due = clock + Micros(kMaxSleepMs) * 1000;
         if (rt.animating()) due = std::min(due, rt.nextFrameTime());
         if (const std::optional<Micros> t = rt.nextTimedTime()) due = std::min(due, *t);
+        // Recording, nothing runs before the next frame's time.
+        if (recording_) due = std::max(due, rt.nextFrameTime());
         return int(std::clamp<Micros>((due - clock + 999) / 1000, 0, kMaxSleepMs));
     }
 
@@ -393,6 +414,7 @@ private:
     Game& game_;
     DesktopServices& services_;
     LinuxNetwork& network_;
+    DesktopRecording* recording_;  // null when not recording
     FrameRenderer renderer_;
     DisplayList list_;
     int stageW_ = 800, stageH_ = 480;
@@ -428,6 +450,20 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     if (!config.config) {
         logLine(config.error);
         return 1;
+    }
+    // The recording's file is made before the window opens: a path that
+    // cannot be written stops the start.
+    LinuxNetwork network;
+    std::unique_ptr<DesktopRecording> recording;
+    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    if (!options.recordPath.empty()) {
+        recording = std::make_unique<DesktopRecording>();
+        const std::string why = recording->open(
+            {options.recordPath, dataDir, options.version, options.ads, art->fps}, network);
+        if (!why.empty()) {
+            logLine(why);
+            return 1;
+        }
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         const std::string why = openDisplay();
@@ -470,17 +506,19 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     services.browser().allowPagesIn(gameDir + "/" + kOwnPagesFolder);
     services.setSound(makeDesktopSound(art->sounds));
     services.lifecycle().keepAwake(true);
-    LinuxNetwork network;
     Services s = services.services();
-    s.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    s.dataDir = dataDir;
     if (s.dataDir.empty())
         logLine("no data folder (neither XDG_DATA_HOME nor HOME is an absolute path, and the account has no "
                 "home folder): games are not saved; --data-dir DIR sets one");
-    s.network = &network;
+    s.network = recording ? static_cast<NetworkService*>(&recording->network()) : &network;
     s.ads = options.ads;
     Game game(std::move(art), s, appConfig);
     game.start();
-    return DesktopLoop(sdl, game, services, network).run();
+    if (recording) recording->attach(game);
+    const int status = DesktopLoop(sdl, game, services, network, recording.get()).run();
+    if (recording) recording->finish();
+    return status;
 }
 
 }  // namespace lk

@@ -14,6 +14,8 @@ struct DesktopOptions {
     std::string dataDir;     // where the game keeps its stores; "" for the default
     std::string configPath;  // the app's configuration file
     AdsMode ads = AdsMode::None;
+    std::string recordPath;  // --record: the session written down as a script; "" for none
+    std::string version;     // the build's version, noted in a recording
     // The folder of the binary: the configuration's own pages
     // ("assets/walkthrough/level1.html") are opened from there.
     std::string gameDir;

@@ -13,6 +13,7 @@
 #include "app/game.h"
 #include "engine/feedback.h"
 #include "frontends/headless/headless_services.h"
+#include "frontends/headless/recorded_script.h"
 #include "frontends/headless/target.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/runtime/tappables.h"
@@ -147,7 +148,7 @@ std::string checkTap(const Command& c) {
 
 std::string checkTapAt(const Command& c) {
     if (!script::parseNumber(c.words[1].text) || !script::parseNumber(c.words[2].text))
-        return "tapat takes two numbers";
+        return c.words[0].text + " takes two numbers";
     return {};
 }
 
@@ -322,13 +323,14 @@ std::string checkExpectAd(const Command& c) {
 class Session {
 public:
     Session(std::shared_ptr<const ArtPackage> art, std::string dataDir, std::string screenshotDir, AppConfig config,
-            AdsMode ads, const ScriptOptions& options)
+            AdsMode ads, bool online, const ScriptOptions& options)
         : options_(options),
           art_(std::move(art)),
           dataDir_(std::move(dataDir)),
           screenshotDir_(std::move(screenshotDir)),
           config_(std::move(config)),
           adsMode_(ads) {
+        network_.setOnline(online);
         launch();
     }
     ~Session() { game_.reset(); }
@@ -387,6 +389,15 @@ public:
             return wrong(what + " is off the stage (" + fmtNumber(p.x) + ", " + fmtNumber(p.y) + ")");
         game_->pointerDown(p);
         game_->pointerUp(p);
+        return ok();
+    }
+
+    // A press alone; its release comes with a later command.
+    Outcome pressPoint(Vec2 p) {
+        const ArtPackage& a = rt().art();
+        if (p.x < 0 || p.y < 0 || p.x >= a.stageWidth || p.y >= a.stageHeight)
+            return wrong("the point is off the stage (" + fmtNumber(p.x) + ", " + fmtNumber(p.y) + ")");
+        game_->pointerDown(p);
         return ok();
     }
 
@@ -504,8 +515,15 @@ Outcome runTap(Session& s, const Command& c) {
     return ok();
 }
 
-Outcome runTapAt(Session& s, const Command& c) {
-    return s.tapPoint({*script::parseNumber(c.words[1].text), *script::parseNumber(c.words[2].text)}, "the point");
+Vec2 pointOf(const Command& c) { return {*script::parseNumber(c.words[1].text), *script::parseNumber(c.words[2].text)}; }
+
+Outcome runTapAt(Session& s, const Command& c) { return s.tapPoint(pointOf(c), "the point"); }
+Outcome runPressAt(Session& s, const Command& c) { return s.pressPoint(pointOf(c)); }
+// A release may come off the stage: a pointer let go outside the window, or
+// the press given up for a second finger.
+Outcome runReleaseAt(Session& s, const Command& c) {
+    s.game().pointerUp(pointOf(c));
+    return ok();
 }
 
 // The panel's visible window: the stage, cut by every mask above the slot
@@ -617,6 +635,7 @@ Outcome setOnline(Session& s, bool on) {
 Outcome runOffline(Session& s, const Command&) { return setOnline(s, false); }
 Outcome runOnline(Session& s, const Command&) { return setOnline(s, true); }
 Outcome runRelaunch(Session& s, const Command&) { s.relaunch(); return ok(); }
+Outcome runQuit(Session& s, const Command&) { s.game().quit(); return ok(); }
 // The full-screen ad on show, from either network; null when there is none.
 ClipPtr shownFullScreenAd(Session& s) {
     if (SimulatedFirstAdNetwork* first = s.game().simulatedFirstAds())
@@ -894,6 +913,8 @@ const CommandDef kCommands[] = {
     // input
     {"tap", "tap TARGET [xN]", 1, 2, true, checkTap, runTap},
     {"tapat", "tapat X Y", 2, 2, true, checkTapAt, runTapAt},
+    {"pressat", "pressat X Y", 2, 2, true, checkTapAt, runPressAt},
+    {"releaseat", "releaseat X Y", 2, 2, true, checkTapAt, runReleaseAt},
     {"select", "select N", 1, 1, true, checkSelect, runSelect},
     {"key", "key back|menu|search|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
      checkKey, runKey},
@@ -910,6 +931,7 @@ const CommandDef kCommands[] = {
     {"offline", "offline", 0, 0, true, nullptr, runOffline},
     {"online", "online", 0, 0, true, nullptr, runOnline},
     {"relaunch", "relaunch", 0, 0, false, nullptr, runRelaunch},
+    {"quit", "quit", 0, 0, true, nullptr, runQuit},
     {"ad", "ad close | ad refuse|accept KIND | ad expire video", 1, 2, true, checkAd, runAd},
     {"screenshot", "screenshot FILE.png [ring TARGET]", 1, 3, false, checkScreenshot, runScreenshot},
     // expectations
@@ -1016,27 +1038,6 @@ private:
     bool owned_ = false;
 };
 
-// The mode a script asks for in a "# ads: none" or "# ads: simulated" line
-// among the comments before its first command.
-std::optional<AdsMode> declaredAds(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos) continue;
-        if (line[start] != '#') break;
-        std::string_view rest = std::string_view(line).substr(start + 1);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.remove_suffix(1);
-        if (rest.starts_with("ads:")) {
-            rest.remove_prefix(4);
-            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-            return parseAdsMode(rest);
-        }
-    }
-    return std::nullopt;
-}
-
 // The folder of the running binary, "" if it cannot be found.
 std::string exeDir() {
     std::error_code ec;
@@ -1058,8 +1059,22 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
         err << file << ": " << data.error() << "\n";
         return kScriptWrong;
     }
-    const AdsMode ads = options.ads ? *options.ads : declaredAds(file).value_or(AdsMode::Simulated);
-    Session session(art, data.path(), options.screenshotDir, config, ads, options);
+    const ScriptHeader header = readScriptHeader(file);
+    if (!header.error.empty()) {
+        err << file << ": " << header.error << "\n";
+        return kScriptWrong;
+    }
+    // A recorded session starts from the records it was recorded on.
+    if (!header.records.empty()) {
+        const fs::path from = fs::path(file).parent_path() / header.records;
+        std::vector<std::string> copied;
+        if (!copyRecords(from.string(), data.path(), Game::storeNames(), copied, error)) {
+            err << file << ": " << error << "\n";
+            return kScriptWrong;
+        }
+    }
+    const AdsMode ads = options.ads ? *options.ads : header.ads.value_or(AdsMode::Simulated);
+    Session session(art, data.path(), options.screenshotDir, config, ads, header.online, options);
     session.setScreenshotWidth(options.screenshotWidth);
     std::string ignored;
     for (const Command& c : sc.commands) {

@@ -25,6 +25,9 @@ LK_IMPORT("open_url") void lk_host_open_url(const char* url, size_t len);
 LK_IMPORT("exit_app") void lk_host_exit_app();
 LK_IMPORT("keep_awake") void lk_host_keep_awake(int on);
 
+// A line of the session being recorded (?record), without its newline.
+LK_IMPORT("record_line") void lk_host_record_line(const char* text, size_t len);
+
 // navigator.onLine.
 LK_IMPORT("online") int lk_host_online();
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "app/session_recorder.h"
 #include "frontends/headless/target.h"
 #include "frontends/web/canvas_encoder.h"
 #include "frontends/web/web_host.h"
@@ -44,6 +45,7 @@ struct WebApp {
     WebNetwork network;
     WebStoreBackend store;
     std::unique_ptr<Game> game;
+    std::unique_ptr<SessionRecorder> recorder;  // ?record: the session written down
     CanvasEncoder encoder;
     DisplayList list;
     int64_t encodedFrame = -1;
@@ -233,7 +235,14 @@ LK_EXPORT("lk_tick") int lk_tick(double ms) {
     a.lastMs = ms;
     lk::Runtime& rt = a.game->runtime();
     a.clock = std::max(a.clock, rt.now()) + std::min(lk::Micros(dtMs * 1000), lk::web::kMaxStep);
-    rt.advanceTo(a.clock);
+    if (!a.recorder) {
+        rt.advanceTo(a.clock);
+    } else {
+        // Whole display frames only, so that the script's frame waits
+        // replay the session exactly (docs/script-language.md).
+        while (!lk::web::exited() && rt.nextFrameTime() <= a.clock) rt.advanceTo(rt.nextFrameTime());
+        a.recorder->clockMoved();
+    }
     return lk::web::flags();
 }
 
@@ -299,6 +308,33 @@ LK_EXPORT("lk_network_changed") int lk_network_changed() {
     if (lk::web::exited()) return lk::web::kExited;
     app().game->networkChanged();
     return lk::web::flags();
+}
+
+// ?record: from now on every event is written down, a line at a time to the
+// page (record_line). Called once, after lk_start.
+LK_EXPORT("lk_record_start") void lk_record_start() {
+    lk::web::WebApp& a = app();
+    if (!a.game || a.recorder) return;
+    a.recorder = std::make_unique<lk::SessionRecorder>(
+        *a.game, [](std::string_view line) { lk_host_record_line(line.data(), line.size()); },
+        [] { return lk_host_online() != 0; });
+}
+
+// The session ends (the app exited, or the page is going): the state it
+// reached is written down after the events.
+LK_EXPORT("lk_record_finish") void lk_record_finish() {
+    if (app().recorder) app().recorder->finish();
+}
+
+// What the end would add now (SessionRecorder::snapshot), as lines in
+// lk_reply; returns its length. The page offers the script so far with it
+// when it is hidden.
+LK_EXPORT("lk_record_snapshot") size_t lk_record_snapshot() {
+    lk::web::WebApp& a = app();
+    a.reply.clear();
+    if (a.recorder)
+        for (const std::string& line : a.recorder->snapshot()) a.reply += line + "\n";
+    return a.reply.size();
 }
 
 // The canvas was resized or lost its picture: the next tick draws again.

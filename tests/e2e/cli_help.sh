@@ -30,7 +30,7 @@ while IFS='|' read -r cmd options; do
         grep -qE "(^|[ ,])$opt( |$)" <<<"$HELP" || fail "'latchkey $cmd --help' does not list $opt"
     done
 done <<'TABLE'
-|--help --version --art --data-dir --config --ads
+|--help --version --art --data-dir --config --ads --record
 run-script|--help --data-dir --screenshots --screenshot-width --ads --config --art
 check-art|--help --art
 TABLE

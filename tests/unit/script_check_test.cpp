@@ -21,6 +21,7 @@ std::string check(const std::string& text) {
 TEST(ScriptCheck, AcceptsEveryCommandOfTheLanguage) {
     const char* good[] = {
         "tap play_btn", "tap /StartGameMc/MainGameMc1/play_btn x6", "tapat 400 240", "tapat 0.5 -3",
+        "pressat 400 240", "releaseat 401.25 240", "releaseat -1 -1", "quit",
         "select 3", "key back", "key menu", "key search",
         "key tab", "key shift-tab", "key enter", "key space", "key left", "key right", "key up", "key down",
         "key pageup", "key pagedown", "hold h", "release h", "tabto next_btns", "tabto PAN_MC/CONT_MC/md2",
@@ -62,6 +63,10 @@ TEST(ScriptCheck, NamesTheLineOfTheFirstWrongCommand) {
         {"tap a//b\n", "t.lks:1: bad target"},
         {"tapat 10\n", "t.lks:1: usage"},
         {"tapat ten 10\n", "t.lks:1: tapat takes two numbers"},
+        {"pressat 10\n", "t.lks:1: usage: pressat X Y"},
+        {"releaseat 1 2 3\n", "t.lks:1: usage: releaseat X Y"},
+        {"releaseat x 1\n", "t.lks:1: releaseat takes two numbers"},
+        {"quit now\n", "t.lks:1: usage: quit"},
         {"select 0\n", "t.lks:1: an item number"},
         {"key home\n", "t.lks:1: the keys are"},
         {"key \"tab\"\n", "t.lks:1: the keys are"},  // a quoted word is no key name

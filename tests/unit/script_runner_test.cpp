@@ -105,6 +105,50 @@ TEST_F(Runner, RunsEveryFileAndExitsWithTheWorstCode) {
     EXPECT_EQ(run({pass, dir_ + "/missing.lks"}), 2);
 }
 
+// The settings lines before the first command: the network at the start,
+// and the records a recorded session starts from (a folder beside the
+// script), copied into its data folder.
+TEST_F(Runner, TheFirstCommentsSetTheNetworkAndTheRecordsToStartFrom) {
+    const std::string toLevel = "settle\ntap play_btn\nsettle\ntap next_btns\nsettle\ntap L1\nsettle\n"
+                                "tap play_btn\nsettle\n";
+    // A real record of level 1, stored by closing the window in it.
+    ScriptOptions store;
+    store.files = {write("store.lks", "# ads: none\n" + toLevel + "tap RightBtn\nsettle\nquit\n")};
+    store.dataDir = dir_ + "/stored";
+    ASSERT_EQ(run(store), 0) << err_.str();
+    fs::create_directories(dir_ + "/rec");
+    fs::copy_file(dir_ + "/stored/dare1.json", dir_ + "/rec/dare1.json");
+    fs::create_directories(dir_ + "/empty");
+
+    struct Case {
+        std::string header, body;
+        int exit;
+        std::string message;  // in stderr
+    } cases[] = {
+        {"# records: rec\n", "expect store dare1 saved\nexpect store dare22 empty\n", 0, ""},
+        {"# records: empty\n", "expect store dare1 saved\n", 1, "expected store dare1 saved, found empty"},
+        {"", "expect store dare1 saved\n", 1, "found empty"},
+        {"# records: nowhere\n", "expect screen a1\n", 2, "no records folder"},
+        {"# network: offline\n", toLevel + "expect visible popUp\n", 0, ""},
+        {"# network: online\n", toLevel + "expect hidden popUp\n", 0, ""},
+        {"", toLevel + "expect hidden popUp\n", 0, ""},
+        {"# network: sideways\n", "expect screen a1\n", 2, "online or offline"},
+        {"# network: offline\nsettle\n# records: nowhere\n", "expect screen a2\n", 0, ""},  // after a command: a comment
+    };
+    for (const Case& c : cases) {
+        ScriptOptions o;
+        o.files = {write("h.lks", "# ads: none\n" + c.header + c.body)};
+        EXPECT_EQ(run(o), c.exit) << c.header << err_.str();
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.header << err_.str();
+    }
+    // A given data folder is started from the records too.
+    ScriptOptions given;
+    given.files = {write("g.lks", "# records: rec\nexpect store dare1 saved\n")};
+    given.dataDir = dir_ + "/given";
+    EXPECT_EQ(run(given), 0) << err_.str();
+    EXPECT_TRUE(fs::exists(dir_ + "/given/dare1.json"));
+}
+
 TEST_F(Runner, AFreshDataFolderPerScriptIsRemovedAfterwards) {
     const std::string tmp = dir_ + "/tmp";
     fs::create_directory(tmp);

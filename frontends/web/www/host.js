@@ -8,7 +8,7 @@ const WASI_EBADF = 8;
 const WASI_ENOSYS = 52;
 
 export class Host {
-  // page: { sound, openUrl(url), exitApp(), keepAwake(on), log(line) }
+  // page: { sound, openUrl(url), exitApp(), keepAwake(on), log(line), recordLine(line) }
   constructor(page) {
     this.page = page;
     this.exports = null;
@@ -47,6 +47,7 @@ export class Host {
       exit_app: () => this.page.exitApp(),
       keep_awake: (on) => this.page.keepAwake(on !== 0),
       online: () => (navigator.onLine ? 1 : 0),
+      record_line: (p, n) => this.page.recordLine && this.page.recordLine(this.text(p, n)),
       store_read: (k, kn) => {
         let value = null;
         try { value = localStorage.getItem(this.text(k, kn)); } catch (e) { value = null; }

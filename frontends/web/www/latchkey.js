@@ -9,9 +9,11 @@
 // playing offline.
 //
 //   ?ads=simulated   the placeholder advertisements, as on the desktop
+//   ?record          the session written down as a script (record.js)
 
 import { CanvasPainter } from './canvas.js';
 import { Host } from './host.js';
+import { SessionRecording } from './record.js';
 import { WebAudioSound } from './sound.js';
 
 const ART_DIR = 'assets/art';
@@ -53,6 +55,7 @@ let holdTimer = 0;
 let outlinesHeld = false;
 let backArmed = false;
 let wakeLock = null;
+let recording = null;  // ?record
 let active = false;    // the app is in the foreground: page shown, held sideways
 let askedFullscreen = false;
 const worker = { state: 'none', error: null };  // the service worker, for the tests
@@ -98,12 +101,13 @@ function showMessage(title, body, link) {
     p.textContent = body;
     box.append(p);
   }
-  if (link) {
+  for (const l of [].concat(link || [])) {
     const a = document.createElement('a');
-    a.href = link.href;
-    a.textContent = link.text;
-    a.id = link.id;
-    box.append(a);
+    a.href = l.href;
+    a.textContent = l.text;
+    a.id = l.id;
+    if (l.download) a.download = l.download;
+    box.append(a, ' ');
   }
   document.body.append(box);
 }
@@ -311,7 +315,14 @@ function setActive(on) {
   }
 }
 
-function onVisibility() { setActive(foreground()); }
+function onVisibility() {
+  setActive(foreground());
+  // A hidden page may never come back: the script so far, with the state now.
+  if (recording && !ended && document.visibilityState === 'hidden') {
+    lk.lk_record_snapshot();  // into lk_reply, read after it is written
+    recording.offer(host.reply().replace(/\n$/, '').split('\n'));
+  }
+}
 
 // The whole screen and the landscape lock, where the browser grants them
 // (after a tap, or in the installed app); refused, the rotate picture stays.
@@ -398,7 +409,13 @@ function end() {
     .removeEventListener(type.replace(/^\w+:/, ''), fn);
   portrait.removeEventListener('change', onVisibility);
   document.title = 'Latchkey has ended';
-  showMessage('Latchkey has ended', '', { href: location.pathname + location.search, text: 'Start again', id: 'restart' });
+  const links = [{ href: location.pathname + location.search, text: 'Start again', id: 'restart' }];
+  if (recording) {
+    lk.lk_record_finish();
+    recording.offer();
+    links.push(recording.link());
+  }
+  showMessage('Latchkey has ended', '', links);
 }
 
 const listeners = [
@@ -433,7 +450,7 @@ async function boot() {
   for (const [name, file] of Object.entries(pkg.sounds || {})) sounds[name] = asset(`${ART_DIR}/${file}`);
   sound = new WebAudioSound(sounds);
 
-  host = new Host({ sound, openUrl, exitApp, keepAwake, log });
+  host = new Host({ sound, openUrl, exitApp, keepAwake, log, recordLine: (line) => recording && recording.line(line) });
   const instance = await WebAssembly.instantiate(module, host.imports(module));
   host.bind(instance);
   lk = instance.exports;
@@ -450,6 +467,11 @@ async function boot() {
   const ok = host.withText(ART_DIR, (ap, al) => host.withText(config, (cp, cl) => lk.lk_start(ap, al, cp, cl, simulated)));
   if (!ok) throw new Error(host.reply());
   timing.started = performance.now();
+  if (params.has('record')) {
+    recording = new SessionRecording({ param: params.get('record'), ads: simulated ? 'simulated' : 'none',
+      online: navigator.onLine, fps: (pkg.stage && pkg.stage.fps) || 30 });
+    lk.lk_record_start();
+  }
 
   painter = new CanvasPainter(canvas);
   fitCanvas();

@@ -1,0 +1,89 @@
+#include "frontends/desktop/desktop_recording.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "frontends/headless/recorded_script.h"
+#include "platform/services/log.h"
+
+namespace lk {
+
+namespace fs = std::filesystem;
+
+bool LatchedNetwork::online() const {
+    for (const NetworkInterfaceInfo& i : seen_)
+        if (i.active) return true;
+    return false;
+}
+
+DesktopRecording::~DesktopRecording() {
+    recorder_.reset();
+    if (out_) std::fclose(out_);
+}
+
+void DesktopRecording::writeLine(std::string_view line) {
+    if (!out_ || writeFailed_) return;
+    // Each line reaches the file at once: a crash keeps all up to it.
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fputc('\n', out_) == EOF ||
+        std::fflush(out_) != 0) {
+        writeFailed_ = true;
+        logLine("cannot write the recording " + file_ + ": " + std::strerror(errno));
+    }
+}
+
+std::string DesktopRecording::open(const RecordingStart& start, NetworkService& device) {
+    file_ = start.file;
+    out_ = std::fopen(file_.c_str(), "w");
+    if (!out_) return "cannot write the recording " + file_ + ": " + std::strerror(errno);
+    network_ = std::make_unique<LatchedNetwork>(device);
+
+    // The stores' records the session starts from go beside the script.
+    const std::string records = recordsFolderFor(file_);
+    std::error_code ec;
+    for (const std::string& name : Game::storeNames()) fs::remove(fs::path(records) / (name + ".json"), ec);
+    std::vector<std::string> copied;
+    std::string why;
+    if (fs::is_directory(start.dataDir, ec) &&
+        !copyRecords(start.dataDir, records, Game::storeNames(), copied, why))
+        return why;
+    if (copied.empty()) fs::remove(records, ec);  // only when empty
+
+    char when[64] = "";
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    if (gmtime_r(&t, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    std::string stored;
+    for (const std::string& name : copied) stored += " " + name;
+    writeLine("# A session recorded by latchkey " + start.version + " --record, " + when + ".");
+    writeLine("# Replay it with: latchkey run-script " + fs::path(file_).filename().string());
+    writeLine("# data folder: " + start.dataDir);
+    if (copied.empty()) {
+        writeLine("# It started from no stored level.");
+    } else {
+        writeLine("# It started from the stored levels" + stored + ", copied to " +
+                  fs::path(records).filename().string() + "/ beside this file.");
+        writeLine("# records: " + fs::path(records).filename().string());
+    }
+    writeLine(std::string("# ads: ") + (start.ads == AdsMode::Simulated ? "simulated" : "none"));
+    writeLine(std::string("# network: ") + (network_->online() ? "online" : "offline"));
+    writeLine("# Each wait counts display frames (" + scriptNumber(start.fps) +
+              " a second) on the game's clock.");
+    writeLine("");
+    return writeFailed_ ? "cannot write the recording " + file_ : "";
+}
+
+void DesktopRecording::attach(Game& game) {
+    recorder_ = std::make_unique<SessionRecorder>(
+        game, [this](std::string_view line) { writeLine(line); }, [this] { return network_->online(); });
+}
+
+void DesktopRecording::finish() {
+    if (recorder_) recorder_->finish();
+    recorder_.reset();
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+}
+
+}  // namespace lk
