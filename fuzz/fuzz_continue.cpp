@@ -23,34 +23,13 @@
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
 #include "platform/runtime/art.h"
+#include "tests/support/memory_store_backend.h"
 #include "platform/services/local_store.h"
 #include "platform/services/log.h"
 
 namespace {
 
-class MemoryBackend final : public lk::StoreBackend {
-public:
-    bool read(const std::string& path, std::string& text) override {
-        auto it = records.find(path);
-        if (it == records.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool exists(const std::string& path) override { return records.count(path) != 0; }
-    bool replace(const std::string&, const std::string& path, const std::string& text, std::string&) override {
-        records[path] = text;
-        return true;
-    }
-    bool remove(const std::string& path) override { return records.erase(path) != 0; }
-    bool move(const std::string& from, const std::string& to, std::string&) override {
-        records[to] = records[from];
-        records.erase(from);
-        return true;
-    }
-    std::map<std::string, std::string> records;
-};
-
-MemoryBackend backend;
+lk::test::MemoryStoreBackend backend;
 std::shared_ptr<const lk::ArtPackage> art;
 
 void check(bool holds) {

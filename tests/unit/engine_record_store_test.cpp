@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/record.h"
+#include "tests/support/memory_store_backend.h"
 #include "platform/services/local_store.h"
 
 namespace lk {
@@ -241,39 +242,11 @@ TEST(RecordStore, EveryLevelStoresExactlyTheKeysItReads) {
     }
 }
 
-// Records in a map that can refuse writes, like a full disk.
-class RefusingBackend final : public StoreBackend {
-public:
-    bool read(const std::string& path, std::string& text) override {
-        auto it = records.find(path);
-        if (it == records.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool exists(const std::string& path) override { return records.count(path) != 0; }
-    bool replace(const std::string&, const std::string& path, const std::string& text, std::string& why) override {
-        if (full) {
-            why = "no space left";
-            return false;
-        }
-        records[path] = text;
-        return true;
-    }
-    bool remove(const std::string& path) override { return records.erase(path) != 0; }
-    bool move(const std::string& from, const std::string& to, std::string&) override {
-        records[to] = records[from];
-        records.erase(from);
-        return true;
-    }
-    std::map<std::string, std::string> records;
-    bool full = false;
-};
-
 // Each moment that stores the level goes through the shell's one
 // operation: a failed write is logged once with the moment, keeps the old
 // record and does not count as stored.
 TEST(RecordStore, AFailedSaveIsLoggedOnceWithItsMomentAndKeepsTheOldRecord) {
-    RefusingBackend backend;
+    test::MemoryStoreBackend backend;
     setStoreBackend(&backend);
     struct Case {
         const char* moment;

@@ -8,47 +8,12 @@
 #include <map>
 #include <string>
 
+#include "tests/support/memory_store_backend.h"
 #include "platform/services/local_store.h"
 #include "platform/services/log.h"
 
 namespace lk {
 namespace {
-
-// Records in a map, with a switch to refuse writes like a full localStorage.
-class MapBackend final : public StoreBackend {
-public:
-    bool read(const std::string& path, std::string& text) override {
-        auto it = records.find(path);
-        if (it == records.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool exists(const std::string& path) override { return records.count(path) != 0; }
-    bool replace(const std::string& dir, const std::string& path, const std::string& text,
-                 std::string& why) override {
-        lastDir = dir;
-        if (full) {
-            why = "the quota is used up";
-            return false;
-        }
-        records[path] = text;
-        return true;
-    }
-    bool remove(const std::string& path) override { return records.erase(path) != 0; }
-    bool move(const std::string& from, const std::string& to, std::string& why) override {
-        if (records.count(to)) {
-            why = to + " is taken";
-            return false;
-        }
-        records[to] = records[from];
-        records.erase(from);
-        return true;
-    }
-
-    std::map<std::string, std::string> records;
-    std::string lastDir;
-    bool full = false;
-};
 
 class StoreOverBackend : public ::testing::Test {
 protected:
@@ -60,7 +25,7 @@ protected:
         setLogSink({});
         setStoreBackend(nullptr);
     }
-    MapBackend backend;
+    test::MemoryStoreBackend backend;
     std::string log;
 };
 
@@ -114,7 +79,7 @@ TEST_F(StoreOverBackend, AFailedWriteIsReportedAndLeavesTheOldRecord) {
     s.set("TIMECNT", 9);
     EXPECT_FALSE(s.flush());
     EXPECT_EQ(backend.records.at("latchkey/dare1.json"), old);
-    EXPECT_NE(log.find("store dare1: the quota is used up"), std::string::npos);
+    EXPECT_NE(log.find("store dare1: no space left"), std::string::npos);
 }
 
 TEST_F(StoreOverBackend, SettingNoBackendGoesBackToFiles) {
