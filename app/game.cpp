@@ -45,6 +45,7 @@ void Game::afterEvent() {
 }
 
 void Game::pointerDown(Vec2 stage) {
+    focus_.hideRing();
     runtime_->pointerDown(stage);
     afterEvent();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "platform/runtime/key_focus.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads.h"
 #include "platform/services/services.h"
@@ -18,6 +19,10 @@ namespace lk {
 class MainClass;
 
 enum class DeviceKey { Back, Menu, Search };
+
+// The keys that play without a pointer (app/keyboard_play.cpp). The browser
+// page sends them by their place in this list.
+enum class NavKey { Tab, ShiftTab, Enter, Space, Left, Right, Up, Down, PageUp, PageDown };
 
 class Game {
 public:
@@ -37,6 +42,17 @@ public:
     void pointerDown(Vec2 stage);
     void pointerUp(Vec2 stage);
     void key(DeviceKey k);
+    // Tab and Shift+Tab move the focus over what can be tapped; Enter and
+    // Space tap the focused thing where a press reaches it; the arrows press
+    // the room arrows and the back arrow, the page keys the inventory's
+    // scroll arrows, each only while it can be tapped. The first focus key
+    // after a pointer press only brings the ring back.
+    void navKey(NavKey k);
+    // While held, every tappable thing is outlined; nothing else changes.
+    void holdOutlines(bool held);
+    // The focused thing (see KeyFocus); null when nothing can be tapped.
+    ClipPtr focused() const;
+    const KeyFocus& keyFocus() const { return focus_; }
     void deactivate();  // the app went to the background
     void activate();    // the app came back
     void resume();      // the stage was activated
@@ -48,6 +64,10 @@ public:
     // (the open level is stored first).
     void quit();
     bool exited() const;  // the app asked to exit
+
+    // The frame as the player sees it: the stage, and over it the focus ring
+    // (once a key was used) and the outlines (while held).
+    void buildDisplayList(DisplayList& out) const;
 
     // Reads a shell flag or field by its name ("GAME_STARTED", "LEVEL_NUM"),
     // as text ("true", "2"); nullopt when there is no such name.
@@ -76,6 +96,8 @@ public:
 
 private:
     void afterEvent();  // releases levels that left during the event
+    void tapAt(Vec2 stage);  // a press and release there, as a pointer's
+    bool pressNamed(NavKey k);  // the arrow that key stands for, if it can be tapped
 
     std::shared_ptr<const ArtPackage> art_;
     Services services_;
@@ -83,6 +105,7 @@ private:
     std::unique_ptr<Runtime> runtime_;
     AdNetworks ads_;  // the ones made here; after the runtime, before the shell
     std::unique_ptr<MainClass> shell_;
+    KeyFocus focus_;
 };
 
 // What the game's code relies on in the art, checked at start-up.

@@ -11,8 +11,10 @@
 #include "app/app_config.h"
 #include "app/game.h"
 #include "frontends/desktop/desktop_app.h"
+#include "frontends/desktop/desktop_start.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/runtime/art.h"
+#include "version.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ std::shared_ptr<const lk::ArtPackage> loadArt(const std::string& dir) {
 int main(int argc, char** argv) {
     CLI::App app{"Latchkey, an escape-room game.", "latchkey"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("latchkey ") + lk::kVersionText);
 
     std::string art, dataDir, configPath;
     app.add_option("--art", art, "Folder of the art package (default: $LATCHKEY_ART_DIR, "
@@ -90,12 +93,16 @@ int main(int argc, char** argv) {
     run->add_option("--ads", runAds, "Ad networks: none, or simulated (default: the script's \"# ads:\" line, "
                                      "else simulated)")
         ->check(CLI::IsMember({"none", "simulated"}));
+    run->add_option("--config", configPath, "The app's configuration file (default: assets/config.json "
+                                            "beside the binary)");
+    run->add_option("--art", art, "Folder of the art package");
     run->add_option("files", scripts.files, "Script files")->required();
 
     CLI::App* check = app.add_subcommand("check-art", "Load and validate the art package");
     check->fallthrough();
     std::string checkDir;
-    check->add_option("dir", checkDir, "Folder of the art package");
+    check->add_option("dir", checkDir, "Folder of the art package (default: --art, else as for the game)");
+    check->add_option("--art", art, "Folder of the art package, when no dir is given");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -105,6 +112,15 @@ int main(int argc, char** argv) {
         if (!pkg) return 1;
         std::printf("art OK: %zu symbols\n", pkg->symbols.size());
         return 0;
+    }
+
+    // The window needs a display; without one, say so before anything loads.
+    if (!*run) {
+        const std::string why = lk::openDisplay();
+        if (!why.empty()) {
+            printError(why);
+            return 1;
+        }
     }
 
     auto pkg = loadArt(artDir(art));

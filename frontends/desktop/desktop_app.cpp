@@ -11,8 +11,10 @@
 
 #include "app/game.h"
 #include "app/app_config.h"
+#include "frontends/desktop/desktop_keys.h"
 #include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
+#include "frontends/desktop/desktop_start.h"
 #include "platform/linux/linux_network.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/services/local_store.h"
@@ -84,6 +86,7 @@ public:
                 while (!finished() && SDL_PollEvent(&e)) handle(e);
             }
             if (finished()) break;
+            touchHold();
 
             const Uint64 now = SDL_GetPerformanceCounter();
             const Micros dt = Micros((now - last) * 1'000'000 / freq);
@@ -147,20 +150,21 @@ private:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             pointer_ = toStage(e.button.x, e.button.y);
             game_.runtime().pointerMove(pointer_);
-            if (e.type == SDL_MOUSEBUTTONDOWN) game_.pointerDown(pointer_);
+            if (e.type == SDL_MOUSEBUTTONDOWN) pressAt(pointer_);
             else game_.pointerUp(pointer_);
             afterInput();
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
+            if (twoFingers(e.type, e.tfinger.fingerId)) break;
             // One finger at a time: a second finger neither presses nor releases.
             const Vec2 p{double(e.tfinger.x) * stageW_, double(e.tfinger.y) * stageH_};
             if (e.type == SDL_FINGERDOWN && !fingerDown_) {
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
                 game_.runtime().pointerMove(p);
-                game_.pointerDown(p);
+                pressAt(p);
             } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 game_.runtime().pointerMove(p);
                 if (e.type == SDL_FINGERUP) {
@@ -172,8 +176,16 @@ private:
             break;
         }
         case SDL_KEYDOWN:
+            if (navKey(e.key)) break;
             if (e.key.repeat) break;
+            if (isOutlineKey(e.key.keysym)) {
+                holdOutlines(true);
+                break;
+            }
             key(e.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == kOutlineKey) holdOutlines(false);
             break;
         case SDL_WINDOWEVENT:
             window(e.window.event);
@@ -206,6 +218,7 @@ private:
         switch (ev) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+            holdOutlines(false);  // its key-up goes to another window
             if (active_) {
                 active_ = false;
                 services_.lifecycle().keepAwake(false);
@@ -235,6 +248,66 @@ private:
     void afterInput() {
         logScreen();
         pointerMoved_ = true;
+    }
+
+    // Keyboard play; true when the key is one of its keys.
+    bool navKey(const SDL_KeyboardEvent& k) {
+        const std::optional<NavKey> nav = navKeyOf(k.keysym);
+        if (!nav) return false;
+        if (!k.repeat || navKeyRepeats(*nav)) {
+            game_.navKey(*nav);
+            marksChanged();
+            afterInput();
+        }
+        return true;
+    }
+
+    void holdOutlines(bool on) {
+        if (on == outlinesHeld_) return;
+        outlinesHeld_ = on;
+        game_.holdOutlines(on);
+        marksChanged();
+    }
+
+    // The focus ring and the outlines change the picture without changing
+    // the clip tree: the list is built again.
+    void marksChanged() {
+        listStale_ = true;
+        dirty_ = true;
+    }
+
+    // A press hides the focus ring, even one that presses nothing.
+    void pressAt(Vec2 p) {
+        const bool ring = game_.keyFocus().ringShown();
+        game_.pointerDown(p);
+        if (ring) marksChanged();
+    }
+
+    // A second finger on the glass starts the two-finger hold: the first
+    // finger's press is let go off the stage (it taps nothing), and no finger
+    // presses again until both have lifted. True when the event belongs to
+    // the hold.
+    bool twoFingers(Uint32 type, SDL_FingerID id) {
+        if (!secondDown_) {
+            if (type != SDL_FINGERDOWN || !fingerDown_ || id == finger_) return false;
+            secondDown_ = true;
+            second_ = id;
+            secondSince_ = SDL_GetTicks64();
+            fingerDown_ = false;
+            game_.pointerUp({-1, -1});
+            return true;
+        }
+        if (type == SDL_FINGERUP && (id == finger_ || id == second_)) {
+            secondDown_ = false;
+            holdOutlines(false);
+        }
+        return true;
+    }
+
+    // Held long enough, the two fingers outline what can be tapped.
+    void touchHold() {
+        constexpr Uint64 kHoldMs = 500;
+        if (secondDown_ && !outlinesHeld_ && SDL_GetTicks64() - secondSince_ >= kHoldMs) holdOutlines(true);
     }
 
     void updateCursor() {
@@ -292,7 +365,7 @@ private:
         }
         PixelBox changed;
         if (rebuild || w != renderer_.width() || h != renderer_.height()) {
-            game_.runtime().buildDisplayList(list_);
+            game_.buildDisplayList(list_);
             drawnChanges_ = game_.runtime().changes();
             listStale_ = false;
             changed = renderer_.render(list_, w, h);
@@ -337,6 +410,10 @@ private:
     bool handShown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
+    bool secondDown_ = false;
+    SDL_FingerID second_ = 0;
+    Uint64 secondSince_ = 0;
+    bool outlinesHeld_ = false;
 };
 
 }  // namespace
@@ -351,6 +428,13 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     if (!config.config) {
         logLine(config.error);
         return 1;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        const std::string why = openDisplay();
+        if (!why.empty()) {
+            logLine(why);
+            return 1;
+        }
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logLine(sdlError("cannot start SDL"));

@@ -15,6 +15,7 @@
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/target.h"
 #include "platform/render/cairo_rasterizer.h"
+#include "platform/runtime/tappables.h"
 
 namespace lk {
 
@@ -82,25 +83,6 @@ bool sameValue(const std::string& expected, const std::string& found) {
     return a && b && std::fabs(*a - *b) < 1e-9;
 }
 
-bool inside(Vec2 p, const Rect& r) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
-
-Rect intersect(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// The masks of the clip's ancestors cut its drawn bounds down to what shows.
-Rect ancestorMasks(const Clip& c, Rect r) {
-    for (const Clip* a = c.parent(); a; a = a->parent()) {
-        const Placement* p = a->placement();
-        if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, a->parent() ? a->parent()->stageMatrix() : Matrix{}));
-        if (r.empty()) return {};
-    }
-    return r;
-}
-
 // A ring round a rectangle of the stage, dark under bright so that it shows
 // on any ground: the strokes of a screenshot's pointer.
 std::vector<ShapeData> ringAround(const Rect& r) {
@@ -113,11 +95,6 @@ std::vector<ShapeData> ringAround(const Rect& r) {
         out[i].strokeWidth = i == 0 ? 8 : 4;
     }
     return out;
-}
-
-Rect visibleBounds(const Clip& c) {
-    const Rect r = c.stageBounds();
-    return r.empty() ? Rect{} : ancestorMasks(c, r);
 }
 
 // Why a clip does not show: the first of it and its ancestors that is hidden.
@@ -182,9 +159,26 @@ std::string checkItemNumber(const Word& w) {
 
 std::string checkSelect(const Command& c) { return checkItemNumber(c.words[1]); }
 
+// The keys that play without a pointer, by their names in scripts.
+constexpr std::pair<const char*, NavKey> kNavKeys[] = {
+    {"tab", NavKey::Tab},     {"shift-tab", NavKey::ShiftTab}, {"enter", NavKey::Enter},
+    {"space", NavKey::Space}, {"left", NavKey::Left},          {"right", NavKey::Right},
+    {"up", NavKey::Up},       {"down", NavKey::Down},          {"pageup", NavKey::PageUp},
+    {"pagedown", NavKey::PageDown},
+};
+
+std::optional<NavKey> navKeyNamed(const Word& w) {
+    for (const auto& [name, key] : kNavKeys)
+        if (!w.quoted && w.text == name) return key;
+    return std::nullopt;
+}
+
 std::string checkKey(const Command& c) {
     const std::string& k = c.words[1].text;
-    if (k != "back" && k != "menu" && k != "search") return "the keys are back, menu and search";
+    if (navKeyNamed(c.words[1])) return {};
+    if (k != "back" && k != "menu" && k != "search")
+        return "the keys are back, menu, search, tab, shift-tab, enter, space, left, right, up, down, pageup "
+               "and pagedown";
     return {};
 }
 
@@ -227,6 +221,17 @@ std::string checkOneOf(const Word& w, std::initializer_list<const char*> allowed
 std::string checkInput(const Command& c) { return checkOneOf(c.words[2], {"locked", "unlocked"}); }
 std::string checkMusic(const Command& c) { return checkOneOf(c.words[2], {"playing", "stopped"}); }
 std::string checkStore(const Command& c) { return checkOneOf(c.words[3], {"empty", "saved"}); }
+
+std::string checkTabTo(const Command& c) { return checkTargetWord(c.words[1]); }
+
+std::string checkHold(const Command& c) { return checkOneOf(c.words[1], {"h"}); }
+
+std::string checkRing(const Command& c) { return checkOneOf(c.words[2], {"shown", "hidden"}); }
+
+std::string checkFocus(const Command& c) {
+    if (!c.words[2].quoted && c.words[2].text == "none") return {};
+    return checkOneTarget(c);
+}
 
 std::string checkLevel(const Command& c) {
     if (c.words.size() == 3) {
@@ -387,7 +392,7 @@ public:
 
     Outcome tapClip(const Clip& c, const std::string& what) {
         if (!c.visibleOnStage()) return wrong(what + " (" + c.path() + ") is " + hiddenBy(c));
-        const Rect r = visibleBounds(c);
+        const Rect r = c.shownBounds();
         if (r.empty()) return wrong(what + " (" + c.path() + ") shows nothing on the stage");
         return tapPoint(r.centre(), "the centre of " + what + " (" + c.path() + ")");
     }
@@ -429,9 +434,9 @@ public:
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
         if (ec) return wrong("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
         DisplayList list;
-        rt().buildDisplayList(list);
+        game_->buildDisplayList(list);
         std::vector<ShapeData> marks;
-        if (ring) marks = ringAround(visibleBounds(*ring));
+        if (ring) marks = ringAround(ring->shownBounds());
         for (const ShapeData& m : marks) {
             DrawCmd cmd;
             cmd.shape = &m;
@@ -507,7 +512,7 @@ Outcome runTapAt(Session& s, const Command& c) {
 // (the art masks the strip to the panel's window).
 Rect panelWindow(Session& s, const Clip& slot) {
     const ArtPackage& a = s.rt().art();
-    return ancestorMasks(slot, Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
+    return slot.cutByAncestorMasks(Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
 }
 
 Outcome runSelect(Session& s, const Command& c) {
@@ -523,7 +528,7 @@ Outcome runSelect(Session& s, const Command& c) {
         if (r.empty()) return wrong(slotName + " shows nothing on the stage");
         const Vec2 centre = r.centre();
         const Rect window = panelWindow(s, *slot);
-        if (inside(centre, window)) {
+        if (window.contains(centre)) {
             s.game().pointerDown(centre);
             s.game().pointerUp(centre);
             return ok();
@@ -553,10 +558,31 @@ Outcome runSelect(Session& s, const Command& c) {
 }
 
 Outcome runKey(Session& s, const Command& c) {
+    if (auto nav = navKeyNamed(c.words[1])) {
+        s.game().navKey(*nav);
+        return ok();
+    }
     const std::string& k = c.words[1].text;
     s.game().key(k == "back" ? DeviceKey::Back : k == "menu" ? DeviceKey::Menu : DeviceKey::Search);
     return ok();
 }
+
+// Tab, as a player presses it, until the target has the focus (and the ring
+// shows): one round of what can be tapped at most.
+Outcome runTabTo(Session& s, const Command& c) {
+    ClipPtr want;
+    if (Outcome o = s.resolve(c.words[1], want); o.status != Status::Ok) return o;
+    const size_t round = tappables(s.rt()).size() + 1;
+    for (size_t i = 0; i <= round; ++i) {
+        if (s.game().keyFocus().ringShown() && s.game().focused() == want) return ok();
+        s.game().navKey(NavKey::Tab);
+    }
+    return wrong("tabto " + c.words[1].text + ": " + want->path() + " never takes the focus (it cannot be tapped now)");
+}
+
+// Holding H: the outlines of what can be tapped show until it is released.
+Outcome runHold(Session& s, const Command&) { s.game().holdOutlines(true); return ok(); }
+Outcome runRelease(Session& s, const Command&) { s.game().holdOutlines(false); return ok(); }
 
 // --- time -------------------------------------------------------------------
 
@@ -629,7 +655,7 @@ Outcome runScreenshot(Session& s, const Command& c) {
     ClipPtr ring;
     if (c.words.size() == 4) {
         if (Outcome o = s.resolve(c.words[3], ring); o.status != Status::Ok) return o;
-        const Rect r = visibleBounds(*ring);
+        const Rect r = ring->shownBounds();
         const Vec2 mid = r.centre();
         if (r.w <= 0 || mid.x < 0 || mid.y < 0 || mid.x >= s.rt().art().stageWidth || mid.y >= s.rt().art().stageHeight)
             return wrong(c.words[3].text + " (" + ring->path() + ") shows nothing on the stage to ring");
@@ -695,6 +721,20 @@ Outcome expectText(Session& s, const Command& c) {
     if (Outcome o = s.resolve(c.words[2], clip); o.status != Status::Ok) return o;
     if (clip->kind() != Clip::Kind::Text) return wrong(clip->path() + " is not a text field");
     return clip->text() == c.words[3].text ? ok() : failed(c, quote(clip->text()));
+}
+
+Outcome expectFocus(Session& s, const Command& c) {
+    const ClipPtr found = s.game().focused();
+    if (!c.words[2].quoted && c.words[2].text == "none") return found ? failed(c, found->path()) : ok();
+    ClipPtr want;
+    if (Outcome o = s.resolve(c.words[2], want); o.status != Status::Ok) return o;
+    if (found == want) return ok();
+    return failed(c, found ? found->path() : "none");
+}
+
+Outcome expectRing(Session& s, const Command& c) {
+    const std::string found = s.game().keyFocus().ringShown() ? "shown" : "hidden";
+    return found == c.words[2].text ? ok() : failed(c, found);
 }
 
 Outcome expectInput(Session& s, const Command& c) {
@@ -855,7 +895,11 @@ const CommandDef kCommands[] = {
     {"tap", "tap TARGET [xN]", 1, 2, true, checkTap, runTap},
     {"tapat", "tapat X Y", 2, 2, true, checkTapAt, runTapAt},
     {"select", "select N", 1, 1, true, checkSelect, runSelect},
-    {"key", "key back|menu|search", 1, 1, true, checkKey, runKey},
+    {"key", "key back|menu|search|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
+     checkKey, runKey},
+    {"tabto", "tabto TARGET", 1, 1, true, checkTabTo, runTabTo},
+    {"hold", "hold h", 1, 1, true, checkHold, runHold},
+    {"release", "release h", 1, 1, true, checkHold, runRelease},
     // time
     {"wait", "wait DURATION", 1, 1, true, checkWait, runWait},
     {"settle", "settle", 0, 0, true, nullptr, runSettle},
@@ -878,6 +922,8 @@ const CommandDef kCommands[] = {
     {"expect present", "expect present TARGET", 1, 1, false, checkOneTarget, expectPresent},
     {"expect absent", "expect absent TARGET", 1, 1, false, checkOneTarget, expectAbsent},
     {"expect text", "expect text TARGET \"TEXT\"", 2, 2, false, checkOneTarget, expectText},
+    {"expect focus", "expect focus TARGET|none", 1, 1, false, checkFocus, expectFocus},
+    {"expect ring", "expect ring shown|hidden", 1, 1, false, checkRing, expectRing},
     {"expect input", "expect input locked|unlocked", 1, 1, false, checkInput, expectInput},
     {"expect shell", "expect shell NAME VALUE", 2, 2, false, nullptr, expectShell},
     {"expect level", "expect level NAME VALUE | expect level none", 1, 2, false, checkLevel, expectLevel},

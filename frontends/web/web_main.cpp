@@ -74,7 +74,7 @@ int flags() {
     Runtime& rt = a.game->runtime();
     if (rt.framesShown() != a.encodedFrame) {
         a.encodedFrame = rt.framesShown();
-        rt.buildDisplayList(a.list);
+        a.game->buildDisplayList(a.list);
         if (a.encoder.encode(a.list)) a.drawPending = true;
     }
     int f = 0;
@@ -130,6 +130,11 @@ nlohmann::json probe(const nlohmann::json& q) {
         const script::Resolution r = script::resolveTarget(*rt.root(), *pattern, target);
         if (!r.clip) return {{"error", r.error}};
         return clipInfo(*r.clip);
+    }
+    if (what == "focus") {  // the keyboard focus and whether its ring shows
+        const ClipPtr f = g.focused();
+        return {{"path", f ? f->path() : ""}, {"ring", g.keyFocus().ringShown()},
+                {"outlines", g.keyFocus().outlinesShown()}};
     }
     if (what == "overlay") {  // the topmost, or its child of the given name
         if (rt.overlays().empty()) return {{"error", "no overlay on show"}};
@@ -248,6 +253,26 @@ LK_EXPORT("lk_key") int lk_key(int k) {
     lk::web::WebApp& a = app();
     if (lk::web::exited()) return lk::web::kExited;
     a.game->key(k == 1 ? lk::DeviceKey::Menu : k == 2 ? lk::DeviceKey::Search : lk::DeviceKey::Back);
+    return lk::web::flags();
+}
+
+// Keyboard play (Game::navKey), in NavKey's order: 0 Tab, 1 Shift+Tab,
+// 2 Enter, 3 Space, 4 Left, 5 Right, 6 Up, 7 Down, 8 Page Up, 9 Page Down.
+LK_EXPORT("lk_nav_key") int lk_nav_key(int k) {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    if (k < 0 || k > int(lk::NavKey::PageDown)) return lk::web::flags();
+    a.game->navKey(static_cast<lk::NavKey>(k));
+    a.encodedFrame = -1;  // the ring moved: a new picture even between frames
+    return lk::web::flags();
+}
+
+// The outlines of what can be tapped: held (1) or let go (0).
+LK_EXPORT("lk_outlines") int lk_outlines(int held) {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    a.game->holdOutlines(held != 0);
+    a.encodedFrame = -1;
     return lk::web::flags();
 }
 

@@ -105,6 +105,10 @@ public:
     // Bounds of what it draws, in stage coordinates (visible content only,
     // masks applied). Empty when nothing is drawn.
     Rect stageBounds() const;
+    // A stage rectangle cut by the masks of its ancestors: what of it can
+    // show here. shownBounds() is that of its own bounds.
+    Rect cutByAncestorMasks(Rect r) const;
+    Rect shownBounds() const { return cutByAncestorMasks(stageBounds()); }
 
     // --- input ----------------------------------------------------------
     // Taps (press and release on the same clip) and presses. Handlers are
@@ -120,7 +124,8 @@ public:
     void clearPresses();
     bool hasPress() const { return !presses_.empty(); }
     bool takesPointer() const { return hasTap() || hasPress(); }
-    bool handCursor() const { return buttonMode_ && hasTap(); }
+    // A pressed thing (an inventory slot) shows the hand as a tapped one does.
+    bool handCursor() const { return buttonMode_ && takesPointer(); }
     void fireTap();
     void firePress();
 

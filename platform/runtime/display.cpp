@@ -18,13 +18,6 @@ Path transformed(const Path& path, const Matrix& m) {
     return out;
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 double segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
@@ -142,7 +135,7 @@ Rect boundsOf(const Clip& c, const Matrix& parentM) {
         for (const ClipPtr& child : c.children()) r = r.united(boundsOf(*child, m));
         break;
     }
-    if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, parentM));
+    if (p && p->mask) r = r.intersected(transformedBounds(*p->mask, parentM));
     return r;
 }
 
@@ -178,6 +171,14 @@ const Clip* hitLeaf(const Clip& c, const Matrix& parentM, Vec2 stage) {
 Rect Clip::stageBounds() const {
     if (!visibleOnStage()) return {};
     return boundsOf(*this, parent_ ? parent_->stageMatrix() : Matrix{});
+}
+
+Rect Clip::cutByAncestorMasks(Rect r) const {
+    for (const Clip* a = parent_; a && !r.empty(); a = a->parent_) {
+        const Placement* p = a->placement();
+        if (p && p->mask) r = r.intersected(transformedBounds(*p->mask, a->parent_ ? a->parent_->stageMatrix() : Matrix{}));
+    }
+    return r;
 }
 
 void Runtime::buildDisplayList(DisplayList& out) const {

@@ -141,6 +141,13 @@ bool Path::contains(Vec2 p) const {
     return winding != 0;
 }
 
+Rect Rect::intersected(const Rect& o) const {
+    const double x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const double x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Rect Rect::united(const Rect& o) const {
     if (empty()) return o;
     if (o.empty()) return *this;

@@ -99,6 +99,8 @@ struct Rect {
     double x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
     Rect united(const Rect& o) const;
+    Rect intersected(const Rect& o) const;  // empty where they do not overlap
+    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
     Vec2 centre() const { return {x + w / 2, y + h / 2}; }
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under an X server: resized away from the stage size, the
 # Play button clicked where the stretched stage puts it, the instructions
-# page must follow. Usage: window_play_button.sh PATH/TO/latchkey
+# page must follow; then the click that focuses the window, keyboard play,
+# and SIGTERM storing the open level. Usage: window_play_button.sh PATH/TO/latchkey
 # (run under xvfb-run; needs xdotool and python3).
 set -u
 
@@ -51,10 +52,11 @@ wait_for_log() {
     return 1
 }
 
-# The Play button's centre on the stage, from the art: the root symbol's
-# "a2" frame, the first placement named play_btn (searched through nested
-# clips), the bounds of what it draws.
-PLAY_XY=$(python3 - "$ART_DIR" <<'PY'
+# The centre on the stage of the first placement named $2 on the root
+# symbol's frame labelled $1 (searched through nested clips), from the art:
+# the bounds of what it draws.
+stage_point() {
+    python3 - "$ART_DIR" "$1" "$2" <<'PY'
 import json, math, os, re, sys
 
 art = sys.argv[1]
@@ -151,22 +153,24 @@ def find(sym, frame, m, name, depth=0):
                 return hit
     return None
 
+label, name = sys.argv[2], sys.argv[3]
 root = symbols[pkg["root"]]
 labels = root.get("labels", {})
-if "a2" not in labels:
-    sys.exit("the root symbol has no label a2")
-hit = find(root, labels["a2"], (1, 0, 0, 1, 0, 0), "play_btn")
+if label not in labels:
+    sys.exit("the root symbol has no label " + label)
+hit = find(root, labels[label], (1, 0, 0, 1, 0, 0), name)
 if not hit:
-    sys.exit("no play_btn on the root's a2")
+    sys.exit("no %s on the root's %s" % (name, label))
 item, m = hit
 pts = []
 bounds(symbols[item["clip"]], 1, m, pts)
 if not pts:
-    sys.exit("play_btn draws nothing")
+    sys.exit(name + " draws nothing")
 xs, ys = [p[0] for p in pts], [p[1] for p in pts]
 print("%.1f %.1f" % ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2))
 PY
-) || fail "cannot find the Play button in the art ($ART_DIR)"
+}
+PLAY_XY=$(stage_point a2 play_btn) || fail "cannot find the Play button in the art ($ART_DIR)"
 read -r PLAY_X PLAY_Y <<<"$PLAY_XY"
 STAGE_W=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["stage"]["width"])' "$ART_DIR/package.json")
 STAGE_H=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["stage"]["height"])' "$ART_DIR/package.json")
@@ -196,5 +200,43 @@ timeout 10 xdotool click 1 || fail "cannot click"  # XTEST at the pointer: real 
 
 wait_for_log "latchkey: screen a3" 10 ||
     fail "no instructions page (screen a3) after clicking Play at window ($CLICK_X, $CLICK_Y), stage ($PLAY_X, $PLAY_Y)"
-echo "window.play_button: ok (Play at stage $PLAY_X,$PLAY_Y -> window $CLICK_X,$CLICK_Y of ${WIDTH}x${HEIGHT})"
+echo "window.play_button: Play at stage $PLAY_X,$PLAY_Y -> window $CLICK_X,$CLICK_Y of ${WIDTH}x${HEIGHT}"
+
+# The click that focuses the window counts: with the focus elsewhere (the
+# root window), one chain focuses the game's window and clicks Next at once,
+# as a click-to-focus window manager does.
+NEXT_XY=$(stage_point a3 next_btns) || fail "cannot find the Next button in the art ($ART_DIR)"
+read -r NEXT_X NEXT_Y <<<"$NEXT_XY"
+sleep 0.5
+ROOT=$(timeout 10 xdotool search --maxdepth 0 --name '' | head -n 1)
+[[ -n "$ROOT" ]] || fail "cannot find the root window"
+timeout 10 xdotool windowfocus --sync "$ROOT" || fail "cannot focus the root window"
+sleep 0.3
+[[ "$(xdotool getwindowfocus)" != "$WID" ]] || fail "the game's window kept the focus"
+CLICK_X=$(python3 -c "print(round($NEXT_X * $WIDTH / $STAGE_W))")
+CLICK_Y=$(python3 -c "print(round($NEXT_Y * $HEIGHT / $STAGE_H))")
+timeout 10 xdotool mousemove --window "$WID" "$CLICK_X" "$CLICK_Y" windowfocus "$WID" click 1 ||
+    fail "cannot focus and click"
+wait_for_log "latchkey: screen a4" 10 ||
+    fail "no level select (screen a4) after the click that focused the window, on Next at window ($CLICK_X, $CLICK_Y)"
+
+# Keys: the first Enter shows the focus ring (a click hid it), the second
+# presses the focused thing, level select's first button: level 1.
+sleep 0.5
+timeout 10 xdotool key --delay 100 Return Return || fail "cannot press keys"
+wait_for_log "latchkey: screen a5" 10 || fail "no level (screen a5) after Enter on level select"
+sleep 0.5
+
+# SIGTERM closes the game as the window's close button does: the open level
+# is stored, and the exit is a clean one.
+[[ -f "$WORK/data/dare1.json" ]] && fail "level 1 was stored before the game was closed"
+kill -TERM "$PID"
+for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PID" 2>/dev/null && fail "still running 10 s after SIGTERM"
+wait "$PID"
+STATUS=$?
+PID=
+[[ "$STATUS" == 0 ]] || fail "exit status $STATUS after SIGTERM"
+[[ -s "$WORK/data/dare1.json" ]] || fail "SIGTERM did not store the open level (no $WORK/data/dare1.json)"
+echo "window.play_button: ok (focus click, keys, SIGTERM stored the level)"
 exit 0

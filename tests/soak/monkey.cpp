@@ -36,25 +36,6 @@ bool namedOnTheWay(const Clip* c, const Clip* top, std::string_view name) {
     return false;
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// What of r shows through the masks of the clip's ancestors.
-Rect ancestorMasks(const Clip& c, Rect r) {
-    for (const Clip* a = c.parent(); a; a = a->parent()) {
-        const Placement* p = a->placement();
-        if (p && p->mask) r = intersect(r, transformedBounds(*p->mask, a->parent() ? a->parent()->stageMatrix() : Matrix{}));
-        if (r.empty()) return {};
-    }
-    return r;
-}
-
-bool inside(Vec2 p, const Rect& r) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
-
 struct Tappable {
     ClipPtr clip;
     Rect bounds;
@@ -417,7 +398,7 @@ Monkey::Took Monkey::tapTarget(const std::string& target) {
     if (!pattern) return Took::Skipped;
     const script::Resolution r = script::resolveTarget(*game_->runtime().root(), *pattern, target);
     if (!r.clip || !r.clip->visibleOnStage()) return Took::Skipped;
-    const Rect shown = r.clip->stageBounds().empty() ? Rect{} : ancestorMasks(*r.clip, r.clip->stageBounds());
+    const Rect shown = r.clip->shownBounds();
     if (shown.empty()) return Took::Skipped;
     const ArtPackage& a = game_->runtime().art();
     const Vec2 p = shown.centre();
@@ -440,8 +421,8 @@ Monkey::Took Monkey::select(int item) {
         const Rect bounds = slot->stageBounds();
         if (bounds.empty()) return Took::Skipped;
         const Vec2 centre = bounds.centre();
-        const Rect window = ancestorMasks(*slot, Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
-        if (inside(centre, window)) {
+        const Rect window = slot->cutByAncestorMasks(Rect{0, 0, double(a.stageWidth), double(a.stageHeight)});
+        if (window.contains(centre)) {
             tapAt(int(std::floor(centre.x)), int(std::floor(centre.y)));
             return Took::Done;
         }

@@ -1,6 +1,7 @@
 // The inventory panel: where slots go, what a press selects, what a pickup
 // and a use-up do to the order, the close-up window and the scroll limits.
 #include "level1_fixture.h"
+#include "platform/runtime/tappables.h"
 
 namespace lk {
 namespace {
@@ -139,6 +140,25 @@ TEST_F(EngineInventory, ScrollMovesInStepsAndStopsAtBothEnds) {
     g.tapIn("PAN_MC/Down_Arr");
     g.settle();
     EXPECT_EQ(strip->y(), -2380);
+}
+
+// A held item's slot takes a press, so it shows the hand and takes the
+// keyboard focus, and Enter on it selects as a press does; a slot whose item
+// is not held lies out of the panel's window and takes neither.
+TEST_F(EngineInventory, AHeldSlotShowsTheHandAndEnterOnItSelects) {
+    g.give({3});
+    const auto held = reachTappable(g.game->runtime(), L->slot(3));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(g.game->runtime().handCursorAt(held->point));
+    EXPECT_FALSE(reachTappable(g.game->runtime(), L->slot(5)));
+
+    g.game->navKey(NavKey::Tab);  // shows the ring
+    for (int i = 0; i < 40 && g.game->focused() != L->slot(3); ++i) g.game->navKey(NavKey::Tab);
+    ASSERT_EQ(g.game->focused(), L->slot(3));
+    g.game->navKey(NavKey::Enter);
+    EXPECT_EQ(L->selectedItem(), 3);
+    g.game->navKey(NavKey::Space);
+    EXPECT_EQ(L->selectedItem(), 0) << "a second press deselects";
 }
 
 }  // namespace

@@ -106,13 +106,21 @@ TEST_F(Input, OverlaysTakeInputFirstAndIgnoreTheLock) {
     EXPECT_EQ(withAd.cmds.size(), dl.cmds.size() + 1);  // drawn last, above everything
 }
 
-TEST_F(Input, HandCursorNeedsButtonModeAndATap) {
+TEST_F(Input, HandCursorNeedsButtonModeAndATapOrAPress) {
     clip("back")->onTap("t", [] {});
     EXPECT_FALSE(rt().handCursorAt({20, 50}));
     clip("back")->setButtonMode(true);
     EXPECT_TRUE(rt().handCursorAt({20, 50}));
     rt().setInputEnabled(false);
     EXPECT_FALSE(rt().handCursorAt({20, 50}));
+    rt().setInputEnabled(true);
+    // A clip that takes presses only (an inventory slot) shows the hand too.
+    clip("btn")->onPress("p", [] {});
+    EXPECT_FALSE(rt().handCursorAt({250, 50}));
+    clip("btn")->setButtonMode(true);
+    EXPECT_TRUE(rt().handCursorAt({250, 50}));
+    clip("btn")->removePress("p");
+    EXPECT_FALSE(rt().handCursorAt({250, 50}));
 }
 
 TEST_F(Input, BoundsFollowVisibilityPositionAndMasks) {

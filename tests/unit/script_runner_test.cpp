@@ -54,6 +54,16 @@ TEST_F(Runner, ReportsTheFirstFailedExpectationWithItsLine) {
     EXPECT_EQ(err_.str(), f + ":3: expected screen a2, found a1\n");
 }
 
+// The loader takes no press: no focus, even once the ring shows. Then the
+// advertisement over the play page (the ads are simulated) holds the focus,
+// and the message names what has it.
+TEST_F(Runner, ExpectFocusAndRing) {
+    const std::string f = write("k.lks", "expect focus none\nexpect ring hidden\nkey tab\nexpect ring shown\n"
+                                         "expect focus none\nsettle\nexpect focus rateBtn\n");
+    EXPECT_EQ(run({f}), 1);
+    EXPECT_EQ(err_.str(), f + ":7: expected focus rateBtn, found /adClose\n");
+}
+
 TEST_F(Runner, AWrongScriptIsCaughtBeforeItRuns) {
     // The failing expectation on line 1 never runs: the whole file is checked first.
     const std::string f = write("w.lks", "expect screen a5\nfrobnicate\n");
@@ -68,6 +78,9 @@ TEST_F(Runner, ScriptErrorsFoundWhileRunningNameTheLine) {
     } cases[] = {
         {"tap nosuch\n", ":1: no clip matches nosuch"},
         {"expect visible nosuch\n", ":1: no clip matches nosuch"},
+        {"expect focus nosuch\n", ":1: no clip matches nosuch"},
+        // The advertisement over the play page covers Play.
+        {"settle\ntabto play_btn\n", ":2: tabto play_btn: /play_btn never takes the focus"},
         {"expect shell NO_SUCH_FLAG true\n", ":1: the shell has no flag or field NO_SUCH_FLAG"},
         {"tapat 800 10\n", ":1: the point is off the stage (800, 10)"},
         {"ad close\n", ":1: ad close: no advertisement is showing"},

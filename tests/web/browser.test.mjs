@@ -397,6 +397,54 @@ test('offline pauses the level and shows the no-connection pop-up; online hides 
   assert.ok((await page.evaluate(() => window.latchkey.sounds)).slice(-1)[0] === 'loop:bgSound', 'the music starts again');
 });
 
+test('keys play without a mouse: Tab shows the ring, H the outlines, a click hides the ring', async () => {
+  await settle('a5');
+  const focus = () => probe({ q: 'focus' });
+  assert.equal((await focus()).ring, false, 'no ring before a key is used');
+  await page.keyboard.press('Tab');
+  const first = await focus();
+  assert.equal(first.ring, true);
+  assert.ok(first.path, 'something is focused');
+  const box = await probe({ q: 'clip', target: first.path });
+  const ringPixel = at(await canvasPixels(), box.x - 3, box.y + box.h / 2);
+  assert.ok(!far(ringPixel, [61, 230, 255], 50), `the ring is drawn left of ${first.path}: ${ringPixel}`);
+  await page.keyboard.press('Tab');
+  assert.notEqual((await focus()).path, first.path, 'Tab moves the focus');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal((await focus()).path, first.path, 'Shift+Tab moves it back');
+
+  await page.keyboard.down('h');
+  assert.equal((await focus()).outlines, true);
+  await page.keyboard.up('h');
+  assert.equal((await focus()).outlines, false);
+
+  // Two fingers held for a moment outline too; lifting one ends it, and the
+  // first finger's press taps nothing.
+  const touchAt = (type, id, primary) => page.evaluate(([t, i, p]) => {
+    const c = document.getElementById('stage');
+    const r = c.getBoundingClientRect();
+    c.dispatchEvent(new PointerEvent(t, { pointerId: i, pointerType: 'touch', isPrimary: p, bubbles: true,
+                                         cancelable: true, clientX: r.left + r.width * 0.5, clientY: r.top + 5 }));
+  }, [type, id, primary]);
+  const before = (await state()).screen;
+  await touchAt('pointerdown', 11, true);
+  await touchAt('pointerdown', 12, false);
+  assert.equal((await focus()).outlines, false, 'not at once');
+  await page.waitForFunction(() => window.latchkey.probe({ q: 'focus' }).outlines, null, { timeout: 3000 });
+  await touchAt('pointerup', 12, false);
+  assert.equal((await focus()).outlines, false, 'one finger lifted');
+  await touchAt('pointerup', 11, true);
+  assert.equal((await state()).screen, before);
+
+  // A held item's slot takes a press: the hand shows over it.
+  const slot = await pointOf('PAN_MC/CONT_MC/md1');
+  await page.mouse.move(slot.x, slot.y);
+  assert.equal(await page.evaluate(() => document.getElementById('stage').style.cursor), 'pointer');
+  const label = await page.locator('#stage').boundingBox();
+  await page.mouse.click(label.x + 45 * label.width / STAGE_W, label.y + 462 * label.height / STAGE_H);
+  assert.equal((await focus()).ring, false, 'a pointer press hides the ring');
+});
+
 test('Escape is Back: the exit dialog; Yes ends the game with a link to start again', async () => {
   await click('HOME_BTN');
   await settle();

@@ -1,7 +1,8 @@
 // The browser front-end: loads the module, the art package and the
 // configuration, then drives the game. Animation frames advance its clock;
-// pointer events (mouse and touch), Escape and the browser's Back reach it
-// as input; the page's visibility and its orientation are the app's
+// pointer events (mouse and touch), the keyboard-play keys (Tab, Enter,
+// Space, the arrows, the page keys, H), Escape and the browser's Back reach
+// it as input; the page's visibility and its orientation are the app's
 // lifecycle (held upright, the page shows how to turn the phone instead of a
 // squashed stage, and the app is in the background); the stores live in
 // localStorage; sound is Web Audio; a service worker keeps the site for
@@ -19,6 +20,10 @@ const CONFIG = 'assets/config.json';
 // What lk_tick and the input calls answer (web_main.cpp).
 const DRAW = 1, EXITED = 2, HAND = 4;
 const KEY_BACK = 0, KEY_MENU = 1;
+// Keyboard play, by the module's numbers (lk_nav_key); only Tab repeats.
+const NAV_KEYS = { Tab: 0, Enter: 2, ' ': 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7, PageUp: 8, PageDown: 9 };
+const NAV_SHIFT_TAB = 1;
+const TWO_FINGER_HOLD_MS = 500;
 
 const params = new URLSearchParams(location.search);
 // Each file's version (its content hash), written into the page by the build:
@@ -43,6 +48,9 @@ let stage = { width: 800, height: 480 };
 let ended = false;
 let rafId = 0;
 let primaryPointer = null;
+let secondPointer = null;  // a second finger: the two-finger hold
+let holdTimer = 0;
+let outlinesHeld = false;
 let backArmed = false;
 let wakeLock = null;
 let active = false;    // the app is in the foreground: page shown, held sideways
@@ -178,7 +186,37 @@ function gesture(e) {
   }
 }
 
+// Holding H, or two fingers for a moment, outlines what can be tapped.
+function holdOutlines(on) {
+  if (ended || on === outlinesHeld) return;
+  outlinesHeld = on;
+  apply(lk.lk_outlines(on ? 1 : 0));
+}
+
+// A second finger lets the first one's press go off the stage (it taps
+// nothing) and starts the hold; lifting either ends it.
+function onSecondFinger(e) {
+  if (primaryPointer === null || secondPointer !== null) return;
+  e.preventDefault();
+  secondPointer = e.pointerId;
+  primaryPointer = null;
+  apply(lk.lk_pointer(2, -1, -1));
+  holdTimer = setTimeout(() => { holdTimer = 0; holdOutlines(true); }, TWO_FINGER_HOLD_MS);
+}
+
+function endTwoFingers(e) {
+  if (secondPointer === null) return false;
+  if (e.pointerId === secondPointer || e.isPrimary) {
+    secondPointer = null;
+    if (holdTimer) clearTimeout(holdTimer);
+    holdTimer = 0;
+    holdOutlines(false);
+  }
+  return true;
+}
+
 function onPointerDown(e) {
+  if (!ended && !e.isPrimary && e.pointerType === 'touch') onSecondFinger(e);
   if (ended || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
   e.preventDefault();
   gesture(e);
@@ -195,7 +233,7 @@ function onPointerMove(e) {
 }
 
 function onPointerUp(e) {
-  if (ended || e.pointerId !== primaryPointer) return;
+  if (ended || endTwoFingers(e) || e.pointerId !== primaryPointer) return;
   e.preventDefault();
   primaryPointer = null;
   const [x, y] = toStage(e);
@@ -204,13 +242,26 @@ function onPointerUp(e) {
 
 // A touch taken over by the browser (a scroll, a system gesture) taps nothing.
 function onPointerCancel(e) {
-  if (ended || e.pointerId !== primaryPointer) return;
+  if (ended || endTwoFingers(e) || e.pointerId !== primaryPointer) return;
   primaryPointer = null;
   apply(lk.lk_pointer(2, -1, -1));
 }
 
 function onKeyDown(e) {
-  if (ended || e.repeat) return;
+  if (ended) return;
+  const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+  if (plain && e.key in NAV_KEYS) {
+    e.preventDefault();  // Tab stays in the game, Space and the arrows scroll nothing
+    if (e.repeat && e.key !== 'Tab') return;
+    gesture();
+    apply(lk.lk_nav_key(e.key === 'Tab' && e.shiftKey ? NAV_SHIFT_TAB : NAV_KEYS[e.key]));
+    return;
+  }
+  if (plain && (e.key === 'h' || e.key === 'H')) {
+    if (!e.repeat) holdOutlines(true);
+    return;
+  }
+  if (e.repeat) return;
   if (e.key === 'Escape') {
     e.preventDefault();
     gesture();
@@ -220,6 +271,10 @@ function onKeyDown(e) {
     gesture();
     apply(lk.lk_key(KEY_MENU));
   }
+}
+
+function onKeyUp(e) {
+  if (!ended && (e.key === 'h' || e.key === 'H')) holdOutlines(false);
 }
 
 // The browser's Back (button, key or gesture) pops the entry the game
@@ -348,6 +403,8 @@ function end() {
 
 const listeners = [
   ['window:keydown', onKeyDown],
+  ['window:keyup', onKeyUp],
+  ['window:blur', () => holdOutlines(false)],
   ['window:popstate', onPopState],
   ['window:pagehide', () => setActive(false)],
   ['window:pageshow', (e) => { if (e.persisted) setActive(foreground()); }],

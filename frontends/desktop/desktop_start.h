@@ -1,0 +1,15 @@
+// Starting the window's video before anything else, so that a machine with
+// no display is told so at once.
+#pragma once
+
+#include <string>
+
+namespace lk {
+
+// Starts SDL's video (it stays on for runDesktop). "" on success, else the
+// one line to print: with no display reachable, SDL would fall back to a
+// driver that draws nowhere (offscreen, dummy); those run only when asked
+// for by name in SDL_VIDEODRIVER, as the tests and benchmarks do.
+std::string openDisplay();
+
+}  // namespace lk
