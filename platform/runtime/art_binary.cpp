@@ -149,7 +149,10 @@ public:
         out.cmds.resize(n);
         for (PathCmd& c : out.cmds) {
             c.op = PathCmd::Op(kind(4));
-            for (int i = 0; i < Writer::points(c.op); ++i) c.p[i].x = num(), c.p[i].y = num();
+            for (int i = 0; i < Writer::points(c.op); ++i) {
+                c.p[i] = Vec2{num(), num()};
+                if (!std::isfinite(c.p[i].x) || !std::isfinite(c.p[i].y)) fail("holds a coordinate out of range");
+            }
             if (!ok_) return {};
         }
         return out;

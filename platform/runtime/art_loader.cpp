@@ -1,6 +1,7 @@
 // Reads the art package's JSON files (docs/art-format.md) without exceptions:
 // every problem becomes one message naming the file and the symbol.
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -286,6 +287,11 @@ bool parseGeometry(const json& j, Path& path, bool& open, Errors& e, const std::
     } else {
         return e.fail(ctx + ": a shape needs rect, ellipse, circle, poly, line or path");
     }
+    // Points are kept as floats: anything beyond their range (or not a
+    // number at all) would draw and hit-test as garbage.
+    for (const PathCmd& c : path.cmds)
+        for (const PathPoint& p : c.p)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return e.fail(ctx + ": a coordinate is out of range");
     return true;
 }
 

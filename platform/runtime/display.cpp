@@ -14,7 +14,7 @@ Path transformed(const Path& path, const Matrix& m) {
     Path out;
     out.cmds = path.cmds;
     for (PathCmd& c : out.cmds)
-        for (Vec2& p : c.p) p = m.apply(p);
+        for (PathPoint& p : c.p) p = m.apply(p);
     return out;
 }
 

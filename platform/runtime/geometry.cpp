@@ -39,10 +39,10 @@ Matrix Matrix::inverted() const {
     return r;
 }
 
-void Path::moveTo(double x, double y) { cmds.push_back({PathCmd::Op::Move, {{x, y}, {}, {}}}); }
-void Path::lineTo(double x, double y) { cmds.push_back({PathCmd::Op::Line, {{x, y}, {}, {}}}); }
+void Path::moveTo(double x, double y) { cmds.push_back({PathCmd::Op::Move, {Vec2{x, y}, {}, {}}}); }
+void Path::lineTo(double x, double y) { cmds.push_back({PathCmd::Op::Line, {Vec2{x, y}, {}, {}}}); }
 void Path::cubicTo(double x1, double y1, double x2, double y2, double x, double y) {
-    cmds.push_back({PathCmd::Op::Cubic, {{x1, y1}, {x2, y2}, {x, y}}});
+    cmds.push_back({PathCmd::Op::Cubic, {Vec2{x1, y1}, Vec2{x2, y2}, Vec2{x, y}}});
 }
 void Path::close() { cmds.push_back({PathCmd::Op::Close, {}}); }
 

@@ -59,10 +59,21 @@ struct Paint {
 
 // Outline of a shape as path commands. Curves are cubic Beziers; arcs are
 // converted to cubics when the path is built, so every consumer handles four ops.
+// A path's point is kept in single precision: the art holds a quarter of a
+// million commands, and its coordinates (stage units, a hundredth at most)
+// lose nothing a pixel shows. Everything that reads one works in Vec2.
+struct PathPoint {
+    float x = 0, y = 0;
+    PathPoint() = default;
+    PathPoint(Vec2 v) : x(float(v.x)), y(float(v.y)) {}
+    operator Vec2() const { return {x, y}; }
+    bool operator==(const PathPoint&) const = default;
+};
+
 struct PathCmd {
-    enum class Op { Move, Line, Cubic, Close };
+    enum class Op : uint8_t { Move, Line, Cubic, Close };
     Op op = Op::Move;
-    Vec2 p[3];  // Move/Line: p[0]; Cubic: control 1, control 2, end
+    PathPoint p[3];  // Move/Line: p[0]; Cubic: control 1, control 2, end
     bool operator==(const PathCmd&) const = default;
 };
 

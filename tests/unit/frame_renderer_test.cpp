@@ -156,7 +156,7 @@ const Edit kEdits[] = {
          DrawCmd& c = l.cmds.at(smallestClip(l));
          const Rect r = transformedBounds(c.clipPath, {});
          for (PathCmd& p : c.clipPath.cmds)
-             for (Vec2& v : p.p) v.x = r.x + (v.x - r.x) * 0.5;
+             for (PathPoint& v : p.p) v.x = float(r.x + (v.x - r.x) * 0.5);
      },
      Edit::Either},
     {"a glow starts around a shape", "level_start/02_room1.png", "",
