@@ -11,7 +11,7 @@
 //   node --test tests/web/browser.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -20,6 +20,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../../frontends/web/serve.mjs';
+import { findOnPath } from './chromium.mjs';
 import { readPng } from './png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -37,18 +38,6 @@ const watchdog = setTimeout(() => {
 }, 150_000);
 watchdog.unref();
 
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of names) {
-      const file = path.join(dir, name);
-      try {
-        accessSync(file, constants.X_OK);
-        return file;
-      } catch (e) { /* not here */ }
-    }
-  }
-  return null;
-}
 
 let server, base, browser, context, page;
 const requests = [];   // every address the browser asked for

@@ -6,7 +6,6 @@
 //
 //   node --test tests/web/walkthrough.test.mjs
 import assert from 'node:assert/strict';
-import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../../frontends/web/serve.mjs';
+import { findOnPath } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.LATCHKEY_WEB_SITE || path.resolve(here, '..', '..', 'build', 'web', 'site');
@@ -25,16 +25,6 @@ const watchdog = setTimeout(() => {
 }, 60_000);
 watchdog.unref();
 
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of names) {
-      try {
-        accessSync(path.join(dir, name), constants.X_OK);
-        return path.join(dir, name);
-      } catch (e) { /* not here */ }
-    }
-  return null;
-}
 
 let server, base, browser, context, page;
 
