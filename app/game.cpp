@@ -98,7 +98,7 @@ void Game::networkChanged() {
 void Game::quit() {
     tell({.kind = GameEvent::Kind::Quit});
     if (!shell_) return;
-    runtime_->dispatch([&] { shell_->ETween2(MainClass::StoreMoment::WindowClosed); });
+    runtime_->dispatch([&] { shell_->ETween2(StoreMoment::WindowClosed); });
     afterEvent();
 }
 
@@ -107,8 +107,8 @@ bool Game::exited() const { return shell_ && shell_->exitRequested(); }
 std::optional<std::string> Game::shellValue(const std::string& name) const {
     if (!shell_) return std::nullopt;
     if (name == "LEVEL_NUM") return std::to_string(shell_->LEVEL_NUM);
-    for (const auto& [flag, member] : MainClass::flagTable())
-        if (flag == name) return std::string((*shell_).*member ? "true" : "false");
+    for (const auto& [flag, read] : MainClass::flagTable())
+        if (flag == name) return std::string(read(*shell_) ? "true" : "false");
     return std::nullopt;
 }
 
@@ -129,7 +129,7 @@ ClipPtr Game::levelClip() const {
 
 std::vector<std::string> Game::shellValueNames() {
     std::vector<std::string> names{"LEVEL_NUM"};
-    for (const auto& [flag, member] : MainClass::flagTable()) names.emplace_back(flag);
+    for (const auto& [flag, read] : MainClass::flagTable()) names.emplace_back(flag);
     return names;
 }
 

@@ -44,34 +44,36 @@ MainClass::~MainClass() {
     retired_.clear();
 }
 
-const std::vector<std::pair<std::string_view, MainClass::FlagMember>>& MainClass::flagTable() {
-    static const std::vector<std::pair<std::string_view, FlagMember>> table = {
-        {"GAME_STARTED", &MainClass::GAME_STARTED},
-        {"GAME_DEACTIVE", &MainClass::GAME_DEACTIVE},
-        {"HOME_PRESSED", &MainClass::HOME_PRESSED},
-        {"HINT_PRESSED", &MainClass::HINT_PRESSED},
-        {"MUTE_PRESSED", &MainClass::MUTE_PRESSED},
-        {"gameInterPause", &MainClass::gameInterPause},
-        {"GAME_ONCE", &MainClass::GAME_ONCE},
-        {"GAME_LEVEL1_END", &MainClass::GAME_LEVEL1_END},
-        {"GAME_LEVEL2_END", &MainClass::GAME_LEVEL2_END},
-        {"GAME_LEVEL3_END", &MainClass::GAME_LEVEL3_END},
-        {"LevelCompletbg", &MainClass::LevelCompletbg},
-        {"SCREEN_DISMISS", &MainClass::SCREEN_DISMISS},
-        {"isBackground", &MainClass::isBackground},
-        {"BackPressed", &MainClass::BackPressed},
-        {"onLoaderStart", &MainClass::onLoaderStart},
-        {"OnLoaderComplete", &MainClass::OnLoaderComplete},
-        {"LoadOnce", &MainClass::LoadOnce},
-        {"OnAdComplete", &MainClass::OnAdComplete},
-        {"addisposed", &MainClass::addisposed},
-        {"FinalAdShow", &MainClass::FinalAdShow},
-        {"ExitAdShow", &MainClass::ExitAdShow},
-        {"RequestFilled", &MainClass::RequestFilled},
-        {"LevelAdShow", &MainClass::LevelAdShow},
-        {"LevelAdShow2", &MainClass::LevelAdShow2},
-        {"LevelAdShow3", &MainClass::LevelAdShow3},
+const std::vector<std::pair<std::string_view, MainClass::FlagReader>>& MainClass::flagTable() {
+#define LK_FLAG(name, expr) {name, [](const MainClass& m) { return bool(expr); }}
+    static const std::vector<std::pair<std::string_view, FlagReader>> table = {
+        LK_FLAG("GAME_STARTED", m.playing()),
+        LK_FLAG("GAME_DEACTIVE", m.paused(PauseReason::AppInactive)),
+        LK_FLAG("HOME_PRESSED", m.paused(PauseReason::HomePanel)),
+        LK_FLAG("HINT_PRESSED", m.paused(PauseReason::HintPanel)),
+        LK_FLAG("MUTE_PRESSED", m.paused(PauseReason::SoundPanel)),
+        LK_FLAG("gameInterPause", m.paused(PauseReason::Offline)),
+        LK_FLAG("GAME_ONCE", m.GAME_ONCE),
+        LK_FLAG("GAME_LEVEL1_END", m.GAME_LEVEL1_END),
+        LK_FLAG("GAME_LEVEL2_END", m.GAME_LEVEL2_END),
+        LK_FLAG("GAME_LEVEL3_END", m.GAME_LEVEL3_END),
+        LK_FLAG("LevelCompletbg", m.LevelCompletbg),
+        LK_FLAG("SCREEN_DISMISS", m.SCREEN_DISMISS),
+        LK_FLAG("isBackground", m.isBackground),
+        LK_FLAG("BackPressed", m.BackPressed),
+        LK_FLAG("onLoaderStart", m.onLoaderStart),
+        LK_FLAG("OnLoaderComplete", m.OnLoaderComplete),
+        LK_FLAG("LoadOnce", m.LoadOnce),
+        LK_FLAG("OnAdComplete", m.OnAdComplete),
+        LK_FLAG("addisposed", m.addisposed),
+        LK_FLAG("FinalAdShow", m.FinalAdShow),
+        LK_FLAG("ExitAdShow", m.ExitAdShow),
+        LK_FLAG("RequestFilled", m.RequestFilled),
+        LK_FLAG("LevelAdShow", m.LevelAdShow),
+        LK_FLAG("LevelAdShow2", m.LevelAdShow2),
+        LK_FLAG("LevelAdShow3", m.LevelAdShow3),
     };
+#undef LK_FLAG
     return table;
 }
 
@@ -143,7 +145,7 @@ void MainClass::loader_FUN2() {
 }
 
 void MainClass::loader_FUN3() {
-    if (!isBackground && !BackPressed && !GAME_DEACTIVE) showPendingInterstitial();
+    if (!isBackground && !BackPressed && !paused(PauseReason::AppInactive)) showPendingInterstitial();
 }
 
 void MainClass::loader_FUN4() {
@@ -195,7 +197,7 @@ void MainClass::PrivacyBtnFun() {
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
     GAME_MC->gotoAndStop("a4");
     SCREEN_DISMISS = false;
-    GAME_STARTED = false;
+    stopPlay();
     if (!GAME_ONCE) {
         GAME_ONCE = true;
         banner_new();
@@ -298,7 +300,7 @@ void MainClass::ADS_SUBCLIP_2() {
 }
 
 void MainClass::ADS_SUBCLIP_3() {
-    if (!isBackground && !BackPressed && !GAME_DEACTIVE) showPendingInterstitial();
+    if (!isBackground && !BackPressed && !paused(PauseReason::AppInactive)) showPendingInterstitial();
 }
 
 void MainClass::ADS_SUBCLIP_4() {
@@ -328,6 +330,34 @@ void MainClass::levelEndFollowUp() {
 // --- operations the levels use ------------------------------------------------------
 
 void MainClass::Level_next() { GAME_MC->gotoAndStop("a4"); }
+
+void MainClass::leaveToLevelSelect(LevelBase* level) {
+    setPaused(PauseReason::HomePanel, false);
+    stopPlay();
+    releaseLevel(level);
+    Level_next();
+}
+
+void MainClass::renewBanner() {
+    destroyAd();
+    banner_new();
+}
+
+// The exit door has opened: nMc shows its curtain and its ins plays the
+// sequence that ends on the final page (ADSCLIP_2, ADS_SUBCLIP_2..4).
+void MainClass::runLevelEndSequence() {
+    if (ADSCLIP) {
+        ADSCLIP->setVisible(true);
+        ADSCLIP->gotoAndStop("a2");  // the shell takes its ins as ADS_SUBCLIP
+    }
+    if (ADS_SUBCLIP) ADS_SUBCLIP->gotoAndPlay("a2");
+}
+
+void MainClass::resetLevelEndCurtain() {
+    if (!ADSCLIP) return;
+    ADSCLIP->gotoAndStop("a1");
+    ADSCLIP->setVisible(true);
+}
 
 void MainClass::playSound(const std::string& name) { sound().play(name); }
 
@@ -360,11 +390,11 @@ void MainClass::destroyAd() {
 void MainClass::preloadInterstitialAd() {
     if (!ads1_->available()) return;
     ads1_->setUpInterstitial(config_.ita);
-    if (!OnLoaderComplete && !isBackground && !GAME_DEACTIVE) ads1_->requestInterstitial();
+    if (!OnLoaderComplete && !isBackground && !paused(PauseReason::AppInactive)) ads1_->requestInterstitial();
 }
 
 bool MainClass::showPendingInterstitial() {
-    if (!ads1_->available() || isBackground || GAME_DEACTIVE) return false;
+    if (!ads1_->available() || isBackground || paused(PauseReason::AppInactive)) return false;
     // Issued whether or not an ad has loaded: the follow-ups run all the same.
     ads1_->showInterstitial();
     OnAdComplete = true;
@@ -502,18 +532,18 @@ void MainClass::requestHintVideo() {
 void MainClass::HINT_CHECK_FUN() {
     if (ads2_->available() && !SCREEN_DISMISS && RequestFilled) {
         // Offline: nothing now; the hint panel's No resumes the timers.
-        if (gameInterPause) return;
+        if (paused(PauseReason::Offline)) return;
         if (interstitialVideoAd && ads2_->show(*interstitialVideoAd)) return;
         // The network would not show the ready video (it had expired): the
         // hint must not hang on it, so it goes on as with no video ready.
         RequestFilled = false;
         requestHintVideo();
     }
-    if (!SCREEN_DISMISS && HINT_PRESSED && !RequestFilled) {
-        HINT_PRESSED = false;
+    if (!SCREEN_DISMISS && paused(PauseReason::HintPanel) && !RequestFilled) {
+        setPaused(PauseReason::HintPanel, false);
         openWalkthrough();
     } else if (SCREEN_DISMISS) {
-        HINT_PRESSED = false;
+        setPaused(PauseReason::HintPanel, false);
         openWalkthrough();
     }
 }
@@ -537,9 +567,9 @@ void MainClass::handleInterstitialEvent(const VideoAdEvent& e) {
         RequestFilled = false;
         videoFailures_ = 0;
         requestHintVideo();
-        if (HINT_PRESSED && !SCREEN_DISMISS) {
+        if (paused(PauseReason::HintPanel) && !SCREEN_DISMISS) {
             SCREEN_DISMISS = true;
-            HINT_PRESSED = false;
+            setPaused(PauseReason::HintPanel, false);
             openWalkthrough();
         }
         break;
@@ -582,7 +612,7 @@ void MainClass::resumeLevelEnd() {
 }
 
 void MainClass::handleDeactivate() {
-    GAME_DEACTIVE = true;
+    setPaused(PauseReason::AppInactive, true);
     disposeInterstitial();
     freezeLevelEnd();
     if (shows(GAME_MC, "a1") && MAINLOADMC_ && MAINLOADMC_->currentFrame() >= 2) {
@@ -600,7 +630,7 @@ void MainClass::onInvoke() {
 }
 
 void MainClass::onResume() {
-    GAME_DEACTIVE = false;
+    setPaused(PauseReason::AppInactive, false);
     isBackground = false;
     BackPressed = false;
     resumeLevelEnd();
@@ -612,7 +642,7 @@ void MainClass::onResume() {
         OnLoaderComplete = false;
         if (MAINLOADMC_) MAINLOADMC_->play();
     }
-    if (shows(GAME_MC, "a5") && GAME_STARTED) {
+    if (shows(GAME_MC, "a5") && playing()) {
         sound().stopAll();
         if (LevelBase* level = openLevel()) level->soundFun();
     }
@@ -646,7 +676,7 @@ void MainClass::ETween1() {
     freezeLevelEnd();
     storeLevelRecords(StoreMoment::ExitDialog);
     isBackground = true;
-    GAME_DEACTIVE = true;
+    setPaused(PauseReason::AppInactive, true);
     sound().stopAll();
     ClipPtr dialog = GAME_MC->child("ext_level");
     if (!dialog) return;
@@ -670,7 +700,7 @@ void MainClass::ETween2(StoreMoment moment) {
 }
 
 void MainClass::ETween3() {
-    GAME_DEACTIVE = false;
+    setPaused(PauseReason::AppInactive, false);
     isBackground = false;
     BackPressed = false;
     // The key disposed the banner.
@@ -691,18 +721,6 @@ void MainClass::ETween3() {
 }
 
 // --- storing the levels ------------------------------------------------------------------
-
-const char* MainClass::storeMomentName(StoreMoment moment) {
-    switch (moment) {
-        case StoreMoment::HomeYes: return "Home, Yes";
-        case StoreMoment::NoConnectionOk: return "no connection, OK";
-        case StoreMoment::Deactivated: return "the app went to the background";
-        case StoreMoment::ExitDialog: return "the exit dialog opened";
-        case StoreMoment::ExitConfirmed: return "the exit was confirmed";
-        case StoreMoment::WindowClosed: return "the window was closed";
-    }
-    return "";
-}
 
 bool MainClass::storeLevelRecords(StoreMoment moment, LevelBase* level) {
     std::vector<LevelBase*> levels;
@@ -784,11 +802,19 @@ void MainClass::releaseLevel(const LevelBase* level) {
     if (Obj3.get() == level) retire(std::move(Obj3));
 }
 
-bool& MainClass::levelEndFlag(int levelNumber) {
+bool MainClass::levelFinished(int levelNumber) const {
     switch (levelNumber) {
     case 2: return GAME_LEVEL2_END;
     case 3: return GAME_LEVEL3_END;
     default: return GAME_LEVEL1_END;
+    }
+}
+
+void MainClass::setLevelFinished(int levelNumber, bool finished) {
+    switch (levelNumber) {
+    case 2: GAME_LEVEL2_END = finished; break;
+    case 3: GAME_LEVEL3_END = finished; break;
+    default: GAME_LEVEL1_END = finished; break;
     }
 }
 

@@ -1,7 +1,6 @@
 // The app shell: owns the root clip for the whole run, walks the player from
 // the loader to level select, opens the chosen level and runs the level end.
-// Its flags are shared with the level objects, which read and write them
-// directly.
+// The levels reach it only through ShellPort (engine/shell_port.h).
 #pragma once
 
 #include <memory>
@@ -13,6 +12,8 @@
 
 #include "app/app_config.h"
 #include "app/game.h"
+#include "engine/pause_reasons.h"
+#include "engine/shell_port.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
@@ -23,7 +24,7 @@ class Level1;
 class Level2;
 class Level3;
 
-class MainClass {
+class MainClass final : public ShellPort {
 public:
     MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig config = {});
     ~MainClass();
@@ -31,12 +32,6 @@ public:
     MainClass& operator=(const MainClass&) = delete;
 
     // --- shared flags: all false at launch, never stored -----------------
-    bool GAME_STARTED = false;
-    bool GAME_DEACTIVE = false;
-    bool HOME_PRESSED = false;
-    bool HINT_PRESSED = false;
-    bool MUTE_PRESSED = false;
-    bool gameInterPause = false;
     bool GAME_ONCE = false;
     bool GAME_LEVEL1_END = false;
     bool GAME_LEVEL2_END = false;
@@ -57,9 +52,10 @@ public:
     bool LevelAdShow2 = false;
     bool LevelAdShow3 = false;
 
-    // Every flag above by its name, for the script runner and tests.
-    using FlagMember = bool MainClass::*;
-    static const std::vector<std::pair<std::string_view, FlagMember>>& flagTable();
+    // Every flag by its name, for the script runner and tests (the pause
+    // reasons among them under their old flag names).
+    using FlagReader = bool (*)(const MainClass&);
+    static const std::vector<std::pair<std::string_view, FlagReader>>& flagTable();
 
     // --- other fields -----------------------------------------------------
     int LEVEL_NUM = 0;
@@ -107,34 +103,44 @@ public:
     void ADS_SUBCLIP_4();
 
     // --- storing the levels -----------------------------------------------------
-    // The moments a level's record is written.
-    enum class StoreMoment {
-        HomeYes,         // the Home panel's Yes: the level given
-        NoConnectionOk,  // the no-connection pop-up's OK: the level given
-        Deactivated,     // the app went to the background: the open level
-        ExitDialog,      // the Back key opened the exit dialog: the open level
-        ExitConfirmed,   // the exit dialog's Yes: every level object
-        WindowClosed,    // the window was closed: every level object
-    };
-    static const char* storeMomentName(StoreMoment moment);
     // Writes the records the moment concerns (only while the game screen is
     // shown, for the shell's own moments). True when every one was written;
     // a failed write is logged once by the store and does not count.
-    bool storeLevelRecords(StoreMoment moment, LevelBase* level = nullptr);
+    bool storeLevelRecords(StoreMoment moment, LevelBase* level = nullptr) override;
 
-    // --- operations the levels use ------------------------------------------
+    // --- what the levels ask of the shell (ShellPort) ------------------------------
+    Runtime& runtime() override { return rt_; }
+    SoundService& sound() override { return services_.sound ? *services_.sound : silent_; }
+    const std::string& dataDir() const override { return services_.dataDir; }
+    void lockInput() override { Main_DisabledFunc(); }
+    void unlockInput() override { Main_EnabledFunc(); }
+    void setPaused(PauseReason reason, bool on) override { pauses_.set(reason, on); }
+    bool paused(PauseReason reason) const override { return pauses_.has(reason); }
+    bool timersRun() const override { return pauses_.timersRun(); }
+    bool levelFinished(int levelNumber) const override;
+    void setLevelFinished(int levelNumber, bool finished) override;
+    void setLevelEnding(bool ending) override { LevelCompletbg = ending; }
+    void runLevelEndSequence() override;
+    void resetLevelEndCurtain() override;
+    void preloadInterstitial() override { preloadInterstitialAd(); }
+    void dropInterstitial() override { disposeInterstitial(); }
+    void renewBanner() override;
+    void startHint() override { HINT_CHECK_FUN(); }
+    void rateTapped() override { rateBtnFun(); }
+    NetworkService* network() override { return services_.network; }
+    void listenToNetwork(LevelBase* level) override { addNetworkListener(level); }
+    void stopListening(LevelBase* level) override { removeNetworkListener(level); }
+    void leaveToLevelSelect(LevelBase* level) override;
+    // Leaves the app after the current event.
+    void exitApp() override;
+
+    // --- the shell's own operations ------------------------------------------
     void Level_next();
     void playSound(const std::string& name);
     void rateBtnFun();
     void Main_DisabledFunc();
     void Main_EnabledFunc();
-    Runtime& runtime() { return rt_; }
-    SoundService& sound() { return services_.sound ? *services_.sound : silent_; }
-    NetworkService* network() { return services_.network; }
     const AppConfig& config() const { return config_; }
-    // Leaves the app after the current event.
-    void exitApp();
-    const std::string& dataDir() const { return services_.dataDir; }  // where the level stores live
 
     // --- advertising ----------------------------------------------------------
     void LOAD_BANNER();
@@ -191,8 +197,6 @@ public:
     // The shell's entry (Obj1..Obj3) of this level object becomes null; the
     // object goes once the current event is over.
     void releaseLevel(const LevelBase* level);
-    // GAME_LEVEL1_END..GAME_LEVEL3_END by level number.
-    bool& levelEndFlag(int levelNumber);
     // Called by Game after each event, when no handler is running.
     void releaseRetired();
 
@@ -227,6 +231,7 @@ private:
     std::vector<LevelBase*> networkListeners_;
     ClipPtr MAINLOADMC_;  // the loader animation, while the root shows "a1"
     std::vector<std::unique_ptr<LevelBase>> retired_;
+    PauseReasons pauses_;  // why the open level's countdown and score are held
     bool exitRequested_ = false;
 };
 

@@ -3,7 +3,6 @@
 // and items leaving it when used up.
 #include <algorithm>
 
-#include "app/main_class.h"
 #include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/main_class.h"
 #include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "platform/services/local_store.h"
@@ -18,16 +17,16 @@ void killTweensUnder(Runtime& rt, const Clip& c) {
 }
 }  // namespace
 
-LevelBase::LevelBase(MainClass& main, ClipPtr levelClip, const LevelContent& content)
-    : GAME_Total(content.items), MAIN(main), levelMc_(std::move(levelClip)), content_(content) {
-    if (!MAIN.dataDir().empty()) store_ = std::make_unique<LocalStore>(MAIN.dataDir(), content.storeName);
+LevelBase::LevelBase(ShellPort& shell, ClipPtr levelClip, const LevelContent& content)
+    : GAME_Total(content.items), shell_(shell), levelMc_(std::move(levelClip)), content_(content) {
+    if (!shell_.dataDir().empty()) store_ = std::make_unique<LocalStore>(shell_.dataDir(), content.storeName);
     resetTables();
     CFRAME = 0;  // no room shown yet
 }
 
 LevelBase::~LevelBase() {
     stopTimers();
-    MAIN.removeNetworkListener(this);  // a released level no longer reacts
+    shell_.stopListening(this);  // a released level no longer reacts
     // A tween's end callback may point at this object. The clip's own
     // handlers are left bound: a level is released only as its clip leaves
     // the stage, where nothing reaches them any more.
@@ -48,7 +47,7 @@ const std::vector<std::pair<std::string_view, LevelBase::ScalarMember>>& LevelBa
     return table;
 }
 
-Runtime& LevelBase::rt() { return MAIN.runtime(); }
+Runtime& LevelBase::rt() { return shell_.runtime(); }
 
 ClipPtr LevelBase::kid(std::string_view path) const { return childAt(levelMc_, path); }
 
@@ -95,9 +94,6 @@ void LevelBase::bindLevelLabels() {
     levelMc_->bindLabel("FinalPage", [this] { FINAL_PAGE_FUN(); });
 }
 
-bool& LevelBase::levelEndFlag() { return MAIN.levelEndFlag(levelNumber()); }
-void LevelBase::releaseShellEntry() { MAIN.releaseLevel(this); }
-
 void LevelBase::enterRoom(int room) {
     showLabel(levelMc_, "a" + std::to_string(room));
     CFRAME = levelMc_ ? levelMc_->currentFrame() - 1 : 0;
@@ -108,13 +104,13 @@ void LevelBase::enterRoom(int room) {
 void LevelBase::START_PAGE_FUN() {
     showLabel(levelMc_, "StartPage");
     enableButton(kid("play_btn"), "PLAYBTN_FUN", [this] { PLAYBTN_FUN(); });
-    enableButton(kid("rateBtn"), "rateBtnFun", [this] { MAIN.rateBtnFun(); });
+    enableButton(kid("rateBtn"), "rateBtnFun", [this] { shell_.rateTapped(); });
     // A record that cannot be used is moved aside by LOAD_FUN. One written
     // before any game was started holds room 0, from which nothing can go on.
     const bool loaded = storeHasData() && LOAD_FUN();
     ClipPtr load = kid("loadbtn");
     if (!load) return;
-    const bool resumable = loaded && CFRAME >= 1 && !levelEndFlag();
+    const bool resumable = loaded && CFRAME >= 1 && !shell_.levelFinished(levelNumber());
     if (resumable) {
         load->gotoAndStop(1);
         enableButton(load, "LOADBTN_FUN", [this] { LOADBTN_FUN(); });
@@ -132,8 +128,8 @@ void LevelBase::PLAYBTN_FUN() {
     RESET_FUN();
     TIMECNT = kCountdownStart;
     Score = 0;
-    MAIN.LevelCompletbg = false;
-    levelEndFlag() = false;
+    shell_.setLevelEnding(false);
+    shell_.setLevelFinished(levelNumber(), false);
     showLabel(levelMc_, "a1");
     Prop_fun();
     INITFUN();
@@ -155,7 +151,7 @@ void LevelBase::LOADBTN_FUN() {
 // --- play ------------------------------------------------------------------
 
 void LevelBase::INITFUN() {
-    MAIN.GAME_STARTED = true;
+    shell_.startPlay();
     setVisible(kid("MuteMc"), false);
     setVisible(kid("watch_vid"), false);
     setVisible(kid("HomeMc"), false);
@@ -176,18 +172,13 @@ void LevelBase::INITFUN() {
     Inventrys_Fun();
 }
 
-bool LevelBase::ticksCount() const {
-    return MAIN.GAME_STARTED && !MAIN.HINT_PRESSED && !MAIN.GAME_DEACTIVE && !MAIN.HOME_PRESSED &&
-           !MAIN.gameInterPause && !MAIN.MUTE_PRESSED;
-}
-
 void LevelBase::restartCountdown() {
     stopTimer(countdownTimer_);
     countdownTimer_ = rt().startTimer(kTickMs, true, [this] { timerFun(); });
 }
 
 void LevelBase::timerFun() {
-    if (!ticksCount()) return;
+    if (!shell_.timersRun()) return;
     TIMECNT -= 1;
     if (TIMECNT <= 0) {
         TIMECNT = kCountdownStart;
@@ -197,7 +188,7 @@ void LevelBase::timerFun() {
 }
 
 void LevelBase::gametimer() {
-    if (!ticksCount()) return;
+    if (!shell_.timersRun()) return;
     Score = Score > kMaxScore - kScorePerSecond ? kMaxScore : Score + kScorePerSecond;
     setText(kid("Scoretxt"), std::to_string(Score));
 }
@@ -205,7 +196,7 @@ void LevelBase::gametimer() {
 void LevelBase::REMOVE_LIST() {
     stopTimer(scoreTimer_);
     stopTimer(countdownTimer_);
-    MAIN.GAME_STARTED = false;
+    shell_.stopPlay();
     ClipPtr strip = kid("PAN_MC/CONT_MC");
     for (int n = 1; n <= GAME_Total; ++n) {
         ClipPtr slot = strip ? strip->child("md" + std::to_string(n)) : nullptr;
@@ -213,28 +204,25 @@ void LevelBase::REMOVE_LIST() {
         disableButton(slot, "S_CLIP_FUN");
         slot->removePress("pannalscontentclicks");
     }
-    MAIN.sound().stopAll();
+    shell_.sound().stopAll();
 }
 
 // --- level complete --------------------------------------------------------
 
 void LevelBase::FINAL_PAGE_FUN() {
     showLabel(levelMc_, "FinalPage");
-    levelEndFlag() = true;
-    MAIN.LevelCompletbg = true;
-    MAIN.disposeInterstitial();
+    shell_.setLevelFinished(levelNumber(), true);
+    shell_.setLevelEnding(true);
+    shell_.dropInterstitial();
     EnabledFunc();
-    if (MAIN.ADSCLIP) {
-        MAIN.ADSCLIP->gotoAndStop("a1");
-        MAIN.ADSCLIP->setVisible(true);
-    }
+    shell_.resetLevelEndCurtain();
     setVisible(kid("HomeMc"), false);
     setText(kid("total_txt"), std::to_string(Score));
     TIMECNT = kCountdownStart;
     RESET_FUN();
     clearStore();
     stopTimer(scoreTimer_);
-    MAIN.sound().stopAll();
+    shell_.sound().stopAll();
     // The shell comes here on more than one path; the page is greeted once.
     if (fanfareDue_) playEffect(effects::kFanfare);
     fanfareDue_ = false;
@@ -242,7 +230,7 @@ void LevelBase::FINAL_PAGE_FUN() {
     enableButton(kid("HOME_BTN"), "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
     enableButton(kid("HomeMc/hmeYesBtn"), "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
     enableButton(kid("HomeMc/hmeNoBtn"), "HOME_NO_FUN", [this] { HOME_NO_FUN(); });
-    enableButton(kid("rateBtn"), "rateBtnFun", [this] { MAIN.rateBtnFun(); });
+    enableButton(kid("rateBtn"), "rateBtnFun", [this] { shell_.rateTapped(); });
     enableButton(kid("NextLevel"), "NextLevelFun", [this] { NextLevelFun(); });
 }
 
@@ -255,7 +243,7 @@ void LevelBase::startOver() {
     Score = 0;
     clearStore();
     stopTimer(scoreTimer_);
-    MAIN.sound().stopAll();
+    shell_.sound().stopAll();
 }
 
 void LevelBase::AGAINBTN_FUN() {
@@ -266,10 +254,7 @@ void LevelBase::AGAINBTN_FUN() {
 void LevelBase::NextLevelFun() {
     startOver();
     playSound1("Button");
-    MAIN.HOME_PRESSED = false;
-    MAIN.GAME_STARTED = false;
-    releaseShellEntry();  // the object itself goes once this tap is over
-    MAIN.Level_next();
+    shell_.leaveToLevelSelect(this);  // the object itself goes once this tap is over
 }
 
 // --- in-level menu -----------------------------------------------------------
@@ -282,7 +267,7 @@ void LevelBase::NextLevelFun() {
 // --- sound and input lock --------------------------------------------------------
 // soundFun and playSound1 live in engine/level_menu.cpp.
 
-void LevelBase::EnabledFunc() { MAIN.Main_EnabledFunc(); }
-void LevelBase::DisabledFunc() { MAIN.Main_DisabledFunc(); }
+void LevelBase::EnabledFunc() { shell_.unlockInput(); }
+void LevelBase::DisabledFunc() { shell_.lockInput(); }
 
 }  // namespace lk

@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/shell_port.h"
 #include "engine/spot_table.h"
 #include "platform/runtime/runtime.h"
 
 namespace lk {
 
-class MainClass;
+class ShellPort;
 class LocalStore;
 
 class LevelBase {
@@ -27,7 +28,7 @@ public:
     static constexpr int kMaxScore = 999999999;
     static constexpr int kTickMs = 1000;
 
-    LevelBase(MainClass& main, ClipPtr levelClip, const LevelContent& content);
+    LevelBase(ShellPort& shell, ClipPtr levelClip, const LevelContent& content);
     virtual ~LevelBase();
     LevelBase(const LevelBase&) = delete;
     LevelBase& operator=(const LevelBase&) = delete;
@@ -36,8 +37,6 @@ public:
     virtual int levelNumber() const = 0;
     virtual int roomCount() const = 0;
     virtual std::string storeName() const = 0;
-    bool& levelEndFlag();      // the shell's GAME_LEVELn_END
-    void releaseShellEntry();  // the shell's Obj1/Obj2/Obj3 becomes null
     virtual void runRoomEntry(int room) = 0;  // FRAME_N_FUN of room N
 
     // --- state ------------------------------------------------------------
@@ -84,7 +83,6 @@ public:
     void INITFUN();
     void timerFun();
     void gametimer();
-    bool ticksCount() const;  // the pause condition of both timers
     void REMOVE_LIST();
     void FINAL_PAGE_FUN();
     void AGAINBTN_FUN();
@@ -218,7 +216,7 @@ protected:
     // leaves them to the clue binding of IN_WIN_n_FUN.
     virtual bool bindWindowContents(int /*window*/, const ClipPtr& /*contents*/) { return false; }
 
-    MainClass& MAIN;
+    ShellPort& shell_;
     ClipPtr levelMc_;  // the level clip; each level names it GAME_LEVEL_n
     const LevelContent& content_;
     std::unique_ptr<LocalStore> store_;  // null without a data folder

@@ -1,7 +1,6 @@
 // The in-level menu: the sound, Home and hint panels, the level's music and
 // click sound with their switches, and the connectivity check that stops the
 // game with a pop-up while the device is offline.
-#include "app/main_class.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 
@@ -18,7 +17,7 @@ void LevelBase::HINT_HOME_FUN() {
     enableButton(kid("MuteMc/bg_snd"), "bg_snd_FUN", [this] { bg_snd_FUN(); });
     enableButton(kid("MuteMc/e_snd"), "e_snd_FUN", [this] { e_snd_FUN(); });
     enableButton(kid("MuteMc/cls"), "cls_FUN", [this] { cls_FUN(); });
-    enableButton(kid("MuteMc/rateBtn"), "rateBtnFun", [this] { MAIN.rateBtnFun(); });
+    enableButton(kid("MuteMc/rateBtn"), "rateBtnFun", [this] { shell_.rateTapped(); });
     enableButton(kid("HOME_BTN"), "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
     enableButton(kid("HomeMc/hmeYesBtn"), "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
     enableButton(kid("HomeMc/hmeNoBtn"), "HOME_NO_FUN", [this] { HOME_NO_FUN(); });
@@ -33,13 +32,13 @@ void LevelBase::HINT_HOME_FUN() {
 
 void LevelBase::MUTE_CLICK_FUN() {
     playSound1("Button");
-    MAIN.MUTE_PRESSED = true;
+    shell_.setPaused(PauseReason::SoundPanel, true);
     setVisible(kid("MuteMc"), true);
 }
 
 void LevelBase::cls_FUN() {
     playSound1("Button");
-    MAIN.MUTE_PRESSED = false;
+    shell_.setPaused(PauseReason::SoundPanel, false);
     setVisible(kid("MuteMc"), false);
 }
 
@@ -48,7 +47,7 @@ void LevelBase::bg_snd_FUN() {
     ClipPtr sw = kid("MuteMc/bg_snd");
     if (!bg_mut) {
         bg_mut = true;
-        MAIN.sound().stopAll();
+        shell_.sound().stopAll();
         if (sw) sw->gotoAndStop(2);
     } else {
         bg_mut = false;
@@ -66,49 +65,46 @@ void LevelBase::e_snd_FUN() {
 
 void LevelBase::HOME_CLICK_FUN() {
     playSound1("Button");
-    MAIN.HOME_PRESSED = true;
+    shell_.setPaused(PauseReason::HomePanel, true);
     setVisible(kid("HomeMc"), true);
 }
 
 void LevelBase::HOME_NO_FUN() {
     playSound1("Button");
     soundFun();
-    MAIN.HOME_PRESSED = false;
+    shell_.setPaused(PauseReason::HomePanel, false);
     setVisible(kid("HomeMc"), false);
 }
 
 void LevelBase::HOME_YES_FUN() {
     playSound1("Button");
-    MAIN.sound().stopAll();
-    MAIN.storeLevelRecords(MainClass::StoreMoment::HomeYes, this);
+    shell_.sound().stopAll();
+    shell_.storeLevelRecords(StoreMoment::HomeYes, this);
     setVisible(kid("HomeMc"), false);
-    MAIN.HOME_PRESSED = false;
-    MAIN.GAME_STARTED = false;
-    releaseShellEntry();  // the object itself goes once this tap is over
-    showLabel(MAIN.GAME_MC, "a4");
+    shell_.leaveToLevelSelect(this);  // the object itself goes once this tap is over
 }
 
 // --- hint panel ------------------------------------------------------------------------
 
 void LevelBase::HINT_CLICK_FUN() {
     playSound1("Button");
-    MAIN.HINT_PRESSED = true;
+    shell_.setPaused(PauseReason::HintPanel, true);
     setVisible(kid("watch_vid"), true);
 }
 
 void LevelBase::HINT_NO_FUN() {
     playSound1("Button");
     soundFun();
-    MAIN.HINT_PRESSED = false;
+    shell_.setPaused(PauseReason::HintPanel, false);
     setVisible(kid("watch_vid"), false);
 }
 
-// HINT_PRESSED stays set until the hint ends (the shell clears it), so the
+// The hint pause stays until the hint ends (the shell clears it), so the
 // timers stay paused meanwhile; the music is not restarted here.
 void LevelBase::HINT_YES_FUN() {
     playSound1("Button");
-    MAIN.sound().stopAll();
-    MAIN.HINT_CHECK_FUN();
+    shell_.sound().stopAll();
+    shell_.startHint();
     setVisible(kid("watch_vid"), false);
 }
 
@@ -117,13 +113,13 @@ void LevelBase::HINT_YES_FUN() {
 void LevelBase::INTERNETCHECKFUN() {
     setVisible(kid("popUp"), false);
     enableButton(kid("popUp/okBtn"), "okBtnFun", [this] { okBtnFun(); });
-    MAIN.addNetworkListener(this);
+    shell_.listenToNetwork(this);
 }
 
 void LevelBase::onNetwork_ChangeHandler() { isConnectionOn(); }
 
 void LevelBase::isConnectionOn() {
-    NetworkService* net = MAIN.network();
+    NetworkService* net = shell_.network();
     // Without a network service there is nothing to ask: the game goes on.
     if (!net) return;
     // Every check starts from "offline", so that a device whose last
@@ -140,20 +136,19 @@ void LevelBase::isConnectionOn() {
     }
     if (hasWifi || hasMobile) {
         setVisible(kid("popUp"), false);
-        if (MAIN.gameInterPause) {
-            MAIN.gameInterPause = false;
-            MAIN.destroyAd();
-            MAIN.banner_new();
-            if (MAIN.GAME_STARTED) soundFun();
+        if (shell_.paused(PauseReason::Offline)) {
+            shell_.setPaused(PauseReason::Offline, false);
+            shell_.renewBanner();
+            if (shell_.playing()) soundFun();
         }
         return;
     }
     // Offline on the start page: nothing until play starts.
     if (!levelMc_ || levelMc_->currentFrame() <= 1) return;
-    MAIN.gameInterPause = true;
+    shell_.setPaused(PauseReason::Offline, true);
     // Fires whatever happens meanwhile; the next check hides the pop-up again.
     after(kNoConnectionDelayMs, [this] {
-        MAIN.sound().stopAll();
+        shell_.sound().stopAll();
         setVisible(kid("popUp"), true);
     });
 }
@@ -161,20 +156,20 @@ void LevelBase::isConnectionOn() {
 // The pop-up's only way on is to leave; the level is kept for next time.
 void LevelBase::okBtnFun() {
     playSound1("Button");
-    MAIN.storeLevelRecords(MainClass::StoreMoment::NoConnectionOk, this);
-    MAIN.exitApp();
+    shell_.storeLevelRecords(StoreMoment::NoConnectionOk, this);
+    shell_.exitApp();
 }
 
 // --- sound -------------------------------------------------------------------------------
 
 void LevelBase::soundFun() {
     if (bg_mut) return;
-    MAIN.sound().stopAll();
-    MAIN.sound().playLoop("bgSound");
+    shell_.sound().stopAll();
+    shell_.sound().playLoop("bgSound");
 }
 
 void LevelBase::playSound1(const std::string& name) {
-    if (!ef_mut) MAIN.sound().play(name);
+    if (!ef_mut) shell_.sound().play(name);
 }
 
 }  // namespace lk

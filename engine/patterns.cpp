@@ -8,7 +8,6 @@
 // owns itself through a handler.
 #include <type_traits>
 
-#include "app/main_class.h"
 #include "engine/clip_ops.h"
 #include "engine/clue_mark.h"
 #include "engine/feedback.h"
@@ -288,19 +287,14 @@ struct SpotPatterns {
             L.DisabledFunc();
             if (!L.flag(O)) L.playEffect(effects::kDoor);
             L.setFlag(O);
-            L.MAIN.LevelCompletbg = true;
+            L.shell_.setLevelEnding(true);
             setVisible(L.kid("LeftBtn"), false);
             setVisible(L.kid("RightBtn"), false);
         });
         door->bindLabel("a3", [&L, door] {
             door->gotoAndStop("a3");
             // The shell's level-end sequence takes over from here.
-            MainClass& m = L.MAIN;
-            if (m.ADSCLIP) {
-                m.ADSCLIP->setVisible(true);
-                m.ADSCLIP->gotoAndStop("a2");  // the shell takes its ins as ADS_SUBCLIP
-            }
-            if (m.ADS_SUBCLIP) m.ADS_SUBCLIP->gotoAndPlay("a2");
+            L.shell_.runLevelEndSequence();
         });
         door->bindLabel("a4", [&L, door] {
             door->gotoAndStop("a4");

@@ -14,7 +14,6 @@
 #include <map>
 #include <set>
 
-#include "app/main_class.h"
 #include "engine/level_base.h"
 #include "engine/level_state.h"
 #include "platform/services/local_store.h"
@@ -489,7 +488,7 @@ void LevelBase::clearStore() {
 }
 
 void LevelBase::RESET_FUN() {
-    MAIN.preloadInterstitialAd();
+    shell_.preloadInterstitial();
     resetTables();
 }
 

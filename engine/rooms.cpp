@@ -1,7 +1,6 @@
 // Rooms, the arrows between them, and the life of a zoom spot: enabled by its
 // completion, opened by a tap, closed by the back arrow (or first stepped
 // back out of a puzzle inside it).
-#include "app/main_class.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 

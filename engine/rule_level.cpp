@@ -4,7 +4,6 @@
 // on other clips hold it weakly, so that no clip owns itself.
 #include "engine/rule_level.h"
 
-#include "app/main_class.h"
 #include "engine/clip_ops.h"
 #include "engine/clue_mark.h"
 #include "engine/feedback.h"
@@ -17,8 +16,8 @@ namespace {
 std::string num(const char* prefix, int n) { return prefix + std::to_string(n); }
 }  // namespace
 
-RuleLevel::RuleLevel(MainClass& main, ClipPtr levelClip, const LevelContent& content, const RuleContent& r)
-    : LevelBase(main, std::move(levelClip), content), rules_(r) {}
+RuleLevel::RuleLevel(ShellPort& shell, ClipPtr levelClip, const LevelContent& content, const RuleContent& r)
+    : LevelBase(shell, std::move(levelClip), content), rules_(r) {}
 
 // --- room entry ---------------------------------------------------------------------
 
@@ -370,7 +369,7 @@ bool RuleLevel::step(const Ctx& c, const ChildView& v) {
 
 bool RuleLevel::step(const Ctx&, const ExitStart&) {
     playEffect(effects::kDoor);
-    MAIN.LevelCompletbg = true;
+    shell_.setLevelEnding(true);
     setVisible(kid("LeftBtn"), false);
     setVisible(kid("RightBtn"), false);
     return true;
@@ -378,11 +377,7 @@ bool RuleLevel::step(const Ctx&, const ExitStart&) {
 
 bool RuleLevel::step(const Ctx&, const ExitSequence&) {
     // The shell's level-end sequence takes over from here.
-    if (MAIN.ADSCLIP) {
-        MAIN.ADSCLIP->setVisible(true);
-        MAIN.ADSCLIP->gotoAndStop("a2");  // the shell takes its ins as ADS_SUBCLIP
-    }
-    if (MAIN.ADS_SUBCLIP) MAIN.ADS_SUBCLIP->gotoAndPlay("a2");
+    shell_.runLevelEndSequence();
     return true;
 }
 

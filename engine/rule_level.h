@@ -20,7 +20,7 @@ public:
     static constexpr int kPressSolvedMs = 300;
     static constexpr int kWheelTurnMs = 400;
 
-    RuleLevel(MainClass& main, ClipPtr levelClip, const LevelContent& content, const rules::RuleContent& rules);
+    RuleLevel(ShellPort& shell, ClipPtr levelClip, const LevelContent& content, const rules::RuleContent& rules);
 
     const rules::RuleContent& rules() const { return rules_; }
     // The room entry FRAME_N_FUN: also the spot refresh.

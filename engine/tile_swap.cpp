@@ -4,7 +4,6 @@
 // choice, and the next tap is taken 600 ms later.
 #include <algorithm>
 
-#include "app/main_class.h"
 #include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "engine/rule_level.h"

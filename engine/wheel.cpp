@@ -3,7 +3,6 @@
 // wheel still turns starts a new turn that replaces the running one. Presses
 // count towards the order only while the gate is met; wrong ones are not
 // reported, and only entering the buttons' label again starts afresh.
-#include "app/main_class.h"
 #include "engine/feedback.h"
 #include "engine/clip_ops.h"
 #include "engine/rule_level.h"

@@ -1,10 +1,9 @@
 #include "levels/level1/level1.h"
 
-#include "app/main_class.h"
 
 namespace lk {
 
-Level1::Level1(MainClass& main, ClipPtr levelClip) : LevelBase(main, std::move(levelClip), Content()) {
+Level1::Level1(ShellPort& shell, ClipPtr levelClip) : LevelBase(shell, std::move(levelClip), Content()) {
     Level1_process();
 }
 

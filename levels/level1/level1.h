@@ -13,7 +13,7 @@ public:
     // The level's tables: sizes, arrows, close-ups and every spot.
     static const LevelContent& Content();
 
-    Level1(MainClass& main, ClipPtr levelClip);
+    Level1(ShellPort& shell, ClipPtr levelClip);
 
     ClipPtr& GAME_LEVEL_1 = levelMc_;  // the level clip
 

@@ -1,10 +1,9 @@
 #include "levels/level2/level2.h"
 
-#include "app/main_class.h"
 
 namespace lk {
 
-Level2::Level2(MainClass& main, ClipPtr levelClip) : LevelBase(main, std::move(levelClip), Content()) {
+Level2::Level2(ShellPort& shell, ClipPtr levelClip) : LevelBase(shell, std::move(levelClip), Content()) {
     Level1_process();
 }
 

@@ -1,10 +1,9 @@
 #include "levels/level3/level3.h"
 
-#include "app/main_class.h"
 
 namespace lk {
 
-Level3::Level3(MainClass& main, ClipPtr levelClip) : RuleLevel(main, std::move(levelClip), Content(), Rules()) {
+Level3::Level3(ShellPort& shell, ClipPtr levelClip) : RuleLevel(shell, std::move(levelClip), Content(), Rules()) {
     Level1_process();
 }
 

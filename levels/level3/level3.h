@@ -16,7 +16,7 @@ public:
     // The rules of every spot, in-room clip and close-up.
     static const rules::RuleContent& Rules();
 
-    Level3(MainClass& main, ClipPtr levelClip);
+    Level3(ShellPort& shell, ClipPtr levelClip);
 
     ClipPtr& GAME_LEVEL_3 = levelMc_;  // the level clip
 

@@ -124,7 +124,7 @@ TEST(RecordStore, AnUnreadableRecordOffersNoContinueAndIsNeverStoredOver) {
     g.tapIn("play_btn");
     g.settle();
     EXPECT_FALSE(g.level()->SAVE_FUN());
-    EXPECT_FALSE(g.game->shell().storeLevelRecords(MainClass::StoreMoment::Deactivated));
+    EXPECT_FALSE(g.game->shell().storeLevelRecords(StoreMoment::Deactivated));
     g.game->deactivate();
     g.game->resume();
     // Nor does a refused save leave a Continue behind in memory.

@@ -115,7 +115,7 @@ protected:
         tapClip(at("next_btns"));
         tapClip(at("L" + std::to_string(level)));
         tapClip(at("StartGameMc/MainGameMc" + std::to_string(level) + "/play_btn"));
-        ASSERT_TRUE(m().GAME_STARTED);
+        ASSERT_TRUE(m().playing());
         rt().dispatch([&] {
             m().LevelCompletbg = true;
             m().Main_DisabledFunc();

@@ -154,27 +154,28 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-TEST_F(ShellTest, TimersCountOnlyWhileNoPauseFlagIsSet) {
+TEST_F(ShellTest, TimersCountOnlyWhileNoPauseReasonIsSet) {
     startLevel1();
     MainClass& m = game->shell();
-    // GAME_STARTED must be true, every other one false.
+    // Each reason alone holds both timers; its old flag name reads it.
     struct Case {
-        const char* name;
-        bool MainClass::*flag;
-        bool blocksWhen;
+        PauseReason reason;
+        const char* flag;
+        const char* flagWhenHeld;
     };
     const Case cases[] = {
-        {"GAME_STARTED", &MainClass::GAME_STARTED, false}, {"HINT_PRESSED", &MainClass::HINT_PRESSED, true},
-        {"GAME_DEACTIVE", &MainClass::GAME_DEACTIVE, true}, {"HOME_PRESSED", &MainClass::HOME_PRESSED, true},
-        {"gameInterPause", &MainClass::gameInterPause, true}, {"MUTE_PRESSED", &MainClass::MUTE_PRESSED, true},
+        {PauseReason::NotStarted, "GAME_STARTED", "false"}, {PauseReason::HintPanel, "HINT_PRESSED", "true"},
+        {PauseReason::AppInactive, "GAME_DEACTIVE", "true"}, {PauseReason::HomePanel, "HOME_PRESSED", "true"},
+        {PauseReason::Offline, "gameInterPause", "true"},    {PauseReason::SoundPanel, "MUTE_PRESSED", "true"},
     };
     for (const Case& c : cases) {
-        m.*c.flag = c.blocksWhen;
+        m.setPaused(c.reason, true);
+        EXPECT_EQ(shell(c.flag), c.flagWhenHeld) << c.flag;
         const std::string time = level("TIMECNT"), score = level("Score");
         seconds(3);
-        EXPECT_EQ(level("TIMECNT"), time) << c.name;
-        EXPECT_EQ(level("Score"), score) << c.name;
-        m.*c.flag = !c.blocksWhen;
+        EXPECT_EQ(level("TIMECNT"), time) << c.flag;
+        EXPECT_EQ(level("Score"), score) << c.flag;
+        m.setPaused(c.reason, false);
     }
     // Lost ticks are not made up: the next counted second is the first one.
     seconds(1);

@@ -66,7 +66,7 @@ protected:
         tapClip(at("next_btns"));
         tapClip(at("L1"));
         tapClip(at("StartGameMc/MainGameMc1/play_btn"));
-        ASSERT_TRUE(m().GAME_STARTED);
+        ASSERT_TRUE(m().playing());
         rt().dispatch([&] {
             m().LevelCompletbg = true;
             m().Main_DisabledFunc();
@@ -144,7 +144,7 @@ TEST_P(LevelEnd, TheLevelCompletePageComesWithTheAdOrAtTheEndOfIns) {
         EXPECT_EQ(levelLabel(), "FinalPage");
     }
     EXPECT_TRUE(m().LevelCompletbg);
-    EXPECT_FALSE(m().GAME_STARTED);
+    EXPECT_FALSE(m().playing());
     closeAd();
     seconds(1);
     EXPECT_EQ(at("nMc")->currentLabel(), "a1");
