@@ -106,7 +106,7 @@ bool Game::exited() const { return shell_ && shell_->exitRequested(); }
 
 std::optional<std::string> Game::shellValue(const std::string& name) const {
     if (!shell_) return std::nullopt;
-    if (name == "LEVEL_NUM") return std::to_string(shell_->LEVEL_NUM);
+    if (name == "LEVEL_NUM") return std::to_string(shell_->chosenLevel);
     for (const auto& [flag, read] : MainClass::flagTable())
         if (flag == name) return std::string(read(*shell_) ? "true" : "false");
     return std::nullopt;
@@ -145,20 +145,20 @@ std::vector<std::string> Game::storeNames() {
 
 std::optional<int> Game::levelFlag(int flag) const {
     const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
-    if (!level || flag < 1 || flag >= int(level->HIT_ARR.size())) return std::nullopt;
-    return level->HIT_ARR[size_t(flag)];
+    if (!level || flag < 1 || flag >= int(level->progressFlags.size())) return std::nullopt;
+    return level->progressFlags[size_t(flag)];
 }
 
 std::optional<int> Game::levelTaken(int item) const {
     const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
-    if (!level || item < 1 || item >= int(level->OBJECTTAKE_ARR.size())) return std::nullopt;
-    return level->OBJECTTAKE_ARR[size_t(item)][1];
+    if (!level || item < 1 || item >= int(level->itemTaken.size())) return std::nullopt;
+    return level->itemTaken[size_t(item)][1];
 }
 
 std::optional<int> Game::levelComplete(int room, int spot) const {
     const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
-    if (!level || room < 1 || room >= int(level->COMPLETE_ARR.size())) return std::nullopt;
-    const std::vector<int>& spots = level->COMPLETE_ARR[size_t(room)];
+    if (!level || room < 1 || room >= int(level->spotComplete.size())) return std::nullopt;
+    const std::vector<int>& spots = level->spotComplete[size_t(room)];
     if (spot < 1 || spot >= int(spots.size())) return std::nullopt;
     return spots[size_t(spot)];
 }
@@ -166,7 +166,7 @@ std::optional<int> Game::levelComplete(int room, int spot) const {
 std::optional<std::vector<int>> Game::levelInventory() const {
     const LevelBase* level = shell_ ? shell_->openLevel() : nullptr;
     if (!level) return std::nullopt;
-    return level->GAME_Arr;
+    return level->inventory;
 }
 
 std::optional<int> Game::levelSelected() const {

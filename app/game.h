@@ -91,10 +91,10 @@ public:
     // (once a key was used) and the outlines (while held).
     void buildDisplayList(DisplayList& out) const;
 
-    // Reads a shell flag or field by its name ("GAME_STARTED", "LEVEL_NUM"),
+    // Reads a shell flag or field by its script name ("GAME_STARTED", "LEVEL_NUM"),
     // as text ("true", "2"); nullopt when there is no such name.
     std::optional<std::string> shellValue(const std::string& name) const;
-    // Reads a scalar member of the open level ("TIMECNT", "CFRAME"); nullopt
+    // Reads a scalar of the open level by its script name ("TIMECNT", "CFRAME"); nullopt
     // when no level is open or it has no such member.
     std::optional<std::string> levelValue(const std::string& name) const;
     bool levelOpen() const;
@@ -107,10 +107,10 @@ public:
     static std::vector<std::string> storeNames();
     // The open level's tables; nullopt when no level is open or the number is
     // outside its table.
-    std::optional<int> levelFlag(int flag) const;                // HIT_ARR
+    std::optional<int> levelFlag(int flag) const;                // progressFlags
     std::optional<int> levelTaken(int item) const;               // the copy flag
     std::optional<int> levelComplete(int room, int spot) const;  // COMPLETE_ARRn
-    std::optional<std::vector<int>> levelInventory() const;      // GAME_Arr, newest first
+    std::optional<std::vector<int>> levelInventory() const;      // inventory, newest first
     std::optional<int> levelSelected() const;                    // the selected item; 0 for none
     // A local store in the data folder: "saved" when it holds a record,
     // "unreadable" when a record is there that cannot be read (it is left

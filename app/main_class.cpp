@@ -20,17 +20,17 @@ bool shows(const ClipPtr& c, std::string_view label) { return c && c->currentLab
 }  // namespace
 
 MainClass::MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig config)
-    : GAME_MC(std::move(root)),
+    : rootClip(std::move(root)),
       rt_(rt),
       services_(services),
       config_(std::move(config)),
       ads1_(services.firstAds ? services.firstAds : &noAds1_),
       ads2_(services.secondAds ? services.secondAds : &noAds2_) {
-    if (!GAME_MC) return;
-    GAME_MC->gotoAndStop(1);
-    GAME_MC->setPosition(0, 0);
+    if (!rootClip) return;
+    rootClip->gotoAndStop(1);
+    rootClip->setPosition(0, 0);
     // The root made by the runtime is on the stage from the start.
-    if (GAME_MC->onStage()) onAddedToStage();
+    if (rootClip->onStage()) onAddedToStage();
 }
 
 MainClass::~MainClass() {
@@ -53,25 +53,25 @@ const std::vector<std::pair<std::string_view, MainClass::FlagReader>>& MainClass
         LK_FLAG("HINT_PRESSED", m.paused(PauseReason::HintPanel)),
         LK_FLAG("MUTE_PRESSED", m.paused(PauseReason::SoundPanel)),
         LK_FLAG("gameInterPause", m.paused(PauseReason::Offline)),
-        LK_FLAG("GAME_ONCE", m.GAME_ONCE),
-        LK_FLAG("GAME_LEVEL1_END", m.GAME_LEVEL1_END),
-        LK_FLAG("GAME_LEVEL2_END", m.GAME_LEVEL2_END),
-        LK_FLAG("GAME_LEVEL3_END", m.GAME_LEVEL3_END),
-        LK_FLAG("LevelCompletbg", m.LevelCompletbg),
-        LK_FLAG("SCREEN_DISMISS", m.SCREEN_DISMISS),
-        LK_FLAG("isBackground", m.isBackground),
-        LK_FLAG("BackPressed", m.BackPressed),
-        LK_FLAG("onLoaderStart", m.onLoaderStart),
-        LK_FLAG("OnLoaderComplete", m.OnLoaderComplete),
-        LK_FLAG("LoadOnce", m.LoadOnce),
-        LK_FLAG("OnAdComplete", m.OnAdComplete),
-        LK_FLAG("addisposed", m.addisposed),
-        LK_FLAG("FinalAdShow", m.FinalAdShow),
-        LK_FLAG("ExitAdShow", m.ExitAdShow),
-        LK_FLAG("RequestFilled", m.RequestFilled),
-        LK_FLAG("LevelAdShow", m.LevelAdShow),
-        LK_FLAG("LevelAdShow2", m.LevelAdShow2),
-        LK_FLAG("LevelAdShow3", m.LevelAdShow3),
+        LK_FLAG("GAME_ONCE", m.bannerShownOnce),
+        LK_FLAG("GAME_LEVEL1_END", m.levelFinished(1)),
+        LK_FLAG("GAME_LEVEL2_END", m.levelFinished(2)),
+        LK_FLAG("GAME_LEVEL3_END", m.levelFinished(3)),
+        LK_FLAG("LevelCompletbg", m.levelEnding),
+        LK_FLAG("SCREEN_DISMISS", m.hintVideoWatched),
+        LK_FLAG("isBackground", m.exitDialogOpen),
+        LK_FLAG("BackPressed", m.backKeyPressed),
+        LK_FLAG("onLoaderStart", m.loaderStarted),
+        LK_FLAG("OnLoaderComplete", m.loaderHeldByDeactivation),
+        LK_FLAG("LoadOnce", m.loaderHeldByExitDialog),
+        LK_FLAG("OnAdComplete", m.interstitialUsed),
+        LK_FLAG("addisposed", m.interstitialDisposed),
+        LK_FLAG("FinalAdShow", m.levelEndAdDue),
+        LK_FLAG("ExitAdShow", m.exitDialogAfterAd),
+        LK_FLAG("RequestFilled", m.hintVideoReady),
+        LK_FLAG("LevelAdShow", m.rewardVideoEnded),
+        LK_FLAG("LevelAdShow2", m.level2Unlocked),
+        LK_FLAG("LevelAdShow3", m.level3Unlocked),
     };
 #undef LK_FLAG
     return table;
@@ -86,11 +86,11 @@ void MainClass::onAddedToStage() {
     preloadInterstitialAd();
     preloadRewardAd();
     requestHintVideo();
-    GAME_MC->bindLabel("a1", [this] { MAIN_LOADER_FUN(); });
-    GAME_MC->bindLabel("a2", [this] { PLAY_PAGE_FUN(); });
-    GAME_MC->bindLabel("a3", [this] { INSTRUCTION_PAGE_FUN(); });
-    GAME_MC->bindLabel("a4", [this] { LEVEL_SELECT_PAGE_FUN(); });
-    GAME_MC->bindLabel("a5", [this] { GAME_PROCESS_FUN(); });
+    rootClip->bindLabel("a1", [this] { MAIN_LOADER_FUN(); });
+    rootClip->bindLabel("a2", [this] { PLAY_PAGE_FUN(); });
+    rootClip->bindLabel("a3", [this] { INSTRUCTION_PAGE_FUN(); });
+    rootClip->bindLabel("a4", [this] { LEVEL_SELECT_PAGE_FUN(); });
+    rootClip->bindLabel("a5", [this] { GAME_PROCESS_FUN(); });
 }
 
 void MainClass::setupStage() {
@@ -120,70 +120,70 @@ void MainClass::setupSecondAdNetwork() {
 // --- loader ----------------------------------------------------------------
 
 void MainClass::MAIN_LOADER_FUN() {
-    GAME_MC->gotoAndStop("a1");
-    MAINLOADMC_ = GAME_MC->child("mainloadmc");
-    if (!MAINLOADMC_) return;
-    MAINLOADMC_->bindLabel("a1", [this] { loader_FUN1(); });
-    MAINLOADMC_->bindLabel("a2", [this] { loader_FUN2(); });
-    MAINLOADMC_->bindLabel("a3", [this] { loader_FUN3(); });
-    MAINLOADMC_->bindLabel("a4", [this] { loader_FUN4(); });
+    rootClip->gotoAndStop("a1");
+    loaderClip_ = rootClip->child("mainloadmc");
+    if (!loaderClip_) return;
+    loaderClip_->bindLabel("a1", [this] { loader_FUN1(); });
+    loaderClip_->bindLabel("a2", [this] { loader_FUN2(); });
+    loaderClip_->bindLabel("a3", [this] { loader_FUN3(); });
+    loaderClip_->bindLabel("a4", [this] { loader_FUN4(); });
 }
 
 void MainClass::loader_FUN1() {
     preloadInterstitialAd();
-    showLabel(MAINLOADMC_, "a1");
+    showLabel(loaderClip_, "a1");
     // Coming back to "a1" after "a2" holds the loader there.
-    if (onLoaderStart) return;
+    if (loaderStarted) return;
     rt_.startTimer(kLoaderWaitMs, false, [this] {
-        if (MAINLOADMC_) MAINLOADMC_->gotoAndPlay("a2");
+        if (loaderClip_) loaderClip_->gotoAndPlay("a2");
     });
 }
 
 void MainClass::loader_FUN2() {
-    onLoaderStart = true;
+    loaderStarted = true;
     Main_DisabledFunc();
 }
 
 void MainClass::loader_FUN3() {
-    if (!isBackground && !BackPressed && !paused(PauseReason::AppInactive)) showPendingInterstitial();
+    if (!exitDialogOpen && !backKeyPressed && !paused(PauseReason::AppInactive)) showPendingInterstitial();
 }
 
 void MainClass::loader_FUN4() {
     Main_EnabledFunc();
     disposeInterstitial();
-    GAME_MC->gotoAndStop("a2");
+    rootClip->gotoAndStop("a2");
     InterstitialAdFun();
 }
 
 // --- play page and instructions ----------------------------------------------
 
 void MainClass::PLAY_PAGE_FUN() {
-    GAME_MC->gotoAndStop("a2");
-    MAINLOADMC_.reset();
+    rootClip->gotoAndStop("a2");
+    loaderClip_.reset();
     disposeInterstitial();
     Main_EnabledFunc();
-    enableButton(GAME_MC->child("play_btn"), "PLAY_FUN", [this] { PLAY_FUN(); });
-    enableButton(GAME_MC->child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
+    enableButton(rootClip->child("play_btn"), "PLAY_FUN", [this] { PLAY_FUN(); });
+    enableButton(rootClip->child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
 }
 
 void MainClass::PLAY_FUN() {
     playSound("Button");
-    if (ClipPtr b = GAME_MC->child("play_btn")) b->removeTap("PLAY_FUN");
-    GAME_MC->gotoAndStop("a3");
+    if (ClipPtr b = rootClip->child("play_btn")) b->removeTap("PLAY_FUN");
+    rootClip->gotoAndStop("a3");
 }
 
 void MainClass::INSTRUCTION_PAGE_FUN() {
-    GAME_MC->gotoAndStop("a3");
-    enableButton(GAME_MC->child("next_btns"), "NEXT_FUN", [this] { NEXT_FUN(); });
-    enableButton(GAME_MC->child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
-    enableButton(GAME_MC->child("PrivacyClip"), "PrivacyBtnFun", [this] { PrivacyBtnFun(); });
+    rootClip->gotoAndStop("a3");
+    enableButton(rootClip->child("next_btns"), "NEXT_FUN", [this] { NEXT_FUN(); });
+    enableButton(rootClip->child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
+    enableButton(rootClip->child("PrivacyClip"), "PrivacyBtnFun", [this] { PrivacyBtnFun(); });
 }
 
 void MainClass::NEXT_FUN() {
     sound().stopAll();
     playSound("Button");
-    if (ClipPtr b = GAME_MC->child("next_btns")) b->removeTap("NEXT_FUN");
-    GAME_MC->gotoAndStop("a4");
+    if (ClipPtr b = rootClip->child("next_btns")) b->removeTap("NEXT_FUN");
+    rootClip->gotoAndStop("a4");
 }
 
 void MainClass::PrivacyBtnFun() {
@@ -195,25 +195,25 @@ void MainClass::PrivacyBtnFun() {
 // --- level select ------------------------------------------------------------
 
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
-    GAME_MC->gotoAndStop("a4");
-    SCREEN_DISMISS = false;
+    rootClip->gotoAndStop("a4");
+    hintVideoWatched = false;
     stopPlay();
-    if (!GAME_ONCE) {
-        GAME_ONCE = true;
+    if (!bannerShownOnce) {
+        bannerShownOnce = true;
         banner_new();
     }
-    if (addisposed) {
-        addisposed = false;
+    if (interstitialDisposed) {
+        interstitialDisposed = false;
         preloadInterstitialAd();
     }
     // A hint video that ran out of retries is asked for again on a new visit.
-    if (!RequestFilled && !videoRequested_) {
+    if (!hintVideoReady && !videoRequested_) {
         videoFailures_ = 0;
         requestHintVideo();
     }
-    const bool unlocked[] = {true, LevelAdShow2, LevelAdShow3};
+    const bool unlocked[] = {true, level2Unlocked, level3Unlocked};
     for (int n = 1; n <= 3; ++n) {
-        ClipPtr b = GAME_MC->child("L" + std::to_string(n));
+        ClipPtr b = rootClip->child("L" + std::to_string(n));
         if (!b) continue;
         b->setButtonMode(true);
         b->setField("num", n);
@@ -225,41 +225,41 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
 
 void MainClass::SELECT_LEVEL_FUN(Clip* button) {
     if (!button) return;
-    SELECT_CLIP = button->shared_from_this();
-    LEVEL_NUM = button->field("num");
-    const bool open = LEVEL_NUM == 1 || (LEVEL_NUM == 2 && LevelAdShow2) || (LEVEL_NUM == 3 && LevelAdShow3);
+    tappedLevelButton = button->shared_from_this();
+    chosenLevel = button->field("num");
+    const bool open = chosenLevel == 1 || (chosenLevel == 2 && level2Unlocked) || (chosenLevel == 3 && level3Unlocked);
     if (open)
-        GAME_MC->gotoAndStop("a5");
-    else if (LEVEL_NUM == 2 || LEVEL_NUM == 3)
+        rootClip->gotoAndStop("a5");
+    else if (chosenLevel == 2 || chosenLevel == 3)
         Ad_Show_Func();
 }
 
 // --- game screen and level launch ----------------------------------------------
 
 void MainClass::GAME_PROCESS_FUN() {
-    GAME_MC->gotoAndStop("a5");
-    LOADPANCLIP = GAME_MC->child("Loadpan_mc");
-    showLabel(LOADPANCLIP, "a1");
+    rootClip->gotoAndStop("a5");
+    loadPanel = rootClip->child("Loadpan_mc");
+    showLabel(loadPanel, "a1");
     GAMELEVEL_START_FUN();
     GAME_AD_FUN();
 }
 
 void MainClass::GAMELEVEL_START_FUN() {
-    GAME_MC_SUB = GAME_MC->child("StartGameMc");
-    if (!GAME_MC_SUB) return;
-    GAME_MC_SUB->gotoAndStop(LEVEL_NUM);
+    levelHolder = rootClip->child("StartGameMc");
+    if (!levelHolder) return;
+    levelHolder->gotoAndStop(chosenLevel);
     // The holder stands on the level's frame now: its handler runs once
     // this one is over.
-    GAME_MC_SUB->bindLabel("a1", [this] { LEVEL_1_FUN(); });
-    GAME_MC_SUB->bindLabel("a2", [this] { LEVEL_2_FUN(); });
-    GAME_MC_SUB->bindLabel("a3", [this] { LEVEL_3_FUN(); });
+    levelHolder->bindLabel("a1", [this] { LEVEL_1_FUN(); });
+    levelHolder->bindLabel("a2", [this] { LEVEL_2_FUN(); });
+    levelHolder->bindLabel("a3", [this] { LEVEL_3_FUN(); });
 }
 
 template <class L>
 void MainClass::openLevelOn(std::unique_ptr<L>& slot, ClipPtr& levelClip, const char* label, const char* clipName) {
-    if (!GAME_MC_SUB) return;
-    GAME_MC_SUB->gotoAndStop(label);
-    levelClip = GAME_MC_SUB->child(clipName);
+    if (!levelHolder) return;
+    levelHolder->gotoAndStop(label);
+    levelClip = levelHolder->child(clipName);
     if (!levelClip) return;
     if (slot) retire(std::move(slot));
     slot = std::make_unique<L>(*this, levelClip);
@@ -270,43 +270,43 @@ void MainClass::LEVEL_2_FUN() { openLevelOn(Obj2, GAME_MC_SUB_LEVEL2, "a2", "Mai
 void MainClass::LEVEL_3_FUN() { openLevelOn(Obj3, GAME_MC_SUB_LEVEL3, "a3", "MainGameMc3"); }
 
 void MainClass::GAME_AD_FUN() {
-    ADSCLIP = GAME_MC->child("nMc");
-    if (!ADSCLIP) return;
-    ADSCLIP->gotoAndStop("a1");
-    Clip* nmc = ADSCLIP.get();  // the handler lives on nMc itself
-    ADSCLIP->bindLabel("a1", [nmc] { nmc->gotoAndStop("a1"); });
-    ADSCLIP->bindLabel("a2", [this] { ADSCLIP_2(); });
+    levelEndCurtain = rootClip->child("nMc");
+    if (!levelEndCurtain) return;
+    levelEndCurtain->gotoAndStop("a1");
+    Clip* nmc = levelEndCurtain.get();  // the handler lives on nMc itself
+    levelEndCurtain->bindLabel("a1", [nmc] { nmc->gotoAndStop("a1"); });
+    levelEndCurtain->bindLabel("a2", [this] { ADSCLIP_2(); });
 }
 
 // --- level end -----------------------------------------------------------------
 
 void MainClass::ADSCLIP_2() {
-    if (!ADSCLIP) return;
-    ADSCLIP->gotoAndStop("a2");
-    ADS_SUBCLIP = ADSCLIP->child("ins");
-    if (!ADS_SUBCLIP) return;
-    Clip* ins = ADS_SUBCLIP.get();  // the handler lives on ins itself
-    ADS_SUBCLIP->bindLabel("a1", [ins] { ins->gotoAndStop("a1"); });
-    ADS_SUBCLIP->bindLabel("a2", [this] { ADS_SUBCLIP_2(); });
-    ADS_SUBCLIP->bindLabel("a3", [this] { ADS_SUBCLIP_3(); });
-    ADS_SUBCLIP->bindLabel("a4", [this] { ADS_SUBCLIP_4(); });
+    if (!levelEndCurtain) return;
+    levelEndCurtain->gotoAndStop("a2");
+    levelEndSequence = levelEndCurtain->child("ins");
+    if (!levelEndSequence) return;
+    Clip* ins = levelEndSequence.get();  // the handler lives on ins itself
+    levelEndSequence->bindLabel("a1", [ins] { ins->gotoAndStop("a1"); });
+    levelEndSequence->bindLabel("a2", [this] { ADS_SUBCLIP_2(); });
+    levelEndSequence->bindLabel("a3", [this] { ADS_SUBCLIP_3(); });
+    levelEndSequence->bindLabel("a4", [this] { ADS_SUBCLIP_4(); });
 }
 
 void MainClass::ADS_SUBCLIP_2() {
     Main_DisabledFunc();
-    FinalAdShow = true;
-    if (ADS_SUBCLIP) showLevelEndDoor(*ADS_SUBCLIP, LEVEL_NUM);
+    levelEndAdDue = true;
+    if (levelEndSequence) showLevelEndDoor(*levelEndSequence, chosenLevel);
     // ins plays on from "a2".
 }
 
 void MainClass::ADS_SUBCLIP_3() {
-    if (!isBackground && !BackPressed && !paused(PauseReason::AppInactive)) showPendingInterstitial();
+    if (!exitDialogOpen && !backKeyPressed && !paused(PauseReason::AppInactive)) showPendingInterstitial();
 }
 
 void MainClass::ADS_SUBCLIP_4() {
     Main_EnabledFunc();
-    showLabel(ADS_SUBCLIP, "a4");
-    showLabel(ADSCLIP, "a1");
+    showLabel(levelEndSequence, "a4");
+    showLabel(levelEndCurtain, "a1");
     if (LevelBase* level = levelOfLevelNum()) {
         level->REMOVE_LIST();
         level->FINAL_PAGE_FUN();
@@ -315,12 +315,12 @@ void MainClass::ADS_SUBCLIP_4() {
 }
 
 void MainClass::levelEndFollowUp() {
-    OnAdComplete = false;
-    if (ADSCLIP) {
-        ADSCLIP->gotoAndStop("a1");
-        ADSCLIP->setVisible(false);
+    interstitialUsed = false;
+    if (levelEndCurtain) {
+        levelEndCurtain->gotoAndStop("a1");
+        levelEndCurtain->setVisible(false);
     }
-    FinalAdShow = false;
+    levelEndAdDue = false;
     if (LevelBase* level = levelOfLevelNum()) {
         level->REMOVE_LIST();
         level->FINAL_PAGE_FUN();
@@ -329,7 +329,7 @@ void MainClass::levelEndFollowUp() {
 
 // --- operations the levels use ------------------------------------------------------
 
-void MainClass::Level_next() { GAME_MC->gotoAndStop("a4"); }
+void MainClass::Level_next() { rootClip->gotoAndStop("a4"); }
 
 void MainClass::leaveToLevelSelect(LevelBase* level) {
     setPaused(PauseReason::HomePanel, false);
@@ -346,17 +346,17 @@ void MainClass::renewBanner() {
 // The exit door has opened: nMc shows its curtain and its ins plays the
 // sequence that ends on the final page (ADSCLIP_2, ADS_SUBCLIP_2..4).
 void MainClass::runLevelEndSequence() {
-    if (ADSCLIP) {
-        ADSCLIP->setVisible(true);
-        ADSCLIP->gotoAndStop("a2");  // the shell takes its ins as ADS_SUBCLIP
+    if (levelEndCurtain) {
+        levelEndCurtain->setVisible(true);
+        levelEndCurtain->gotoAndStop("a2");  // the shell takes its ins as levelEndSequence
     }
-    if (ADS_SUBCLIP) ADS_SUBCLIP->gotoAndPlay("a2");
+    if (levelEndSequence) levelEndSequence->gotoAndPlay("a2");
 }
 
 void MainClass::resetLevelEndCurtain() {
-    if (!ADSCLIP) return;
-    ADSCLIP->gotoAndStop("a1");
-    ADSCLIP->setVisible(true);
+    if (!levelEndCurtain) return;
+    levelEndCurtain->gotoAndStop("a1");
+    levelEndCurtain->setVisible(true);
 }
 
 void MainClass::playSound(const std::string& name) { sound().play(name); }
@@ -374,7 +374,7 @@ void MainClass::LOAD_BANNER() {
 }
 
 void MainClass::showSmartBanner() {
-    if (ads1_->available() && !isBackground) ads1_->requestBanner();
+    if (ads1_->available() && !exitDialogOpen) ads1_->requestBanner();
 }
 
 void MainClass::banner_new() {
@@ -390,22 +390,22 @@ void MainClass::destroyAd() {
 void MainClass::preloadInterstitialAd() {
     if (!ads1_->available()) return;
     ads1_->setUpInterstitial(config_.ita);
-    if (!OnLoaderComplete && !isBackground && !paused(PauseReason::AppInactive)) ads1_->requestInterstitial();
+    if (!loaderHeldByDeactivation && !exitDialogOpen && !paused(PauseReason::AppInactive)) ads1_->requestInterstitial();
 }
 
 bool MainClass::showPendingInterstitial() {
-    if (!ads1_->available() || isBackground || paused(PauseReason::AppInactive)) return false;
+    if (!ads1_->available() || exitDialogOpen || paused(PauseReason::AppInactive)) return false;
     // Issued whether or not an ad has loaded: the follow-ups run all the same.
     ads1_->showInterstitial();
-    OnAdComplete = true;
+    interstitialUsed = true;
     PlayGoFun();
     return true;
 }
 
 void MainClass::disposeInterstitial() {
     if (!ads1_->available()) return;
-    addisposed = true;
-    OnAdComplete = true;
+    interstitialDisposed = true;
+    interstitialUsed = true;
     ads1_->disposeInterstitial();
 }
 
@@ -420,12 +420,12 @@ void MainClass::showPendingReward() {
 void MainClass::InterstitialAdFun() {
     Main_EnabledFunc();
     if (!ads1_->available()) return;
-    if (OnAdComplete) {
-        OnAdComplete = false;
+    if (interstitialUsed) {
+        interstitialUsed = false;
         preloadInterstitialAd();
     }
-    if (addisposed) {
-        addisposed = false;
+    if (interstitialDisposed) {
+        interstitialDisposed = false;
         preloadInterstitialAd();
     }
 }
@@ -434,7 +434,7 @@ void MainClass::onFirstAdEvent(const AdEvent& e) {
     switch (e.format) {
     case AdFormat::Interstitial:
         if (e.kind == AdEventKind::Closed) {
-            if (shows(GAME_MC, "a5")) showLabel(ADSCLIP, "a1");
+            if (shows(rootClip, "a5")) showLabel(levelEndCurtain, "a1");
             preloadInterstitialAd();
         } else if (e.kind == AdEventKind::Loaded) {
             interstitialFailures_ = 0;
@@ -446,14 +446,14 @@ void MainClass::onFirstAdEvent(const AdEvent& e) {
     case AdFormat::Rewarded:
         if (e.kind == AdEventKind::Closed) {
             preloadRewardAd();
-            LevelAdShow = false;
+            rewardVideoEnded = false;
         } else if (e.kind == AdEventKind::Loaded) {
             rewardedFailures_ = 0;
         } else if (e.kind == AdEventKind::Failed) {
             // Retried, but not for ever; the next close asks again.
             if (++rewardedFailures_ <= kMaxAdRetries) preloadRewardAd();
         } else if (e.kind == AdEventKind::VideoEnded) {
-            LevelAdShow = true;
+            rewardVideoEnded = true;
         }
         break;
     case AdFormat::Banner:
@@ -474,23 +474,23 @@ void MainClass::onFirstAdEvent(const AdEvent& e) {
 
 // The follow-ups of a shown interstitial; each case is tested at the show.
 void MainClass::PlayGoFun() {
-    if (shows(GAME_MC, "a1") && onLoaderStart && shows(MAINLOADMC_, "a3")) {
+    if (shows(rootClip, "a1") && loaderStarted && shows(loaderClip_, "a3")) {
         rt_.startTimer(kAdFollowUpMs, false, [this] {
-            OnAdComplete = false;
-            OnLoaderComplete = false;
-            GAME_MC->gotoAndStop("a2");
+            interstitialUsed = false;
+            loaderHeldByDeactivation = false;
+            rootClip->gotoAndStop("a2");
         });
     }
-    if (shows(GAME_MC, "a5") && FinalAdShow) rt_.startTimer(kAdFollowUpMs, false, [this] { levelEndFollowUp(); });
-    if (shows(GAME_MC, "a5") && ExitAdShow) {
-        ExitAdShow = false;
-        OnAdComplete = false;
+    if (shows(rootClip, "a5") && levelEndAdDue) rt_.startTimer(kAdFollowUpMs, false, [this] { levelEndFollowUp(); });
+    if (shows(rootClip, "a5") && exitDialogAfterAd) {
+        exitDialogAfterAd = false;
+        interstitialUsed = false;
         rt_.startTimer(kAdFollowUpMs, false, [this] { ETween1(); });
     }
 }
 
 void MainClass::Ad_Show_Func() {
-    ClipPtr panel = GAME_MC->child("level_ad");
+    ClipPtr panel = rootClip->child("level_ad");
     if (!panel) return;
     panel->setPosition(0, 0);
     Main_EnabledFunc();
@@ -500,22 +500,22 @@ void MainClass::Ad_Show_Func() {
 
 void MainClass::Yes_Tween() {
     // The level opens at the tap, whatever becomes of the video.
-    if (shows(GAME_MC, "a4") && !LevelAdShow) {
-        bool* unlocked = LEVEL_NUM == 2 ? &LevelAdShow2 : LEVEL_NUM == 3 ? &LevelAdShow3 : nullptr;
+    if (shows(rootClip, "a4") && !rewardVideoEnded) {
+        bool* unlocked = chosenLevel == 2 ? &level2Unlocked : chosenLevel == 3 ? &level3Unlocked : nullptr;
         if (unlocked && !*unlocked) {
             *unlocked = true;
-            if (ClipPtr b = GAME_MC->child("L" + std::to_string(LEVEL_NUM))) b->gotoAndStop(1);
+            if (ClipPtr b = rootClip->child("L" + std::to_string(chosenLevel))) b->gotoAndStop(1);
             showPendingReward();
         }
     }
-    ClipPtr panel = GAME_MC->child("level_ad");
+    ClipPtr panel = rootClip->child("level_ad");
     if (!panel) return;
     panel->setPosition(0, kPanelHiddenY);
     if (ClipPtr yes = panel->child("levelYes")) yes->removeTap("Yes_Tween");
 }
 
 void MainClass::No_Tween() {
-    ClipPtr panel = GAME_MC->child("level_ad");
+    ClipPtr panel = rootClip->child("level_ad");
     if (!panel) return;
     panel->setPosition(0, kPanelHiddenY);
     if (ClipPtr no = panel->child("levelNo")) no->removeTap("No_Tween");
@@ -530,19 +530,19 @@ void MainClass::requestHintVideo() {
 }
 
 void MainClass::HINT_CHECK_FUN() {
-    if (ads2_->available() && !SCREEN_DISMISS && RequestFilled) {
+    if (ads2_->available() && !hintVideoWatched && hintVideoReady) {
         // Offline: nothing now; the hint panel's No resumes the timers.
         if (paused(PauseReason::Offline)) return;
         if (interstitialVideoAd && ads2_->show(*interstitialVideoAd)) return;
         // The network would not show the ready video (it had expired): the
         // hint must not hang on it, so it goes on as with no video ready.
-        RequestFilled = false;
+        hintVideoReady = false;
         requestHintVideo();
     }
-    if (!SCREEN_DISMISS && paused(PauseReason::HintPanel) && !RequestFilled) {
+    if (!hintVideoWatched && paused(PauseReason::HintPanel) && !hintVideoReady) {
         setPaused(PauseReason::HintPanel, false);
         openWalkthrough();
-    } else if (SCREEN_DISMISS) {
+    } else if (hintVideoWatched) {
         setPaused(PauseReason::HintPanel, false);
         openWalkthrough();
     }
@@ -554,21 +554,21 @@ void MainClass::handleInterstitialEvent(const VideoAdEvent& e) {
     case VideoAdEventKind::RequestFilled:
         videoRequested_ = false;
         videoFailures_ = 0;
-        if (interstitialVideoAd) RequestFilled = true;
+        if (interstitialVideoAd) hintVideoReady = true;
         break;
     case VideoAdEventKind::RequestNotFilled:
         videoRequested_ = false;
-        RequestFilled = false;
+        hintVideoReady = false;
         // Asked again at once, a few times; after that the next visit to
         // level select asks again.
         if (++videoFailures_ <= kMaxAdRetries) requestHintVideo();
         break;
     case VideoAdEventKind::Closed:
-        RequestFilled = false;
+        hintVideoReady = false;
         videoFailures_ = 0;
         requestHintVideo();
-        if (paused(PauseReason::HintPanel) && !SCREEN_DISMISS) {
-            SCREEN_DISMISS = true;
+        if (paused(PauseReason::HintPanel) && !hintVideoWatched) {
+            hintVideoWatched = true;
             setPaused(PauseReason::HintPanel, false);
             openWalkthrough();
         }
@@ -579,15 +579,15 @@ void MainClass::handleInterstitialEvent(const VideoAdEvent& e) {
 }
 
 void MainClass::openWalkthrough() {
-    if (LEVEL_NUM < 1 || LEVEL_NUM > 3 || !services_.browser) return;
-    const std::string& url = config_.WalkIdArr[size_t(LEVEL_NUM)];
+    if (chosenLevel < 1 || chosenLevel > 3 || !services_.browser) return;
+    const std::string& url = config_.WalkIdArr[size_t(chosenLevel)];
     if (!url.empty()) services_.browser->open(url);
 }
 
 // --- lifecycle and keys ---------------------------------------------------------------
 
 void MainClass::handleKeys(DeviceKey key) {
-    if (!onLoaderStart) {
+    if (!loaderStarted) {
         // Before the loader has started, Back leaves at once; the others do nothing.
         if (key == DeviceKey::Back) exitApp();
         return;
@@ -601,25 +601,25 @@ void MainClass::handleActivate() {
     if (services_.lifecycle) services_.lifecycle->keepAwake(true);
 }
 
-bool MainClass::levelEndRunning() const { return shows(GAME_MC, "a5") && shows(ADSCLIP, "a2"); }
+bool MainClass::levelEndRunning() const { return shows(rootClip, "a5") && shows(levelEndCurtain, "a2"); }
 
 void MainClass::freezeLevelEnd() {
-    if (levelEndRunning() && ADS_SUBCLIP) ADS_SUBCLIP->stop();
+    if (levelEndRunning() && levelEndSequence) levelEndSequence->stop();
 }
 
 void MainClass::resumeLevelEnd() {
-    if (levelEndRunning() && ADS_SUBCLIP) ADS_SUBCLIP->play();
+    if (levelEndRunning() && levelEndSequence) levelEndSequence->play();
 }
 
 void MainClass::handleDeactivate() {
     setPaused(PauseReason::AppInactive, true);
     disposeInterstitial();
     freezeLevelEnd();
-    if (shows(GAME_MC, "a1") && MAINLOADMC_ && MAINLOADMC_->currentFrame() >= 2) {
-        OnLoaderComplete = true;
-        MAINLOADMC_->stop();
+    if (shows(rootClip, "a1") && loaderClip_ && loaderClip_->currentFrame() >= 2) {
+        loaderHeldByDeactivation = true;
+        loaderClip_->stop();
     }
-    if (shows(GAME_MC, "a5")) {
+    if (shows(rootClip, "a5")) {
         storeLevelRecords(StoreMoment::Deactivated);
         sound().stopAll();
     }
@@ -631,26 +631,26 @@ void MainClass::onInvoke() {
 
 void MainClass::onResume() {
     setPaused(PauseReason::AppInactive, false);
-    isBackground = false;
-    BackPressed = false;
+    exitDialogOpen = false;
+    backKeyPressed = false;
     resumeLevelEnd();
-    if (shows(GAME_MC, "a5") && !shows(ADSCLIP, "a2") && addisposed && !LevelCompletbg) {
-        addisposed = false;
+    if (shows(rootClip, "a5") && !shows(levelEndCurtain, "a2") && interstitialDisposed && !levelEnding) {
+        interstitialDisposed = false;
         preloadInterstitialAd();
     }
-    if (shows(GAME_MC, "a1") && OnLoaderComplete) {
-        OnLoaderComplete = false;
-        if (MAINLOADMC_) MAINLOADMC_->play();
+    if (shows(rootClip, "a1") && loaderHeldByDeactivation) {
+        loaderHeldByDeactivation = false;
+        if (loaderClip_) loaderClip_->play();
     }
-    if (shows(GAME_MC, "a5") && playing()) {
+    if (shows(rootClip, "a5") && playing()) {
         sound().stopAll();
         if (LevelBase* level = openLevel()) level->soundFun();
     }
 }
 
 void MainClass::ExitAdFun() {
-    BackPressed = true;
-    if (shows(GAME_MC, "a5") && !LevelCompletbg && !FinalAdShow) {
+    backKeyPressed = true;
+    if (shows(rootClip, "a5") && !levelEnding && !levelEndAdDue) {
         if (!ads1_->available()) {
             // No interstitial to follow: the dialog comes at once, so that the
             // game screen always has a way to it.
@@ -658,8 +658,8 @@ void MainClass::ExitAdFun() {
             ETween1();
             return;
         }
-        ExitAdShow = true;
-        // A refused show leaves ExitAdShow set: the next interstitial shown on
+        exitDialogAfterAd = true;
+        // A refused show leaves exitDialogAfterAd set: the next interstitial shown on
         // the game screen is followed by the dialog.
         showPendingInterstitial();
         return;
@@ -669,16 +669,16 @@ void MainClass::ExitAdFun() {
 }
 
 void MainClass::ETween1() {
-    if (shows(GAME_MC, "a1") && MAINLOADMC_ && MAINLOADMC_->currentFrame() >= 2) {
-        LoadOnce = true;
-        MAINLOADMC_->stop();
+    if (shows(rootClip, "a1") && loaderClip_ && loaderClip_->currentFrame() >= 2) {
+        loaderHeldByExitDialog = true;
+        loaderClip_->stop();
     }
     freezeLevelEnd();
     storeLevelRecords(StoreMoment::ExitDialog);
-    isBackground = true;
+    exitDialogOpen = true;
     setPaused(PauseReason::AppInactive, true);
     sound().stopAll();
-    ClipPtr dialog = GAME_MC->child("ext_level");
+    ClipPtr dialog = rootClip->child("ext_level");
     if (!dialog) return;
     dialog->setPosition(0, 0);
     // The dialog takes taps even during an animation that had locked input.
@@ -688,10 +688,10 @@ void MainClass::ETween1() {
 }
 
 void MainClass::ETween2(StoreMoment moment) {
-    isBackground = false;
-    onLoaderStart = false;
-    BackPressed = false;
-    if (ClipPtr dialog = GAME_MC->child("ext_level")) {
+    exitDialogOpen = false;
+    loaderStarted = false;
+    backKeyPressed = false;
+    if (ClipPtr dialog = rootClip->child("ext_level")) {
         if (ClipPtr yes = dialog->child("exYes")) yes->removeTap("ETween2");
         dialog->setPosition(0, kPanelHiddenY);
     }
@@ -701,20 +701,20 @@ void MainClass::ETween2(StoreMoment moment) {
 
 void MainClass::ETween3() {
     setPaused(PauseReason::AppInactive, false);
-    isBackground = false;
-    BackPressed = false;
+    exitDialogOpen = false;
+    backKeyPressed = false;
     // The key disposed the banner.
-    if (shows(GAME_MC, "a4") || shows(GAME_MC, "a5")) banner_new();
-    if (shows(GAME_MC, "a5") && !shows(ADSCLIP, "a2") && addisposed && !LevelCompletbg) {
-        addisposed = false;
+    if (shows(rootClip, "a4") || shows(rootClip, "a5")) banner_new();
+    if (shows(rootClip, "a5") && !shows(levelEndCurtain, "a2") && interstitialDisposed && !levelEnding) {
+        interstitialDisposed = false;
         preloadInterstitialAd();
     }
-    if (shows(GAME_MC, "a1") && LoadOnce) {
-        LoadOnce = false;
-        if (MAINLOADMC_) MAINLOADMC_->play();
+    if (shows(rootClip, "a1") && loaderHeldByExitDialog) {
+        loaderHeldByExitDialog = false;
+        if (loaderClip_) loaderClip_->play();
     }
     resumeLevelEnd();
-    if (ClipPtr dialog = GAME_MC->child("ext_level")) {
+    if (ClipPtr dialog = rootClip->child("ext_level")) {
         if (ClipPtr no = dialog->child("exNo")) no->removeTap("ETween3");
         dialog->setPosition(0, kPanelHiddenY);
     }
@@ -732,11 +732,11 @@ bool MainClass::storeLevelRecords(StoreMoment moment, LevelBase* level) {
         case StoreMoment::Deactivated:
         case StoreMoment::ExitDialog:
             // Only the game screen has a level to keep.
-            if (shows(GAME_MC, "a5")) levels.push_back(openLevel());
+            if (shows(rootClip, "a5")) levels.push_back(openLevel());
             break;
         case StoreMoment::ExitConfirmed:
         case StoreMoment::WindowClosed:
-            if (shows(GAME_MC, "a5")) levels = {Obj1.get(), Obj2.get(), Obj3.get()};
+            if (shows(rootClip, "a5")) levels = {Obj1.get(), Obj2.get(), Obj3.get()};
             break;
     }
     bool all = true;
@@ -781,7 +781,7 @@ LevelBase* MainClass::openLevel() const {
 }
 
 LevelBase* MainClass::levelOfLevelNum() const {
-    switch (LEVEL_NUM) {
+    switch (chosenLevel) {
     case 1: return Obj1.get();
     case 2: return Obj2.get();
     case 3: return Obj3.get();
@@ -802,20 +802,13 @@ void MainClass::releaseLevel(const LevelBase* level) {
     if (Obj3.get() == level) retire(std::move(Obj3));
 }
 
-bool MainClass::levelFinished(int levelNumber) const {
-    switch (levelNumber) {
-    case 2: return GAME_LEVEL2_END;
-    case 3: return GAME_LEVEL3_END;
-    default: return GAME_LEVEL1_END;
-    }
-}
+// A number outside 1..3 counts as level 1, as it always has.
+static size_t finishedIndex(int levelNumber) { return levelNumber == 2 || levelNumber == 3 ? size_t(levelNumber - 1) : 0; }
+
+bool MainClass::levelFinished(int levelNumber) const { return levelsFinished[finishedIndex(levelNumber)]; }
 
 void MainClass::setLevelFinished(int levelNumber, bool finished) {
-    switch (levelNumber) {
-    case 2: GAME_LEVEL2_END = finished; break;
-    case 3: GAME_LEVEL3_END = finished; break;
-    default: GAME_LEVEL1_END = finished; break;
-    }
+    levelsFinished[finishedIndex(levelNumber)] = finished;
 }
 
 void MainClass::releaseRetired() {

@@ -3,6 +3,7 @@
 // The levels reach it only through ShellPort (engine/shell_port.h).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,44 +32,44 @@ public:
     MainClass(const MainClass&) = delete;
     MainClass& operator=(const MainClass&) = delete;
 
-    // --- shared flags: all false at launch, never stored -----------------
-    bool GAME_ONCE = false;
-    bool GAME_LEVEL1_END = false;
-    bool GAME_LEVEL2_END = false;
-    bool GAME_LEVEL3_END = false;
-    bool LevelCompletbg = false;
-    bool SCREEN_DISMISS = false;
-    bool isBackground = false;
-    bool BackPressed = false;
-    bool onLoaderStart = false;
-    bool OnLoaderComplete = false;
-    bool LoadOnce = false;
-    bool OnAdComplete = false;
-    bool addisposed = false;
-    bool FinalAdShow = false;
-    bool ExitAdShow = false;
-    bool RequestFilled = false;
-    bool LevelAdShow = false;
-    bool LevelAdShow2 = false;
-    bool LevelAdShow3 = false;
+    // --- the shell's flags: all false at launch, never stored ---------------
+    // Scripts and tests read them by their old names through flagTable().
+    bool bannerShownOnce = false;           // the first visit to level select asked for the banner
+    std::array<bool, 3> levelsFinished{};   // per level: its final page was reached; no Continue
+    bool levelEnding = false;               // the exit door opened; ends with a new start of play
+    bool hintVideoWatched = false;          // a hint video was closed: later hints open the walkthrough at once
+    bool exitDialogOpen = false;            // the Back key's exit dialog is up
+    bool backKeyPressed = false;            // Back was pressed and the app has not been answered or resumed
+    bool loaderStarted = false;             // the loader reached "a2": Back no longer leaves at once
+    bool loaderHeldByDeactivation = false;  // the loader was stopped when the app went to the background
+    bool loaderHeldByExitDialog = false;    // the loader was stopped when the exit dialog opened
+    bool interstitialUsed = false;          // an interstitial was shown or dropped: a new one is due
+    bool interstitialDisposed = false;      // the loaded interstitial was dropped: preload again
+    bool levelEndAdDue = false;             // the level-end sequence is under way; its interstitial leads on
+    bool exitDialogAfterAd = false;         // the Back key's interstitial is to be followed by the exit dialog
+    bool hintVideoReady = false;            // the video network has a hint video ready
+    bool rewardVideoEnded = false;          // the rewarded video played to its end and is not yet closed
+    bool level2Unlocked = false;            // the unlock prompt's Yes opened level 2
+    bool level3Unlocked = false;            // the unlock prompt's Yes opened level 3
 
-    // Every flag by its name, for the script runner and tests (the pause
-    // reasons among them under their old flag names).
+    // The one table of the shell's script names: each flag (the pause
+    // reasons among them) under the name scripts and recordings use
+    // (docs/script-language.md, "Names of the state").
     using FlagReader = bool (*)(const MainClass&);
     static const std::vector<std::pair<std::string_view, FlagReader>>& flagTable();
 
-    // --- other fields -----------------------------------------------------
-    int LEVEL_NUM = 0;
-    ClipPtr GAME_MC;      // the root clip
-    ClipPtr SELECT_CLIP;  // the level button tapped last
+    // --- the level chosen and the clips the shell works on ------------------------
+    int chosenLevel = 0;          // the level button tapped last (1..3), script name LEVEL_NUM
+    ClipPtr rootClip;             // the root clip, for the whole run
+    ClipPtr tappedLevelButton;    // the level button tapped last
     std::unique_ptr<Level1> Obj1;
     std::unique_ptr<Level2> Obj2;
     std::unique_ptr<Level3> Obj3;
-    ClipPtr GAME_MC_SUB;  // the level holder StartGameMc
+    ClipPtr levelHolder;          // StartGameMc: one frame per level
     ClipPtr GAME_MC_SUB_LEVEL1, GAME_MC_SUB_LEVEL2, GAME_MC_SUB_LEVEL3;
-    ClipPtr LOADPANCLIP;  // Loadpan_mc
-    ClipPtr ADSCLIP;      // nMc, the level-end clip
-    ClipPtr ADS_SUBCLIP;  // nMc's ins, once nMc has reached "a2"
+    ClipPtr loadPanel;            // Loadpan_mc, the game screen's loading panel
+    ClipPtr levelEndCurtain;      // nMc: hidden in play, "a2" while the level-end sequence runs
+    ClipPtr levelEndSequence;     // nMc's ins, once nMc has reached "a2": the door, the ad, the final page
 
     // --- start-up ---------------------------------------------------------
     void onAddedToStage();
@@ -119,7 +120,7 @@ public:
     bool timersRun() const override { return pauses_.timersRun(); }
     bool levelFinished(int levelNumber) const override;
     void setLevelFinished(int levelNumber, bool finished) override;
-    void setLevelEnding(bool ending) override { LevelCompletbg = ending; }
+    void setLevelEnding(bool ending) override { levelEnding = ending; }
     void runLevelEndSequence() override;
     void resetLevelEndCurtain() override;
     void preloadInterstitial() override { preloadInterstitialAd(); }
@@ -188,7 +189,7 @@ public:
     // --- the open level -------------------------------------------------------
     // The first of Obj1..Obj3 that is set, or null.
     LevelBase* openLevel() const;
-    // The level object of LEVEL_NUM, or null when it is not open.
+    // The level object of chosenLevel, or null when it is not open.
     LevelBase* levelOfLevelNum() const;
     // A level leaving the game hands its entry over here instead of dropping
     // it: it may be running one of its own handlers. Its timers stop now; the
@@ -229,7 +230,7 @@ private:
     int videoFailures_ = 0;
     bool videoRequested_ = false;  // a video request is waiting for its answer
     std::vector<LevelBase*> networkListeners_;
-    ClipPtr MAINLOADMC_;  // the loader animation, while the root shows "a1"
+    ClipPtr loaderClip_;  // the loader animation, while the root shows "a1"
     std::vector<std::unique_ptr<LevelBase>> retired_;
     PauseReasons pauses_;  // why the open level's countdown and score are held
     bool exitRequested_ = false;

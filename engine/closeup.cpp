@@ -49,10 +49,10 @@ void LevelBase::IN_WIN_n_FUN(int w) {
 }
 
 void LevelBase::openCloseUp(int w) {
-    if (w < 1 || w >= int(GME_IN_WIN_ARR.size())) return;
-    GME_IN_WIN_NUM = w;
+    if (w < 1 || w >= int(windowItem.size())) return;
+    openWindow = w;
     // The armed target waits aside while the close-up covers the room.
-    if (HIT_PARENT_CLIP) TEMP_HIT_PARENT_CLIP = HIT_PARENT_CLIP;
+    if (armedTarget) armedTargetBehindWindow = armedTarget;
     showLabel(kid("InWind"), "a" + std::to_string(w));
     setVisible(kid("CloseBtn"), true);
 }
@@ -64,9 +64,9 @@ void LevelBase::CLOSE_BTN() {
 }
 
 void LevelBase::CLOSE_BTN_FUN() {
-    if (TEMP_HIT_PARENT_CLIP) {
-        HIT_PARENT_CLIP = TEMP_HIT_PARENT_CLIP;
-        TEMP_HIT_PARENT_CLIP.reset();
+    if (armedTargetBehindWindow) {
+        armedTarget = armedTargetBehindWindow;
+        armedTargetBehindWindow.reset();
     }
     setVisible(kid("CloseBtn"), false);
     showLabel(kid("InWind"), "empty");
@@ -74,8 +74,8 @@ void LevelBase::CLOSE_BTN_FUN() {
 
 void LevelBase::IN_WIN_OBJ_FUN() {
     const int w = windowShown(kid("InWind"));
-    if (w < 1 || w >= int(GME_IN_WIN_OBJ_ARR.size()) || w >= int(GME_IN_WIN_ARR.size())) return;
-    const CloseUpContents& c = GME_IN_WIN_OBJ_ARR[size_t(w)];
+    if (w < 1 || w >= int(windowContents.size()) || w >= int(windowItem.size())) return;
+    const CloseUpContents& c = windowContents[size_t(w)];
     int takenCount = 0;
     for (size_t i = 0; i < c.kinds.size() && i < c.items.size(); ++i) {
         const std::string& it = c.items[i];
@@ -88,7 +88,7 @@ void LevelBase::IN_WIN_OBJ_FUN() {
                 takenCount += isTaken(std::atoi(it.substr(0, bar).c_str()));
         }
     }
-    if (takenCount != 0 && takenCount == int(c.kinds.size())) OBJECT_SPLICE_FUN(GME_IN_WIN_ARR[size_t(w)]);
+    if (takenCount != 0 && takenCount == int(c.kinds.size())) OBJECT_SPLICE_FUN(windowItem[size_t(w)]);
 }
 
 }  // namespace lk

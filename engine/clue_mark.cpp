@@ -26,9 +26,9 @@ void showClueMark(const LevelBase& L, Clip* inner, const std::vector<int>& gate,
 }
 
 void refreshOpenClueMark(const LevelBase& L) {
-    if (!L.GME_CLIP || L.GME_TOPCOUNT < 1) return;
-    const SpotDef* d = L.content().spot(L.CFRAME, L.GME_TOPCOUNT);
-    ClipPtr inner = d ? L.GME_CLIP->child("m" + std::to_string(d->spot) + "_1") : nullptr;
+    if (!L.openSpotClip || L.openSpot < 1) return;
+    const SpotDef* d = L.content().spot(L.shownRoom, L.openSpot);
+    ClipPtr inner = d ? L.openSpotClip->child("m" + std::to_string(d->spot) + "_1") : nullptr;
     // Only a lock showing its dials or buttons has a mark on screen.
     if (!inner || !inner->child(kClueMark)) return;
     if (const DialLock* p = std::get_if<DialLock>(&d->pattern)) showClueMark(L, inner.get(), p->gate, p->dials);

@@ -42,7 +42,7 @@ void LevelBase::Down_ARR_FUN() {
 }
 
 void LevelBase::Inventrys_Fun() {
-    for (int n = 1; n <= GAME_Total; ++n) {
+    for (int n = 1; n <= itemTotal; ++n) {
         ClipPtr s = slot(n);
         if (!s) continue;
         s->setField("num", n);
@@ -53,7 +53,7 @@ void LevelBase::Inventrys_Fun() {
 
 void LevelBase::Prop_fun() {
     // One copy per item: the counter exists but is never shown.
-    for (int n = 1; n <= GAME_Total; ++n)
+    for (int n = 1; n <= itemTotal; ++n)
         if (ClipPtr s = slot(n)) s->setField("count", 0);
 }
 
@@ -86,16 +86,16 @@ void LevelBase::SINGLE_OBJECT_PROC_FUN(const ClipPtr& clip, const std::vector<in
 void LevelBase::S_CLIP_FUN(Clip* picture) {
     if (!picture) return;
     const int n = picture->field("num");
-    if (n < 1 || n > GAME_Total || isTaken(n)) return;
+    if (n < 1 || n > itemTotal || isTaken(n)) return;
     picture->setVisible(false);
     setVisible(takeCue(picture), false);
     picture->setButtonMode(false);
     picture->removeTap("S_CLIP_FUN");
-    OBJECTTAKE_ARR[size_t(n)][1] = 1;
+    itemTaken[size_t(n)][1] = 1;
     playEffect(effects::kPickup);
     IN_WIN_OBJ_FUN();
     DisabledFunc();
-    GAME_Arr.insert(GAME_Arr.begin(), n);
+    inventory.insert(inventory.begin(), n);
     if (ClipPtr called = kid("called")) {
         called->gotoAndStop(n);
         const Vec2 at = levelMc_->globalToLocal(rt().pointer());
@@ -116,8 +116,8 @@ void LevelBase::S_CLIP_FUN(Clip* picture) {
 void LevelBase::OBJ_ARRANGE_FUN() {
     ClipPtr strip = kid("PAN_MC/CONT_MC");
     if (!strip) return;
-    for (size_t i = 0; i < GAME_Arr.size(); ++i) {
-        ClipPtr s = slot(GAME_Arr[i]);
+    for (size_t i = 0; i < inventory.size(); ++i) {
+        ClipPtr s = slot(inventory[i]);
         ClipPtr anchor = strip->child("nn" + std::to_string(i));
         if (!s) continue;
         if (anchor) s->setPosition(anchor->x(), anchor->y());
@@ -126,24 +126,24 @@ void LevelBase::OBJ_ARRANGE_FUN() {
 }
 
 void LevelBase::OBJECT_SPLICE_FUN(int item) {
-    auto it = std::find(GAME_Arr.begin(), GAME_Arr.end(), item);
-    if (it == GAME_Arr.end()) return;  // not held: used already, or never taken
+    auto it = std::find(inventory.begin(), inventory.end(), item);
+    if (it == inventory.end()) return;  // not held: used already, or never taken
     if (ClipPtr s = slot(item)) s->setPosition(kParking.x, kParking.y);
-    GAME_Arr.erase(it);
+    inventory.erase(it);
     OBJ_ARRANGE_FUN();
 }
 
 void LevelBase::OBJECT_PROC_FUN() {
-    GAME_Arr.clear();
-    for (int n = 1; n <= GAME_Total; ++n)
-        if (isTaken(n)) GAME_Arr.insert(GAME_Arr.begin(), n);
+    inventory.clear();
+    for (int n = 1; n <= itemTotal; ++n)
+        if (isTaken(n)) inventory.insert(inventory.begin(), n);
     OBJ_ARRANGE_FUN();
 }
 
 void LevelBase::OBJ_ARRANGE_FUN1() { OBJ_ARRANGE_FUN(); }
 
 int LevelBase::selectedItem() const {
-    for (int n : GAME_Arr) {
+    for (int n : inventory) {
         ClipPtr s = slot(n);
         if (s && s->currentFrame() == 2) return n;
     }
@@ -156,22 +156,22 @@ void LevelBase::pannalscontentclicks(int item) {
     if (ClipPtr called = kid("called")) called->gotoAndStop(item);
     if (pressed->currentFrame() == 1) {
         pressed->gotoAndStop(2);
-        for (int n = 1; n <= GAME_Total; ++n)
+        for (int n = 1; n <= itemTotal; ++n)
             if (n != item)
                 if (ClipPtr other = slot(n)) other->gotoAndStop(1);
     } else {
         pressed->gotoAndStop(1);
     }
-    GME_IN_WIN_NUM = 0;
+    openWindow = 0;
     ClipPtr window = kid("InWind");
     const bool closed = window && window->currentLabel() == "empty";
-    for (int w = 1; w < int(GME_IN_WIN_ARR.size()); ++w) {
-        if (GME_IN_WIN_ARR[size_t(w)] == item && closed) {
+    for (int w = 1; w < int(windowItem.size()); ++w) {
+        if (windowItem[size_t(w)] == item && closed) {
             pressed->gotoAndStop(1);
-            GME_IN_WIN_NUM = w;
+            openWindow = w;
         }
     }
-    if (GME_IN_WIN_NUM) openCloseUp(GME_IN_WIN_NUM);
+    if (openWindow) openCloseUp(openWindow);
 }
 
 }  // namespace lk

@@ -8,8 +8,8 @@
 namespace lk {
 
 void LevelBase::armHit(const ClipPtr& hitArea, int item, const ClipPtr& target) {
-    HIT_ID = item;
-    HIT_PARENT_CLIP = target;
+    armedItem = item;
+    armedTarget = target;
     if (!hitArea) return;
     hitArea->setButtonMode(true);
     hitArea->onTap("HitCheckFun", HitCheckFun(item, target));
@@ -23,22 +23,22 @@ Handler LevelBase::HitCheckFun(int item, const ClipPtr& target) {
 }
 
 void LevelBase::HitProcessFun(int item, const ClipPtr&) {
-    if (!HIT_PARENT_CLIP || item < 1) return;
+    if (!armedTarget || item < 1) return;
     if (const int held = selectedItem(); held != item) {
         // Nothing selected is no try; another item is refused as it stays selected.
-        if (held) refuseItem(HIT_PARENT_CLIP);
+        if (held) refuseItem(armedTarget);
         return;
     }
     playEffect(effects::kSolve);
     OBJECT_SPLICE_FUN(item);
-    ClipPtr target = std::move(HIT_PARENT_CLIP);
+    ClipPtr target = std::move(armedTarget);
     clearArmedTarget();
     target->gotoAndPlay(target->currentFrame() + 1);
 }
 
 void LevelBase::clearArmedTarget() {
-    HIT_ID = 0;
-    HIT_PARENT_CLIP.reset();
+    armedItem = 0;
+    armedTarget.reset();
 }
 
 }  // namespace lk

@@ -18,10 +18,10 @@ void killTweensUnder(Runtime& rt, const Clip& c) {
 }  // namespace
 
 LevelBase::LevelBase(ShellPort& shell, ClipPtr levelClip, const LevelContent& content)
-    : GAME_Total(content.items), shell_(shell), levelMc_(std::move(levelClip)), content_(content) {
+    : itemTotal(content.items), shell_(shell), levelMc_(std::move(levelClip)), content_(content) {
     if (!shell_.dataDir().empty()) store_ = std::make_unique<LocalStore>(shell_.dataDir(), content.storeName);
     resetTables();
-    CFRAME = 0;  // no room shown yet
+    shownRoom = 0;  // no room shown yet
 }
 
 LevelBase::~LevelBase() {
@@ -35,14 +35,14 @@ LevelBase::~LevelBase() {
 
 const std::vector<std::pair<std::string_view, LevelBase::ScalarMember>>& LevelBase::scalarTable() {
     static const std::vector<std::pair<std::string_view, ScalarMember>> table = {
-        {"TIMECNT", &LevelBase::TIMECNT},
-        {"Score", &LevelBase::Score},
-        {"CFRAME", &LevelBase::CFRAME},
-        {"GME_TOPCOUNT", &LevelBase::GME_TOPCOUNT},
-        {"GME_ID", &LevelBase::GME_ID},
-        {"GAME_Total", &LevelBase::GAME_Total},
-        {"HIT_ID", &LevelBase::HIT_ID},
-        {"GME_IN_WIN_NUM", &LevelBase::GME_IN_WIN_NUM},
+        {"TIMECNT", &LevelBase::secondsLeft},
+        {"Score", &LevelBase::score},
+        {"CFRAME", &LevelBase::shownRoom},
+        {"GME_TOPCOUNT", &LevelBase::openSpot},
+        {"GME_ID", &LevelBase::openSpotDepth},
+        {"GAME_Total", &LevelBase::itemTotal},
+        {"HIT_ID", &LevelBase::armedItem},
+        {"GME_IN_WIN_NUM", &LevelBase::openWindow},
     };
     return table;
 }
@@ -52,8 +52,8 @@ Runtime& LevelBase::rt() { return shell_.runtime(); }
 ClipPtr LevelBase::kid(std::string_view path) const { return childAt(levelMc_, path); }
 
 void LevelBase::recordArrows() {
-    ARROW_BTN_ARRAY.clear();
-    for (const char* name : kArrowNames) ARROW_BTN_ARRAY.push_back(kid(name));
+    arrowClips.clear();
+    for (const char* name : kArrowNames) arrowClips.push_back(kid(name));
 }
 
 void LevelBase::after(int ms, Handler h) {
@@ -96,7 +96,7 @@ void LevelBase::bindLevelLabels() {
 
 void LevelBase::enterRoom(int room) {
     showLabel(levelMc_, "a" + std::to_string(room));
-    CFRAME = levelMc_ ? levelMc_->currentFrame() - 1 : 0;
+    shownRoom = levelMc_ ? levelMc_->currentFrame() - 1 : 0;
 }
 
 // --- start page --------------------------------------------------------------
@@ -110,7 +110,7 @@ void LevelBase::START_PAGE_FUN() {
     const bool loaded = storeHasData() && LOAD_FUN();
     ClipPtr load = kid("loadbtn");
     if (!load) return;
-    const bool resumable = loaded && CFRAME >= 1 && !shell_.levelFinished(levelNumber());
+    const bool resumable = loaded && shownRoom >= 1 && !shell_.levelFinished(levelNumber());
     if (resumable) {
         load->gotoAndStop(1);
         enableButton(load, "LOADBTN_FUN", [this] { LOADBTN_FUN(); });
@@ -120,14 +120,14 @@ void LevelBase::START_PAGE_FUN() {
     }
     // The page pictures the room Continue goes on in, or the first room.
     if (ClipPtr preview = kid("roomPreview"))
-        preview->gotoAndStop(resumable && CFRAME <= preview->totalFrames() ? CFRAME : 1);
+        preview->gotoAndStop(resumable && shownRoom <= preview->totalFrames() ? shownRoom : 1);
 }
 
 void LevelBase::PLAYBTN_FUN() {
     clearStore();
     RESET_FUN();
-    TIMECNT = kCountdownStart;
-    Score = 0;
+    secondsLeft = kCountdownStart;
+    score = 0;
     shell_.setLevelEnding(false);
     shell_.setLevelFinished(levelNumber(), false);
     showLabel(levelMc_, "a1");
@@ -139,10 +139,10 @@ void LevelBase::PLAYBTN_FUN() {
 void LevelBase::LOADBTN_FUN() {
     // A record stored before any room was shown holds room 0, which has no
     // label: the start page then stays and nothing starts.
-    const std::string label = "a" + std::to_string(CFRAME);
+    const std::string label = "a" + std::to_string(shownRoom);
     if (!levelMc_ || !levelMc_->frameOfLabel(label)) return;
     levelMc_->gotoAndStop(label);
-    setText(kid("sizetxt"), std::to_string(CFRAME));
+    setText(kid("sizetxt"), std::to_string(shownRoom));
     INITFUN();
     Prop_fun();
     OBJ_ARRANGE_FUN1();
@@ -179,18 +179,18 @@ void LevelBase::restartCountdown() {
 
 void LevelBase::timerFun() {
     if (!shell_.timersRun()) return;
-    TIMECNT -= 1;
-    if (TIMECNT <= 0) {
-        TIMECNT = kCountdownStart;
+    secondsLeft -= 1;
+    if (secondsLeft <= 0) {
+        secondsLeft = kCountdownStart;
         restartCountdown();
     }
-    setText(kid("TimeTxt"), std::to_string(TIMECNT));
+    setText(kid("TimeTxt"), std::to_string(secondsLeft));
 }
 
 void LevelBase::gametimer() {
     if (!shell_.timersRun()) return;
-    Score = Score > kMaxScore - kScorePerSecond ? kMaxScore : Score + kScorePerSecond;
-    setText(kid("Scoretxt"), std::to_string(Score));
+    score = score > kMaxScore - kScorePerSecond ? kMaxScore : score + kScorePerSecond;
+    setText(kid("Scoretxt"), std::to_string(score));
 }
 
 void LevelBase::REMOVE_LIST() {
@@ -198,7 +198,7 @@ void LevelBase::REMOVE_LIST() {
     stopTimer(countdownTimer_);
     shell_.stopPlay();
     ClipPtr strip = kid("PAN_MC/CONT_MC");
-    for (int n = 1; n <= GAME_Total; ++n) {
+    for (int n = 1; n <= itemTotal; ++n) {
         ClipPtr slot = strip ? strip->child("md" + std::to_string(n)) : nullptr;
         if (!slot) continue;
         disableButton(slot, "S_CLIP_FUN");
@@ -217,8 +217,8 @@ void LevelBase::FINAL_PAGE_FUN() {
     EnabledFunc();
     shell_.resetLevelEndCurtain();
     setVisible(kid("HomeMc"), false);
-    setText(kid("total_txt"), std::to_string(Score));
-    TIMECNT = kCountdownStart;
+    setText(kid("total_txt"), std::to_string(score));
+    secondsLeft = kCountdownStart;
     RESET_FUN();
     clearStore();
     stopTimer(scoreTimer_);
@@ -239,8 +239,8 @@ void LevelBase::FINAL_PAGE_FUN() {
 void LevelBase::startOver() {
     fanfareDue_ = true;
     RESET_FUN();
-    TIMECNT = kCountdownStart;
-    Score = 0;
+    secondsLeft = kCountdownStart;
+    score = 0;
     clearStore();
     stopTimer(scoreTimer_);
     shell_.sound().stopAll();

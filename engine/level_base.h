@@ -39,39 +39,42 @@ public:
     virtual std::string storeName() const = 0;
     virtual void runRoomEntry(int room) = 0;  // FRAME_N_FUN of room N
 
-    // --- state ------------------------------------------------------------
-    int TIMECNT = kCountdownStart;
-    int Score = 0;
-    int CFRAME = 0;  // room shown; 0 until a room is shown or the level is reset
-    int GME_TOPCOUNT = 0;
-    int GME_ID = 0;
-    int GAME_Total = 0;
-    int HIT_ID = 0;
-    int GME_IN_WIN_NUM = 0;
-    ClipPtr GME_CLIP;
-    ClipPtr HIT_PARENT_CLIP;
-    ClipPtr TEMP_HIT_PARENT_CLIP;
-    std::vector<ClipPtr> ARROW_BTN_ARRAY;  // LeftBtn, RightBtn, UpBtn, DownBtn
-    std::vector<int> GAME_Arr;             // inventory order, newest first
+    // --- state -----------------------------------------------------------------
+    // Scripts and the record know these by their old names: scalarTable()
+    // below, and the record's field table (engine/record.cpp).
     // Numbered tables leave index 0 unused; the record writes "" there.
-    std::vector<std::array<int, 2>> OBJECTTAKE_ARR;  // per item: {unused, copy flag}
-    std::vector<int> HIT_ARR;                        // progress flags
-    std::vector<std::vector<int>> COMPLETE_ARR;      // [room][spot]: COMPLETE_ARR[1] is COMPLETE_ARR1
-    std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;  // [room][spot][condition], at the last reset
-    std::vector<std::array<int, 4>> BTN_Array;             // per room: Left, Right, Up, Down shown
-    std::vector<std::array<std::string, 4>> Btn_Nav_Array;  // per room: the label each arrow leads to, or ""
+    int secondsLeft = kCountdownStart;  // the countdown (TIMECNT)
+    int score = 0;                      // grows while the countdown runs (Score)
+    int shownRoom = 0;                  // the room shown; 0 until one is, or after a reset (CFRAME)
+    int openSpot = 0;                   // the spot whose close view is open; 0 for none (GME_TOPCOUNT)
+    int openSpotDepth = 0;              // that spot's place among its room's children, restored on close (GME_ID)
+    int itemTotal = 0;                  // the level's number of items (GAME_Total)
+    int armedItem = 0;                  // the item the armed target waits for; 0 for none (HIT_ID)
+    int openWindow = 0;                 // the close-up window open; 0 for none (GME_IN_WIN_NUM)
+    ClipPtr openSpotClip;               // the spot whose close view is open
+    ClipPtr armedTarget;                // where the selected item is tried next
+    ClipPtr armedTargetBehindWindow;    // the armed target, kept aside while a close-up covers it
+    std::vector<ClipPtr> arrowClips;    // LeftBtn, RightBtn, UpBtn, DownBtn (ARROW_BTN_ARRAY)
+    std::vector<int> inventory;         // the items held, newest first (GAME_Arr)
+    std::vector<std::array<int, 2>> itemTaken;  // per item: {unused, copy flag} (OBJECTTAKE_ARR)
+    std::vector<int> progressFlags;             // per flag: 1 once set (HIT_ARR)
+    std::vector<std::vector<int>> spotComplete;  // [room][spot]: 1 once done (COMPLETE_ARR1..n)
+    std::vector<std::vector<std::vector<int>>> spotConditions;  // [room][spot][condition], at the last reset (ZOOM_COMPLETE_ARR1..n)
+    std::vector<std::array<int, 4>> roomArrowsShown;        // per room: Left, Right, Up, Down shown (BTN_Array)
+    std::vector<std::array<std::string, 4>> arrowTargets;   // per room: the label each arrow leads to, or "" (Btn_Nav_Array)
     struct CloseUpContents {
         std::vector<int> kinds;          // 0: an item; 2: a copy "N_c"; others never count as taken
         std::vector<std::string> items;  // as text; numbers are written back as numbers
     };
-    std::vector<int> GME_IN_WIN_ARR;                  // per window: the close-up item
-    std::vector<CloseUpContents> GME_IN_WIN_OBJ_ARR;  // per window: what lies in it
-    ClipPtr DOWN_CLIP;  // the inner back: an inner clip the back arrow returns to "a1" first
-    bool DOWN_PRESS = false;
-    bool bg_mut = false;  // music switched off
-    bool ef_mut = false;  // effects switched off
+    std::vector<int> windowItem;                  // per window: the item that opens it (GME_IN_WIN_ARR)
+    std::vector<CloseUpContents> windowContents;  // per window: what lies in it (GME_IN_WIN_OBJ_ARR)
+    ClipPtr innerBackClip;    // the inner back: an inner clip the back arrow returns to "a1" first
+    bool musicOff = false;    // the music switch is off
+    bool effectsOff = false;  // the effects switch is off
 
-    // Every scalar above by its name, for the script runner and tests.
+    // The one table of the level's script names (`expect level NAME`):
+    // each scalar above under its old name (docs/script-language.md,
+    // "Names of the state").
     using ScalarMember = int LevelBase::*;
     static const std::vector<std::pair<std::string_view, ScalarMember>>& scalarTable();
 

@@ -45,20 +45,20 @@ void LevelBase::cls_FUN() {
 // The switches themselves make no click.
 void LevelBase::bg_snd_FUN() {
     ClipPtr sw = kid("MuteMc/bg_snd");
-    if (!bg_mut) {
-        bg_mut = true;
+    if (!musicOff) {
+        musicOff = true;
         shell_.sound().stopAll();
         if (sw) sw->gotoAndStop(2);
     } else {
-        bg_mut = false;
+        musicOff = false;
         if (sw) sw->gotoAndStop(1);
         soundFun();
     }
 }
 
 void LevelBase::e_snd_FUN() {
-    ef_mut = !ef_mut;
-    if (ClipPtr sw = kid("MuteMc/e_snd")) sw->gotoAndStop(ef_mut ? 2 : 1);
+    effectsOff = !effectsOff;
+    if (ClipPtr sw = kid("MuteMc/e_snd")) sw->gotoAndStop(effectsOff ? 2 : 1);
 }
 
 // --- Home panel ---------------------------------------------------------------------
@@ -163,13 +163,13 @@ void LevelBase::okBtnFun() {
 // --- sound -------------------------------------------------------------------------------
 
 void LevelBase::soundFun() {
-    if (bg_mut) return;
+    if (musicOff) return;
     shell_.sound().stopAll();
     shell_.sound().playLoop("bgSound");
 }
 
 void LevelBase::playSound1(const std::string& name) {
-    if (!ef_mut) shell_.sound().play(name);
+    if (!effectsOff) shell_.sound().play(name);
 }
 
 }  // namespace lk

@@ -5,14 +5,14 @@
 
 namespace lk {
 
-bool LevelBase::flag(int n) const { return n >= 1 && n < int(HIT_ARR.size()) && HIT_ARR[size_t(n)] == 1; }
+bool LevelBase::flag(int n) const { return n >= 1 && n < int(progressFlags.size()) && progressFlags[size_t(n)] == 1; }
 
 void LevelBase::setFlag(int n) {
-    if (n >= 1 && n < int(HIT_ARR.size())) HIT_ARR[size_t(n)] = 1;
+    if (n >= 1 && n < int(progressFlags.size())) progressFlags[size_t(n)] = 1;
 }
 
 bool LevelBase::isTaken(int item) const {
-    return item >= 1 && item < int(OBJECTTAKE_ARR.size()) && OBJECTTAKE_ARR[size_t(item)][1] == 1;
+    return item >= 1 && item < int(itemTaken.size()) && itemTaken[size_t(item)][1] == 1;
 }
 
 std::vector<std::vector<std::vector<int>>> conditionValues(const LevelContent& content,
@@ -37,51 +37,51 @@ std::vector<std::vector<std::vector<int>>> conditionValues(const LevelContent& c
 }
 
 void LevelBase::ZOOM_CHECK_FUN(int room, int spot) {
-    const auto lists = conditionValues(content_, OBJECTTAKE_ARR, HIT_ARR);
-    if (room < 1 || room >= int(lists.size()) || room >= int(COMPLETE_ARR.size())) return;
-    if (spot < 1 || spot >= int(lists[size_t(room)].size()) || spot >= int(COMPLETE_ARR[size_t(room)].size())) return;
+    const auto lists = conditionValues(content_, itemTaken, progressFlags);
+    if (room < 1 || room >= int(lists.size()) || room >= int(spotComplete.size())) return;
+    if (spot < 1 || spot >= int(lists[size_t(room)].size()) || spot >= int(spotComplete[size_t(room)].size())) return;
     const std::vector<int>& conds = lists[size_t(room)][size_t(spot)];
     int met = 0;
     for (size_t i = 1; i < conds.size(); ++i) met += conds[i] == 1;
     const int count = int(conds.size()) - 1;
-    if (count != 0 && met == count) COMPLETE_ARR[size_t(room)][size_t(spot)] = 1;
+    if (count != 0 && met == count) spotComplete[size_t(room)][size_t(spot)] = 1;
 }
 
 void LevelBase::resetTables() {
-    GME_TOPCOUNT = 0;
-    GME_ID = 0;
-    CFRAME = 1;
-    GAME_Arr.clear();
-    GAME_Total = content_.items;
-    ARROW_BTN_ARRAY.clear();
+    openSpot = 0;
+    openSpotDepth = 0;
+    shownRoom = 1;
+    inventory.clear();
+    itemTotal = content_.items;
+    arrowClips.clear();
     clearArmedTarget();
-    TEMP_HIT_PARENT_CLIP.reset();
-    GME_IN_WIN_NUM = 0;
+    armedTargetBehindWindow.reset();
+    openWindow = 0;
 
     const int windows = int(content_.windows.size());
-    GME_IN_WIN_ARR.assign(size_t(windows + 1), 0);
-    GME_IN_WIN_OBJ_ARR.assign(size_t(windows + 1), {});
+    windowItem.assign(size_t(windows + 1), 0);
+    windowContents.assign(size_t(windows + 1), {});
     for (int w = 1; w <= windows; ++w) {
         const WindowDef& def = content_.windows[size_t(w - 1)];
-        GME_IN_WIN_ARR[size_t(w)] = def.item;
+        windowItem[size_t(w)] = def.item;
         // A window with nothing in it holds kind 1, which never counts as taken.
-        GME_IN_WIN_OBJ_ARR[size_t(w)] =
+        windowContents[size_t(w)] =
             def.contents ? CloseUpContents{{0}, {std::to_string(def.contents)}} : CloseUpContents{{1}, {"0"}};
     }
 
     const int rooms = content_.rooms();
-    BTN_Array.assign(size_t(rooms + 1), {0, 0, 0, 0});
-    Btn_Nav_Array.assign(size_t(rooms + 1), {"", "", "", ""});
-    COMPLETE_ARR.assign(size_t(rooms + 1), {});
+    roomArrowsShown.assign(size_t(rooms + 1), {0, 0, 0, 0});
+    arrowTargets.assign(size_t(rooms + 1), {"", "", "", ""});
+    spotComplete.assign(size_t(rooms + 1), {});
     for (int r = 1; r <= rooms; ++r) {
-        if (size_t(r - 1) < content_.arrowsShown.size()) BTN_Array[size_t(r)] = content_.arrowsShown[size_t(r - 1)];
-        if (size_t(r - 1) < content_.arrowsLeadTo.size()) Btn_Nav_Array[size_t(r)] = content_.arrowsLeadTo[size_t(r - 1)];
-        COMPLETE_ARR[size_t(r)].assign(size_t(content_.spotsIn(r) + 1), 0);
+        if (size_t(r - 1) < content_.arrowsShown.size()) roomArrowsShown[size_t(r)] = content_.arrowsShown[size_t(r - 1)];
+        if (size_t(r - 1) < content_.arrowsLeadTo.size()) arrowTargets[size_t(r)] = content_.arrowsLeadTo[size_t(r - 1)];
+        spotComplete[size_t(r)].assign(size_t(content_.spotsIn(r) + 1), 0);
     }
 
-    OBJECTTAKE_ARR.assign(size_t(content_.items + 1), {0, 0});
-    HIT_ARR.assign(size_t(content_.flags + 1), 0);
-    ZOOM_COMPLETE_ARR = conditionValues(content_, OBJECTTAKE_ARR, HIT_ARR);
+    itemTaken.assign(size_t(content_.items + 1), {0, 0});
+    progressFlags.assign(size_t(content_.flags + 1), 0);
+    spotConditions = conditionValues(content_, itemTaken, progressFlags);
 }
 
 }  // namespace lk

@@ -81,8 +81,7 @@ struct SpotPatterns {
                 if (L.flag(F)) return in->gotoAndStop("a4");
                 in->gotoAndStop("a1");
                 onceTap(in, "clickmc", [&L](Clip& c) {
-                    L.DOWN_CLIP = c.shared_from_this();
-                    L.DOWN_PRESS = true;
+                    L.innerBackClip = c.shared_from_this();
                     c.gotoAndStop("a2");
                 });
             });
@@ -94,8 +93,7 @@ struct SpotPatterns {
             in->bindLabel("a3", [&L, F] {
                 L.DisabledFunc();
                 L.setFlag(F);
-                L.DOWN_CLIP.reset();
-                L.DOWN_PRESS = false;
+                L.innerBackClip.reset();
             });
             in->bindLabel("a4", [&L, in, R = d.reveals] { finalLabel(L, in, "a4", R); });
             return;
@@ -228,8 +226,7 @@ struct SpotPatterns {
                 if (L.flag(F)) return in->gotoAndStop(final);
                 in->gotoAndStop("a1");
                 onceTap(in, "clickmc", [&L](Clip& c) {
-                    L.DOWN_CLIP = c.shared_from_this();
-                    L.DOWN_PRESS = true;
+                    L.innerBackClip = c.shared_from_this();
                     c.gotoAndStop("a2");
                 });
             });
@@ -242,8 +239,7 @@ struct SpotPatterns {
         in->bindLabel(success, [&L, F, panel = p.panel] {
             L.setFlag(F);
             if (panel) {
-                L.DOWN_CLIP.reset();
-                L.DOWN_PRESS = false;
+                L.innerBackClip.reset();
             }
             L.DisabledFunc();
         });

@@ -69,8 +69,7 @@ struct Puzzle {
             disableButton(rawArea->shared_from_this(), "TAP_FUN");
             ClipPtr c = weak.lock();
             if (!c) return;
-            level.DOWN_CLIP = c;
-            level.DOWN_PRESS = true;
+            level.innerBackClip = c;
             c->gotoAndStop("a2");
         });
     }
@@ -155,8 +154,7 @@ void PressPatterns::bind(LevelBase& L, const SpotDef& d, const PressOrder& p, Cl
     in->bindLabel(puzzle.success(), [&L, F = d.flag, panel = p.panel] {
         L.setFlag(F);
         if (panel) {
-            L.DOWN_CLIP.reset();
-            L.DOWN_PRESS = false;
+            L.innerBackClip.reset();
         }
         L.DisabledFunc();
     });

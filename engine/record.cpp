@@ -29,16 +29,16 @@ constexpr int kMaxDepth = 100000;  // a spot's depth among its siblings
 
 // What the record holds, checked, before it replaces the level's tables.
 struct Record {
-    int GME_TOPCOUNT = 0, GME_ID = 0, CFRAME = 0, GAME_Total = 0, TIMECNT = 0, Score = 0;
-    std::vector<int> GAME_Arr;
-    std::vector<std::array<int, 4>> BTN_Array;
-    std::vector<std::array<std::string, 4>> Btn_Nav_Array;
-    std::vector<std::vector<int>> COMPLETE_ARR;
-    std::vector<int> GME_IN_WIN_ARR;
-    std::vector<LevelBase::CloseUpContents> GME_IN_WIN_OBJ_ARR;
-    std::vector<std::array<int, 2>> OBJECTTAKE_ARR;
-    std::vector<int> HIT_ARR;
-    std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;
+    int openSpot = 0, openSpotDepth = 0, shownRoom = 0, itemTotal = 0, secondsLeft = 0, score = 0;
+    std::vector<int> inventory;
+    std::vector<std::array<int, 4>> roomArrowsShown;
+    std::vector<std::array<std::string, 4>> arrowTargets;
+    std::vector<std::vector<int>> spotComplete;
+    std::vector<int> windowItem;
+    std::vector<LevelBase::CloseUpContents> windowContents;
+    std::vector<std::array<int, 2>> itemTaken;
+    std::vector<int> progressFlags;
+    std::vector<std::vector<std::vector<int>>> spotConditions;
 };
 
 std::string show(const json& v) {
@@ -130,25 +130,25 @@ void checkGameArr(Reader& in, const json& v, const std::string& key, int) {
         int n = 0;
         if (!in.integer(v[i], 1, in.items, n, key + "[" + std::to_string(i) + "]")) return;
         if (!seen.insert(n).second) in.fail("item " + std::to_string(n) + " is held twice in " + key);
-        else if (in.rec.OBJECTTAKE_ARR[size_t(n)][1] != 1)
+        else if (in.rec.itemTaken[size_t(n)][1] != 1)
             in.fail("item " + std::to_string(n) + " is held but was never picked up");
-        in.rec.GAME_Arr.push_back(n);
+        in.rec.inventory.push_back(n);
     }
 }
 
 void checkTaken(Reader& in, const json& v, const std::string& key, int) {
-    in.rec.OBJECTTAKE_ARR.assign(size_t(in.items + 1), {0, 0});
+    in.rec.itemTaken.assign(size_t(in.items + 1), {0, 0});
     if (!in.numbered(v, in.items, key)) return;
     for (int n = 1; n <= in.items && in.ok(); ++n) {
         const json& row = v[size_t(n)];
         const std::string what = key + "[" + std::to_string(n) + "]";
-        if (in.numbered(row, 1, what)) in.integer(row[1], 0, 1, in.rec.OBJECTTAKE_ARR[size_t(n)][1], what + "[1]");
+        if (in.numbered(row, 1, what)) in.integer(row[1], 0, 1, in.rec.itemTaken[size_t(n)][1], what + "[1]");
     }
 }
 
 void checkArrowsShown(Reader& in, const json& v, const std::string& key, int) {
     if (!in.numbered(v, in.rooms, key)) return;
-    in.rec.BTN_Array.assign(size_t(in.rooms + 1), {0, 0, 0, 0});
+    in.rec.roomArrowsShown.assign(size_t(in.rooms + 1), {0, 0, 0, 0});
     for (int r = 1; r <= in.rooms && in.ok(); ++r) {
         const json& row = v[size_t(r)];
         const std::string what = key + "[" + std::to_string(r) + "]";
@@ -156,13 +156,13 @@ void checkArrowsShown(Reader& in, const json& v, const std::string& key, int) {
             in.fail(what + " is not four arrows");
             return;
         }
-        for (size_t i = 0; i < 4; ++i) in.integer(row[i], 0, 1, in.rec.BTN_Array[size_t(r)][i], what);
+        for (size_t i = 0; i < 4; ++i) in.integer(row[i], 0, 1, in.rec.roomArrowsShown[size_t(r)][i], what);
     }
 }
 
 void checkArrowsLead(Reader& in, const json& v, const std::string& key, int) {
     if (!in.numbered(v, in.rooms, key)) return;
-    in.rec.Btn_Nav_Array.assign(size_t(in.rooms + 1), {"", "", "", ""});
+    in.rec.arrowTargets.assign(size_t(in.rooms + 1), {"", "", "", ""});
     for (int r = 1; r <= in.rooms && in.ok(); ++r) {
         const json& row = v[size_t(r)];
         const std::string what = key + "[" + std::to_string(r) + "]";
@@ -173,7 +173,7 @@ void checkArrowsLead(Reader& in, const json& v, const std::string& key, int) {
         for (size_t i = 0; i < 4; ++i) {
             const json& to = row[i];
             if (to.is_string() && isRoomLabel(to.get_ref<const std::string&>(), in.rooms))
-                in.rec.Btn_Nav_Array[size_t(r)][i] = to.get<std::string>();
+                in.rec.arrowTargets[size_t(r)][i] = to.get<std::string>();
             else if (!(to.is_number_integer() && to.get<long long>() == 0))
                 in.fail(what + " leads to " + show(to) + ", not a room");
         }
@@ -181,13 +181,13 @@ void checkArrowsLead(Reader& in, const json& v, const std::string& key, int) {
 }
 
 void checkComplete(Reader& in, const json& v, const std::string& key, int room) {
-    in.flags(v, in.c.spotsIn(room), in.rec.COMPLETE_ARR[size_t(room)], key);
+    in.flags(v, in.c.spotsIn(room), in.rec.spotComplete[size_t(room)], key);
 }
 
 void checkCaptured(Reader& in, const json& v, const std::string& key, int room) {
     const int spotCount = in.c.spotsIn(room);
     if (!in.numbered(v, spotCount, key)) return;
-    auto& spots = in.rec.ZOOM_COMPLETE_ARR[size_t(room)];
+    auto& spots = in.rec.spotConditions[size_t(room)];
     spots.assign(size_t(spotCount + 1), {});
     for (int k = 1; k <= spotCount && in.ok(); ++k) {
         const json& list = v[size_t(k)];
@@ -203,14 +203,14 @@ void checkCaptured(Reader& in, const json& v, const std::string& key, int room) 
 
 void checkCloseUpItems(Reader& in, const json& v, const std::string& key, int) {
     if (!in.numbered(v, in.windows, key)) return;
-    in.rec.GME_IN_WIN_ARR.assign(size_t(in.windows + 1), 0);
+    in.rec.windowItem.assign(size_t(in.windows + 1), 0);
     for (int w = 1; w <= in.windows; ++w)
-        in.integer(v[size_t(w)], 1, in.items, in.rec.GME_IN_WIN_ARR[size_t(w)], key + "[" + std::to_string(w) + "]");
+        in.integer(v[size_t(w)], 1, in.items, in.rec.windowItem[size_t(w)], key + "[" + std::to_string(w) + "]");
 }
 
 void checkCloseUpContents(Reader& in, const json& v, const std::string& key, int) {
     if (!in.numbered(v, in.windows, key)) return;
-    in.rec.GME_IN_WIN_OBJ_ARR.assign(size_t(in.windows + 1), {});
+    in.rec.windowContents.assign(size_t(in.windows + 1), {});
     for (int w = 1; w <= in.windows && in.ok(); ++w) {
         const json& pair = v[size_t(w)];
         const std::string what = key + "[" + std::to_string(w) + "]";
@@ -219,7 +219,7 @@ void checkCloseUpContents(Reader& in, const json& v, const std::string& key, int
             in.fail(what + " is not two lists of equal length");
             return;
         }
-        LevelBase::CloseUpContents& out = in.rec.GME_IN_WIN_OBJ_ARR[size_t(w)];
+        LevelBase::CloseUpContents& out = in.rec.windowContents[size_t(w)];
         for (size_t i = 0; i < pair[0].size() && in.ok(); ++i) {
             int kind = 0;
             if (!in.integer(pair[0][i], INT_MIN, INT_MAX, kind, what + " kind")) return;
@@ -250,21 +250,21 @@ void checkAnything(Reader&, const json&, const std::string&, int) {}
 
 json writeArrowNames(const LevelBase& l, int) {
     json arrows = json::array();
-    for (const ClipPtr& a : l.ARROW_BTN_ARRAY) arrows.push_back(a ? json(a->name()) : json(nullptr));
+    for (const ClipPtr& a : l.arrowClips) arrows.push_back(a ? json(a->name()) : json(nullptr));
     return arrows;
 }
 
 json writeArrowsShown(const LevelBase& l, int) {
     json shown = json::array({""});
-    for (size_t r = 1; r < l.BTN_Array.size(); ++r) shown.push_back(l.BTN_Array[r]);
+    for (size_t r = 1; r < l.roomArrowsShown.size(); ++r) shown.push_back(l.roomArrowsShown[r]);
     return shown;
 }
 
 json writeArrowsLead(const LevelBase& l, int) {
     json leads = json::array({""});
-    for (size_t r = 1; r < l.Btn_Nav_Array.size(); ++r) {
+    for (size_t r = 1; r < l.arrowTargets.size(); ++r) {
         json row = json::array();
-        for (const std::string& to : l.Btn_Nav_Array[r]) row.push_back(to.empty() ? json(0) : json(to));
+        for (const std::string& to : l.arrowTargets[r]) row.push_back(to.empty() ? json(0) : json(to));
         leads.push_back(row);
     }
     return leads;
@@ -273,30 +273,30 @@ json writeArrowsLead(const LevelBase& l, int) {
 json roomTable(const std::vector<int>* table) { return table ? numberedJson(*table) : json::array({""}); }
 
 json writeComplete(const LevelBase& l, int room) {
-    return roomTable(size_t(room) < l.COMPLETE_ARR.size() ? &l.COMPLETE_ARR[size_t(room)] : nullptr);
+    return roomTable(size_t(room) < l.spotComplete.size() ? &l.spotComplete[size_t(room)] : nullptr);
 }
 
 json writeCaptured(const LevelBase& l, int room) {
     json spots = json::array({""});
-    if (size_t(room) >= l.ZOOM_COMPLETE_ARR.size()) return spots;
-    const auto& table = l.ZOOM_COMPLETE_ARR[size_t(room)];
+    if (size_t(room) >= l.spotConditions.size()) return spots;
+    const auto& table = l.spotConditions[size_t(room)];
     for (size_t k = 1; k < table.size(); ++k) spots.push_back(numberedJson(table[k]));
     return spots;
 }
 
 json writeCloseUpContents(const LevelBase& l, int) {
     json contents = json::array({""});
-    for (size_t w = 1; w < l.GME_IN_WIN_OBJ_ARR.size(); ++w) {
+    for (size_t w = 1; w < l.windowContents.size(); ++w) {
         json items = json::array();
-        for (const std::string& it : l.GME_IN_WIN_OBJ_ARR[w].items) items.push_back(itemJson(it));
-        contents.push_back(json::array({l.GME_IN_WIN_OBJ_ARR[w].kinds, items}));
+        for (const std::string& it : l.windowContents[w].items) items.push_back(itemJson(it));
+        contents.push_back(json::array({l.windowContents[w].kinds, items}));
     }
     return contents;
 }
 
 json writeTaken(const LevelBase& l, int) {
     json taken = json::array({""});
-    for (size_t n = 1; n < l.OBJECTTAKE_ARR.size(); ++n) taken.push_back(json::array({"", l.OBJECTTAKE_ARR[n][1]}));
+    for (size_t n = 1; n < l.itemTaken.size(); ++n) taken.push_back(json::array({"", l.itemTaken[n][1]}));
     return taken;
 }
 
@@ -326,7 +326,7 @@ void checkInt(Reader& in, const json& v, const std::string& key, int) {
 int zero(const Reader&) { return 0; }
 int one(const Reader&) { return 1; }
 int roomCount(const Reader& in) { return in.rooms; }
-int spotsOfRoom(const Reader& in) { return in.c.spotsIn(in.rec.CFRAME); }
+int spotsOfRoom(const Reader& in) { return in.c.spotsIn(in.rec.shownRoom); }
 int maxDepth(const Reader&) { return kMaxDepth; }
 int itemCount(const Reader& in) { return in.items; }
 int countdownStart(const Reader&) { return LevelBase::kCountdownStart; }
@@ -352,38 +352,38 @@ struct Field {
 // In the order of checking: a key whose range depends on another comes
 // after it (the open spot after the room, the inventory after the pickups).
 constexpr Field kFields[] = {
-    {"CFRAME", false, Levels::All, checkInt<&Record::CFRAME, zero, roomCount>, writeInt<&LevelBase::CFRAME>,
-     take<&LevelBase::CFRAME, &Record::CFRAME>},
-    {"GME_TOPCOUNT", false, Levels::All, checkInt<&Record::GME_TOPCOUNT, zero, spotsOfRoom>,
-     writeInt<&LevelBase::GME_TOPCOUNT>, take<&LevelBase::GME_TOPCOUNT, &Record::GME_TOPCOUNT>},
-    {"GME_ID", false, Levels::All, checkInt<&Record::GME_ID, zero, maxDepth>, writeInt<&LevelBase::GME_ID>,
-     take<&LevelBase::GME_ID, &Record::GME_ID>},
-    {"GAME_Total", false, Levels::All, checkInt<&Record::GAME_Total, itemCount, itemCount>,
-     writeInt<&LevelBase::GAME_Total>, take<&LevelBase::GAME_Total, &Record::GAME_Total>},
-    {"TIMECNT", false, Levels::All, checkInt<&Record::TIMECNT, one, countdownStart>, writeInt<&LevelBase::TIMECNT>,
-     take<&LevelBase::TIMECNT, &Record::TIMECNT>},
-    {"Score", false, Levels::All, checkInt<&Record::Score, zero, maxScore>, writeInt<&LevelBase::Score>,
-     take<&LevelBase::Score, &Record::Score>},
+    {"CFRAME", false, Levels::All, checkInt<&Record::shownRoom, zero, roomCount>, writeInt<&LevelBase::shownRoom>,
+     take<&LevelBase::shownRoom, &Record::shownRoom>},
+    {"GME_TOPCOUNT", false, Levels::All, checkInt<&Record::openSpot, zero, spotsOfRoom>,
+     writeInt<&LevelBase::openSpot>, take<&LevelBase::openSpot, &Record::openSpot>},
+    {"GME_ID", false, Levels::All, checkInt<&Record::openSpotDepth, zero, maxDepth>, writeInt<&LevelBase::openSpotDepth>,
+     take<&LevelBase::openSpotDepth, &Record::openSpotDepth>},
+    {"GAME_Total", false, Levels::All, checkInt<&Record::itemTotal, itemCount, itemCount>,
+     writeInt<&LevelBase::itemTotal>, take<&LevelBase::itemTotal, &Record::itemTotal>},
+    {"TIMECNT", false, Levels::All, checkInt<&Record::secondsLeft, one, countdownStart>, writeInt<&LevelBase::secondsLeft>,
+     take<&LevelBase::secondsLeft, &Record::secondsLeft>},
+    {"Score", false, Levels::All, checkInt<&Record::score, zero, maxScore>, writeInt<&LevelBase::score>,
+     take<&LevelBase::score, &Record::score>},
     {"OBJECTTAKE_ARR", false, Levels::All, checkTaken, writeTaken,
-     take<&LevelBase::OBJECTTAKE_ARR, &Record::OBJECTTAKE_ARR>},
+     take<&LevelBase::itemTaken, &Record::itemTaken>},
     {"HIT_ARR", false, Levels::All,
-     [](Reader& in, const json& v, const std::string& key, int) { in.flags(v, in.c.flags, in.rec.HIT_ARR, key); },
-     [](const LevelBase& l, int) { return numberedJson(l.HIT_ARR); }, take<&LevelBase::HIT_ARR, &Record::HIT_ARR>},
-    {"GAME_Arr", false, Levels::All, checkGameArr, [](const LevelBase& l, int) { return json(l.GAME_Arr); },
-     take<&LevelBase::GAME_Arr, &Record::GAME_Arr>},
+     [](Reader& in, const json& v, const std::string& key, int) { in.flags(v, in.c.flags, in.rec.progressFlags, key); },
+     [](const LevelBase& l, int) { return numberedJson(l.progressFlags); }, take<&LevelBase::progressFlags, &Record::progressFlags>},
+    {"GAME_Arr", false, Levels::All, checkGameArr, [](const LevelBase& l, int) { return json(l.inventory); },
+     take<&LevelBase::inventory, &Record::inventory>},
     {"ARROW_BTN_ARRAY", false, Levels::All, checkList, writeArrowNames, nullptr},
-    {"BTN_Array", false, Levels::All, checkArrowsShown, writeArrowsShown, take<&LevelBase::BTN_Array, &Record::BTN_Array>},
+    {"BTN_Array", false, Levels::All, checkArrowsShown, writeArrowsShown, take<&LevelBase::roomArrowsShown, &Record::roomArrowsShown>},
     {"Btn_Nav_Array", false, Levels::All, checkArrowsLead, writeArrowsLead,
-     take<&LevelBase::Btn_Nav_Array, &Record::Btn_Nav_Array>},
+     take<&LevelBase::arrowTargets, &Record::arrowTargets>},
     {"COMPLETE_ARR", true, Levels::All, checkComplete, writeComplete,
-     take<&LevelBase::COMPLETE_ARR, &Record::COMPLETE_ARR>},
+     take<&LevelBase::spotComplete, &Record::spotComplete>},
     {"ZOOM_COMPLETE_ARR", true, Levels::All, checkCaptured, writeCaptured,
-     take<&LevelBase::ZOOM_COMPLETE_ARR, &Record::ZOOM_COMPLETE_ARR>},
+     take<&LevelBase::spotConditions, &Record::spotConditions>},
     {"GME_IN_WIN_ARR", false, Levels::All, checkCloseUpItems,
-     [](const LevelBase& l, int) { return numberedJson(l.GME_IN_WIN_ARR); },
-     take<&LevelBase::GME_IN_WIN_ARR, &Record::GME_IN_WIN_ARR>},
+     [](const LevelBase& l, int) { return numberedJson(l.windowItem); },
+     take<&LevelBase::windowItem, &Record::windowItem>},
     {"GME_IN_WIN_OBJ_ARR", false, Levels::All, checkCloseUpContents, writeCloseUpContents,
-     take<&LevelBase::GME_IN_WIN_OBJ_ARR, &Record::GME_IN_WIN_OBJ_ARR>},
+     take<&LevelBase::windowContents, &Record::windowContents>},
     // Reserved keys: stored with fixed values, their values never used.
     {"Folwercount", false, Levels::Reserved, checkNumber, writeZero, nullptr},
     {"HITCOUNT", false, Levels::Reserved, checkNumber, writeZero, nullptr},
@@ -407,8 +407,8 @@ void forEachKey(const Field& f, const LevelContent& c, Visit visit) {
 }
 
 bool readRecord(const LocalStore& store, Reader& in) {
-    in.rec.COMPLETE_ARR.assign(size_t(in.rooms + 1), {});
-    in.rec.ZOOM_COMPLETE_ARR.assign(size_t(in.rooms + 1), {});
+    in.rec.spotComplete.assign(size_t(in.rooms + 1), {});
+    in.rec.spotConditions.assign(size_t(in.rooms + 1), {});
     for (const Field& f : kFields) {
         if (!stores(f, in.c)) continue;
         forEachKey(f, in.c, [&](const std::string& key, int room) {

@@ -22,17 +22,17 @@ ClipPtr LevelBase::Z_CLIP(int room, int spot) const {
 // The spot stored as open opens again; otherwise the room's spots are
 // enabled by their completion.
 void LevelBase::reopenOrEnableSpots(const ClipPtr& clip, int spots) {
-    if (GME_TOPCOUNT > 0) {
-        GME_CLIP = clip ? clip->child("m" + std::to_string(GME_TOPCOUNT)) : nullptr;
-        if (GME_CLIP) {
+    if (openSpot > 0) {
+        openSpotClip = clip ? clip->child("m" + std::to_string(openSpot)) : nullptr;
+        if (openSpotClip) {
             ZOOM_RE_SET_FUN(clip);
         } else {
             // No such spot in this room: nothing can be open.
-            GME_TOPCOUNT = 0;
-            GME_ID = 0;
+            openSpot = 0;
+            openSpotDepth = 0;
         }
     }
-    if (GME_TOPCOUNT == 0 && clip) ZOOM_CALL_FUN(clip, CFRAME, 1, spots);
+    if (openSpot == 0 && clip) ZOOM_CALL_FUN(clip, shownRoom, 1, spots);
 }
 
 void LevelBase::roomEntry(int room) {
@@ -48,11 +48,11 @@ void LevelBase::roomEntry(int room) {
 
 void LevelBase::NAVIGATION_FUN() {
     clearArmedTarget();
-    const bool roomKnown = CFRAME >= 1 && CFRAME < int(BTN_Array.size());
-    for (int i = 0; i < 4 && i < int(ARROW_BTN_ARRAY.size()); ++i) {
-        const ClipPtr& arrow = ARROW_BTN_ARRAY[size_t(i)];
+    const bool roomKnown = shownRoom >= 1 && shownRoom < int(roomArrowsShown.size());
+    for (int i = 0; i < 4 && i < int(arrowClips.size()); ++i) {
+        const ClipPtr& arrow = arrowClips[size_t(i)];
         if (!arrow) continue;
-        if (roomKnown && BTN_Array[size_t(CFRAME)][size_t(i)] == 1) {
+        if (roomKnown && roomArrowsShown[size_t(shownRoom)][size_t(i)] == 1) {
             arrow->setVisible(true);
             arrow->setField(kNum, i);
             enableButton(arrow, "BTN_NAVIGATE_FUN", [this, i] { BTN_NAVIGATE_FUN(i); });
@@ -65,8 +65,8 @@ void LevelBase::NAVIGATION_FUN() {
 
 void LevelBase::BTN_NAVIGATE_FUN(int arrow) {
     if (content_.arrowsClick) playSound1("Button");
-    if (CFRAME < 1 || CFRAME >= int(Btn_Nav_Array.size()) || arrow < 0 || arrow > 3) return;
-    const std::string& label = Btn_Nav_Array[size_t(CFRAME)][size_t(arrow)];
+    if (shownRoom < 1 || shownRoom >= int(arrowTargets.size()) || arrow < 0 || arrow > 3) return;
+    const std::string& label = arrowTargets[size_t(shownRoom)][size_t(arrow)];
     if (!label.empty()) showLabel(levelMc_, label);
 }
 
@@ -79,8 +79,8 @@ void LevelBase::ZOOM_CALL_FUN(const ClipPtr& roomClip, int room, int first, int 
         spot->setField(kNum, k);
         spot->setField(kDepth, roomClip->childIndex(spot.get()));
         ZOOM_CHECK_FUN(room, k);
-        const bool done = room >= 1 && room < int(COMPLETE_ARR.size()) && k < int(COMPLETE_ARR[size_t(room)].size()) &&
-                          COMPLETE_ARR[size_t(room)][size_t(k)] == 1;
+        const bool done = room >= 1 && room < int(spotComplete.size()) && k < int(spotComplete[size_t(room)].size()) &&
+                          spotComplete[size_t(room)][size_t(k)] == 1;
         if (!done) {
             Clip* raw = spot.get();  // the handler lives on the spot itself
             enableButton(spot, "ZOOM_PRESS_FUN", [this, raw] { ZOOM_PRESS_FUN(raw); });
@@ -110,21 +110,21 @@ void LevelBase::ZOOM_SHOTS_FUN(int room, const ClipPtr& roomClip) {
 
 void LevelBase::ZOOM_PRESS_FUN(Clip* spot) {
     if (!spot) return;
-    GME_CLIP = spot->shared_from_this();
-    disableButton(GME_CLIP, "ZOOM_PRESS_FUN");
+    openSpotClip = spot->shared_from_this();
+    disableButton(openSpotClip, "ZOOM_PRESS_FUN");
     spot->gotoAndStop(2);
-    GME_TOPCOUNT = spot->field(kNum);
-    GME_ID = spot->field(kDepth);
+    openSpot = spot->field(kNum);
+    openSpotDepth = spot->field(kDepth);
     if (Clip* parent = spot->parent()) parent->bringToFront(spot);
     BTN_VISIBLE_FUN();
 }
 
 void LevelBase::ZOOM_RE_SET_FUN(const ClipPtr& roomClip) {
-    if (!GME_CLIP) return;
-    disableButton(GME_CLIP, "ZOOM_PRESS_FUN");
+    if (!openSpotClip) return;
+    disableButton(openSpotClip, "ZOOM_PRESS_FUN");
     // Its close-view handler is bound right after, and runs then.
-    GME_CLIP->gotoAndStop(2);
-    if (roomClip) roomClip->bringToFront(GME_CLIP.get());
+    openSpotClip->gotoAndStop(2);
+    if (roomClip) roomClip->bringToFront(openSpotClip.get());
     BTN_VISIBLE_FUN();
 }
 
@@ -136,40 +136,39 @@ void LevelBase::BTN_VISIBLE_FUN() {
 }
 
 void LevelBase::DownBtn_fun() {
-    if (DOWN_CLIP) {
-        ClipPtr inner = std::move(DOWN_CLIP);
-        DOWN_CLIP.reset();
-        DOWN_PRESS = false;
+    if (innerBackClip) {
+        ClipPtr inner = std::move(innerBackClip);
+        innerBackClip.reset();
         inner->gotoAndStop("a1");
         clearArmedTarget();
         return;
     }
-    if (!GME_CLIP) return;  // no close view open: nothing to leave
+    if (!openSpotClip) return;  // no close view open: nothing to leave
     closeOpenSpot();
     setVisible(kid("DownBtn"), false);
     NAVIGATION_FUN();
-    runRoomEntry(CFRAME);  // the spot refresh
+    runRoomEntry(shownRoom);  // the spot refresh
 }
 
 // The open spot back in its room view: its depth is restored before its
 // room view's handler runs, and nothing is open or armed any more.
 void LevelBase::closeOpenSpot() {
-    ClipPtr spot = GME_CLIP;
-    const int depth = GME_ID;
-    GME_CLIP.reset();
-    GME_TOPCOUNT = 0;
-    GME_ID = 0;
+    ClipPtr spot = openSpotClip;
+    const int depth = openSpotDepth;
+    openSpotClip.reset();
+    openSpot = 0;
+    openSpotDepth = 0;
     if (Clip* parent = spot->parent()) parent->setChildIndex(spot.get(), depth);
     spot->gotoAndStop(1);
     clearArmedTarget();
 }
 
 void LevelBase::DOWN_SET_FUN() {
-    if (DOWN_CLIP) {
+    if (innerBackClip) {
         DownBtn_fun();
         return;
     }
-    if (!GME_CLIP) return;
+    if (!openSpotClip) return;
     if (content_.closeLikeBackArrow) {
         DownBtn_fun();
         return;

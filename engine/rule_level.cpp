@@ -97,7 +97,7 @@ bool RuleLevel::holds(const Cond& c) const {
 }
 
 ClipPtr RuleLevel::pathFrom(const Ctx& c, const std::string& path, bool inRoom) const {
-    if (inRoom) return childAt(roomClip(CFRAME), path);
+    if (inRoom) return childAt(roomClip(shownRoom), path);
     return childAt(c.self->shared_from_this(), path);
 }
 
@@ -170,8 +170,7 @@ bool RuleLevel::step(const Ctx& c, const Signs& s) {
 }
 
 bool RuleLevel::step(const Ctx&, const ClearInnerBack&) {
-    DOWN_CLIP.reset();
-    DOWN_PRESS = false;
+    innerBackClip.reset();
     return true;
 }
 
@@ -212,8 +211,7 @@ bool RuleLevel::step(const Ctx& c, const TapArea& t) {
         if (!self) return;
         if (tp->flag) setFlag(tp->flag);
         if (tp->panel) {
-            DOWN_CLIP = self;
-            DOWN_PRESS = true;
+            innerBackClip = self;
         }
         moveOn(self.get(), tp->then);
     });
@@ -339,7 +337,7 @@ bool RuleLevel::step(const Ctx& c, const SelfClose& s) {
     after(kSelfCloseMs, [this, inner, once = s.once] {
         setFlag(once);
         ClipPtr in = inner.lock();
-        if (!in || !in->live() || !GME_CLIP || in->parent() != GME_CLIP.get() || GME_CLIP->currentFrame() != 2)
+        if (!in || !in->live() || !openSpotClip || in->parent() != openSpotClip.get() || openSpotClip->currentFrame() != 2)
             return;
         DOWN_SET_FUN();
     });
@@ -350,7 +348,7 @@ bool RuleLevel::step(const Ctx&, const OpenArrow& a) {
     if (!flag(a.flag) || flag(a.once)) return true;
     setFlag(a.once);
     playEffect(effects::kDoor);
-    if (a.room >= 1 && a.room < int(BTN_Array.size())) BTN_Array[size_t(a.room)][1] = 1;
+    if (a.room >= 1 && a.room < int(roomArrowsShown.size())) roomArrowsShown[size_t(a.room)][1] = 1;
     NAVIGATION_FUN();
     return true;
 }

@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lk::Game g(art, services);
         g.start();
         settle(g);
-        if (level == 2) g.shell().LevelAdShow2 = true;  // unlocked, as the prompt's Yes would
-        if (level == 3) g.shell().LevelAdShow3 = true;
+        if (level == 2) g.shell().level2Unlocked = true;  // unlocked, as the prompt's Yes would
+        if (level == 3) g.shell().level3Unlocked = true;
         // The walk every player takes; a step the art does not offer is a
         // fault of the fuzzer's walk, not of the record.
         const std::string walk[] = {"play_btn", "next_btns", "L" + std::to_string(level),

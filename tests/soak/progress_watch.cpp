@@ -10,11 +10,11 @@ ProgressWatch::Flags ProgressWatch::read(const LevelBase& level) {
         f.values.push_back(v);
         f.names.push_back(std::move(name));
     };
-    for (size_t n = 1; n < level.HIT_ARR.size(); ++n) add(level.HIT_ARR[n], "flag " + std::to_string(n));
-    for (size_t n = 1; n < level.OBJECTTAKE_ARR.size(); ++n) add(level.OBJECTTAKE_ARR[n][1], "taken " + std::to_string(n));
-    for (size_t r = 1; r < level.COMPLETE_ARR.size(); ++r)
-        for (size_t s = 1; s < level.COMPLETE_ARR[r].size(); ++s)
-            add(level.COMPLETE_ARR[r][s], "complete " + std::to_string(r) + " " + std::to_string(s));
+    for (size_t n = 1; n < level.progressFlags.size(); ++n) add(level.progressFlags[n], "flag " + std::to_string(n));
+    for (size_t n = 1; n < level.itemTaken.size(); ++n) add(level.itemTaken[n][1], "taken " + std::to_string(n));
+    for (size_t r = 1; r < level.spotComplete.size(); ++r)
+        for (size_t s = 1; s < level.spotComplete[r].size(); ++s)
+            add(level.spotComplete[r][s], "complete " + std::to_string(r) + " " + std::to_string(s));
     return f;
 }
 

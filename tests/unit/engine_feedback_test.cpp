@@ -103,7 +103,7 @@ TEST(Feedback, TheEffectsSwitchSilencesTheNoButNotTheShake) {
     Level3Game g;
     g.newGame();
     g.give({1});
-    g.level()->ef_mut = true;
+    g.level()->effectsOff = true;
     g.goRoom(1);
     ClipPtr door = childAt(g.room(1), "m7");
     g.select(1);

@@ -28,12 +28,12 @@ protected:
 
 TEST_F(EngineInventory, UseUpClosesTheGapAndClearsTheSelection) {
     g.give({3, 5, 7, 9});
-    EXPECT_EQ(L->GAME_Arr, (std::vector<int>{9, 7, 5, 3}));
+    EXPECT_EQ(L->inventory, (std::vector<int>{9, 7, 5, 3}));
     g.press(3);
     EXPECT_EQ(L->selectedItem(), 3);
 
     L->OBJECT_SPLICE_FUN(7);
-    EXPECT_EQ(L->GAME_Arr, (std::vector<int>{9, 5, 3}));
+    EXPECT_EQ(L->inventory, (std::vector<int>{9, 5, 3}));
     EXPECT_TRUE(onAnchor(9, 0) && onAnchor(5, 1) && onAnchor(3, 2));
     EXPECT_EQ(pos(L->slot(7)).x, 1500);
     EXPECT_EQ(pos(L->slot(7)).y, 1000);
@@ -43,7 +43,7 @@ TEST_F(EngineInventory, UseUpClosesTheGapAndClearsTheSelection) {
     // Not held: nothing changes.
     L->OBJECT_SPLICE_FUN(7);
     L->OBJECT_SPLICE_FUN(11);
-    EXPECT_EQ(L->GAME_Arr, (std::vector<int>{9, 5, 3}));
+    EXPECT_EQ(L->inventory, (std::vector<int>{9, 5, 3}));
 }
 
 TEST_F(EngineInventory, PressSelectsDeselectsAndMovesTheSelection) {
@@ -74,7 +74,7 @@ TEST_F(EngineInventory, PickupFliesToTheTopResetsTheStripAndClearsTheSelection) 
     g.settle();
     g.tapClip(inner->child("obj1_0"));
     EXPECT_TRUE(g.locked());
-    EXPECT_EQ(L->GAME_Arr, (std::vector<int>{1, 5, 3}));
+    EXPECT_EQ(L->inventory, (std::vector<int>{1, 5, 3}));
     EXPECT_EQ(g.inLevel("called")->currentFrame(), 1);
     EXPECT_TRUE(onAnchor(5, 0));  // the layout changes only when the flight ends
     g.settle();
@@ -93,7 +93,7 @@ TEST_F(EngineInventory, CloseUpItemOpensItsWindowUnselectedAndSetsItsClue) {
     ClipPtr window = g.inLevel("InWind");
     EXPECT_EQ(window->currentLabel(), "a1");
     EXPECT_TRUE(g.inLevel("CloseBtn")->visible());
-    EXPECT_EQ(L->GME_IN_WIN_NUM, 1);
+    EXPECT_EQ(L->openWindow, 1);
     EXPECT_EQ(L->selectedItem(), 0);  // neither 6 nor the item selected before
     EXPECT_TRUE(L->flag(8));
     // With a window open, another close-up item is selected like any other.
@@ -107,20 +107,20 @@ TEST_F(EngineInventory, CloseUpItemOpensItsWindowUnselectedAndSetsItsClue) {
     g.press(12);
     EXPECT_EQ(window->currentLabel(), "a2");
     EXPECT_TRUE(L->flag(21));
-    EXPECT_EQ(L->GAME_Arr, (std::vector<int>{3, 12, 6}));  // looking uses nothing up
+    EXPECT_EQ(L->inventory, (std::vector<int>{3, 12, 6}));  // looking uses nothing up
 }
 
 TEST_F(EngineInventory, ArmedTargetWaitsAsideWhileACloseUpIsOpen) {
-    g.level()->BTN_Array[1] = {0, 0, 0, 0};
+    g.level()->roomArrowsShown[1] = {0, 0, 0, 0};
     Level1Game& game = g;
     game.give({6});
     ClipPtr target = g.inLevel("Clip1");  // any clip stands in for an armed inner clip
     L->armHit(nullptr, 4, target);
     g.press(6);
-    EXPECT_EQ(L->TEMP_HIT_PARENT_CLIP, target);
+    EXPECT_EQ(L->armedTargetBehindWindow, target);
     g.tapIn("CloseBtn");
-    EXPECT_EQ(L->HIT_PARENT_CLIP, target);
-    EXPECT_FALSE(L->TEMP_HIT_PARENT_CLIP);
+    EXPECT_EQ(L->armedTarget, target);
+    EXPECT_FALSE(L->armedTargetBehindWindow);
 }
 
 TEST_F(EngineInventory, ScrollMovesInStepsAndStopsAtBothEnds) {

@@ -69,14 +69,14 @@ TEST_P(GlowPressOrder, SolvesOnlyOnTheWholeOrderFromAFreshStart) {
     if (!c.solves) {
         EXPECT_EQ(in->currentLabel(), "a1");
         EXPECT_FALSE(g.L().flag(34));
-        EXPECT_EQ(g.L().GAME_Arr, std::vector<int>{23});
+        EXPECT_EQ(g.L().inventory, std::vector<int>{23});
         EXPECT_FALSE(g.locked());
         for (int b = 1; b <= 3; ++b) EXPECT_FALSE(kid(in, button(b))->glow().has_value());
         return;
     }
     EXPECT_EQ(in->currentLabel(), "a3");
     EXPECT_TRUE(g.L().flag(34));
-    EXPECT_TRUE(g.L().GAME_Arr.empty());
+    EXPECT_TRUE(g.L().inventory.empty());
     EXPECT_FALSE(g.locked());
     EXPECT_TRUE(kid(in, "obj24_0")->visible());
 }
@@ -102,7 +102,7 @@ TEST(Level2PressOrder, SolvingPressTakesTheItemAtOnceAndPlaysTheSuccessLabelLate
     }
     g.tapClip(kid(in, button(2)));
     EXPECT_TRUE(g.L().flag(34));
-    EXPECT_TRUE(g.L().GAME_Arr.empty());  // before the wait
+    EXPECT_TRUE(g.L().inventory.empty());  // before the wait
     EXPECT_TRUE(g.locked());
     EXPECT_EQ(in->currentLabel(), "a1");
     for (int b = 1; b <= 3; ++b) EXPECT_FALSE(kid(in, button(b))->hasTap());
@@ -174,7 +174,7 @@ TEST_P(LatchPressOrder, ALatchedButtonPressedAgainCountsAgain) {
     EXPECT_EQ(g.L().flag(13), c.solves);
     EXPECT_EQ(in->currentLabel(), c.solves ? "a4" : "a2");
     if (c.solves) {
-        EXPECT_FALSE(g.L().DOWN_CLIP);
+        EXPECT_FALSE(g.L().innerBackClip);
         EXPECT_TRUE(kid(in, "obj10_0")->visible());
     }
 }
@@ -197,7 +197,7 @@ TEST(Level2PressOrder, InnerBackAndANewPanelTapStartTheCountAfresh) {
     EXPECT_FALSE(g.L().flag(13));
     g.tapIn("DownBtn");  // the inner back: out of the buttons, the spot still open
     EXPECT_EQ(in->currentLabel(), "a1");
-    EXPECT_EQ(g.L().GME_TOPCOUNT, 4);
+    EXPECT_EQ(g.L().openSpot, 4);
     g.tapClip(kid(in, "clickmc"));
     EXPECT_EQ(kid(in, "c1")->currentFrame(), 1);
     EXPECT_EQ(kid(in, "c2")->currentFrame(), 1);
@@ -206,7 +206,7 @@ TEST(Level2PressOrder, InnerBackAndANewPanelTapStartTheCountAfresh) {
     EXPECT_TRUE(g.L().flag(13));
     EXPECT_EQ(in->currentLabel(), "a4");
     g.tapIn("DownBtn");  // the success label cleared the inner back: this closes
-    EXPECT_EQ(g.L().GME_TOPCOUNT, 0);
+    EXPECT_EQ(g.L().openSpot, 0);
 }
 
 TEST(Level2PressOrder, LatchPressesBeforeTheClueAreSpent) {
@@ -235,33 +235,33 @@ TEST(Level2DoubleLock, TakesItsItemsInOrderAndAVisitAfterTheFirstWaitsForTheSeco
     g.use(7, 2, 4);  // the second item first: nothing
     EXPECT_EQ(in->currentLabel(), "a1");
     EXPECT_FALSE(g.L().flag(10));
-    EXPECT_EQ(g.L().GAME_Arr, (std::vector<int>{8, 7}));
+    EXPECT_EQ(g.L().inventory, (std::vector<int>{8, 7}));
     g.press(7);  // unselect
     g.use(8, 2, 4);
     EXPECT_TRUE(g.L().flag(10));
     g.settle();
     EXPECT_EQ(in->currentLabel(), "a3");
-    EXPECT_EQ(g.L().HIT_ID, 7);
-    EXPECT_EQ(g.L().GAME_Arr, std::vector<int>{7});
+    EXPECT_EQ(g.L().armedItem, 7);
+    EXPECT_EQ(g.L().inventory, std::vector<int>{7});
 
     g.tapIn("DownBtn");
     EXPECT_EQ(kid(g.spot(2, 4), "m4_2")->currentLabel(), "a2");
-    EXPECT_EQ(g.L().COMPLETE_ARR[2][4], 0);
+    EXPECT_EQ(g.L().spotComplete[2][4], 0);
     g.tapClip(g.spot(2, 4));
     in = g.inner(2, 4);
     EXPECT_EQ(in->currentLabel(), "a3");
-    EXPECT_EQ(g.L().HIT_ID, 7);
+    EXPECT_EQ(g.L().armedItem, 7);
     g.use(7, 2, 4, "hitMc1");
     EXPECT_TRUE(g.L().flag(11));
     g.settle();
     EXPECT_EQ(in->currentLabel(), "a5");
     g.tapClip(kid(in, "obj9_0"));
     g.settle();
-    EXPECT_EQ(g.L().GAME_Arr, std::vector<int>{9});
+    EXPECT_EQ(g.L().inventory, std::vector<int>{9});
     g.tapIn("DownBtn");
     EXPECT_EQ(kid(g.spot(2, 4), "m4_2")->currentLabel(), "a3");
     EXPECT_FALSE(kid(kid(g.spot(2, 4), "m4_2"), "obj9_0")->visible());
-    EXPECT_EQ(g.L().COMPLETE_ARR[2][4], 1);
+    EXPECT_EQ(g.L().spotComplete[2][4], 1);
 }
 
 // --- a3 m3: item 20, replayed from "a4" on every later visit
@@ -281,7 +281,7 @@ TEST(Level2Replay, EveryLaterVisitReplaysFromA4WithInputLocked) {
 
     for (int visit = 0; visit < 2; ++visit) {
         g.tapIn("DownBtn");
-        EXPECT_EQ(g.L().COMPLETE_ARR[3][3], 0);  // open until a5 m3 is solved
+        EXPECT_EQ(g.L().spotComplete[3][3], 0);  // open until a5 m3 is solved
         g.tapClip(g.spot(3, 3));
         EXPECT_TRUE(g.locked());  // from "a4" on
         EXPECT_NE(in->currentLabel(), "a1");
@@ -291,7 +291,7 @@ TEST(Level2Replay, EveryLaterVisitReplaysFromA4WithInputLocked) {
     }
     g.L().setFlag(29);  // a5 m3 solved
     g.tapIn("DownBtn");
-    EXPECT_EQ(g.L().COMPLETE_ARR[3][3], 1);
+    EXPECT_EQ(g.L().spotComplete[3][3], 1);
     EXPECT_FALSE(g.spot(3, 3)->hasTap());
 }
 
@@ -319,7 +319,7 @@ TEST_P(TwoFlagGate, OpensOnlyWithBothClues) {
     g.turn(4, 5, 3, 1);
     EXPECT_EQ(kid(in, "c2")->currentFrame(), 10);
     EXPECT_EQ(g.locked(), c.opens);
-    EXPECT_EQ(g.L().GAME_Arr.empty(), c.opens);  // at the solving tap, before the wait
+    EXPECT_EQ(g.L().inventory.empty(), c.opens);  // at the solving tap, before the wait
     g.settle();
     EXPECT_EQ(g.L().flag(25), c.opens);
     EXPECT_EQ(in->currentLabel(), c.opens ? "a4" : "a2");
@@ -352,18 +352,18 @@ TEST(Level2PanelLock, BackArrowLeavesThePanelFirstThenTheSpot) {
     ClipPtr in = g.inner(2, 5);
     g.tapClip(kid(in, "clickmc"));
     EXPECT_EQ(in->currentLabel(), "a2");
-    EXPECT_EQ(g.L().HIT_ID, 4);
+    EXPECT_EQ(g.L().armedItem, 4);
     g.tapIn("DownBtn");
     EXPECT_EQ(in->currentLabel(), "a1");
-    EXPECT_EQ(g.L().GME_TOPCOUNT, 5);
+    EXPECT_EQ(g.L().openSpot, 5);
     g.tapClip(kid(in, "clickmc"));
     g.use(4, 2, 5);
     g.settle();
     EXPECT_TRUE(g.L().flag(6));
     EXPECT_EQ(in->currentLabel(), "a4");
-    EXPECT_FALSE(g.L().DOWN_CLIP);
+    EXPECT_FALSE(g.L().innerBackClip);
     g.tapIn("DownBtn");
-    EXPECT_EQ(g.L().GME_TOPCOUNT, 0);
+    EXPECT_EQ(g.L().openSpot, 0);
 }
 
 // --- a5 m1: item 8 lies loose from the start
@@ -378,9 +378,9 @@ TEST(Level2LooseItem, TakenAtOnceAndGoneFromTheRoomView) {
     ASSERT_TRUE(kid(in, "obj8_0")->visible());
     g.tapClip(kid(in, "obj8_0"));
     g.settle();
-    EXPECT_EQ(g.L().GAME_Arr, std::vector<int>{8});
+    EXPECT_EQ(g.L().inventory, std::vector<int>{8});
     g.tapIn("DownBtn");
-    EXPECT_EQ(g.L().COMPLETE_ARR[5][1], 1);
+    EXPECT_EQ(g.L().spotComplete[5][1], 1);
     EXPECT_FALSE(g.spot(5, 1)->hasTap());
     EXPECT_FALSE(kid(g.spot(5, 1), "obj8_0")->visible());
 }
@@ -412,7 +412,7 @@ TEST(Level2Record, ContinuedGameRestoresTheFifthRoom) {
     g.tapClip(kid(g.inner(5, 1), "obj8_0"));
     g.settle();
     g.tapIn("DownBtn");
-    ASSERT_EQ(g.L().COMPLETE_ARR[5][1], 1);
+    ASSERT_EQ(g.L().spotComplete[5][1], 1);
     g.L().SAVE_FUN();
 
     std::ifstream file(g.storeFile());
@@ -427,8 +427,8 @@ TEST(Level2Record, ContinuedGameRestoresTheFifthRoom) {
     g.tapIn("loadbtn");
     g.settle();
     EXPECT_EQ(g.clip(g.levelPath)->currentLabel(), "a5");
-    EXPECT_EQ(g.L().COMPLETE_ARR[5], (std::vector<int>{0, 1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(g.L().ZOOM_COMPLETE_ARR[5].size(), 7u);
+    EXPECT_EQ(g.L().spotComplete[5], (std::vector<int>{0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g.L().spotConditions[5].size(), 7u);
     EXPECT_FALSE(g.spot(5, 1)->hasTap());
     EXPECT_FALSE(kid(g.spot(5, 1), "obj8_0")->visible());
 }

@@ -47,7 +47,7 @@ void tapN(Level3Game& g, const ClipPtr& where, const std::string& name, int n) {
 }
 
 bool held(Level3Game& g, int item) {
-    const auto& inv = g.level()->GAME_Arr;
+    const auto& inv = g.level()->inventory;
     return std::find(inv.begin(), inv.end(), item) != inv.end();
 }
 
@@ -125,7 +125,7 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     use(g, 23, in);
     EXPECT_TRUE(L.flag(1));
     EXPECT_TRUE(L.flag(2));
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     EXPECT_EQ(g.spot(1, 1)->currentLabel(), "a3");
     EXPECT_FALSE(g.spot(1, 1)->handCursor());
     pick(g, g.spot(1, 1), 4);
@@ -149,13 +149,13 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     use(g, 22, g.spot(1, 7));
     EXPECT_TRUE(L.flag(9));
     EXPECT_TRUE(L.flag(56));
-    EXPECT_EQ(L.BTN_Array[1][1], 1);
+    EXPECT_EQ(L.roomArrowsShown[1][1], 1);
     EXPECT_TRUE(arrowShown(g, "RightBtn"));
 
     // 12-15. Room a2.
     g.tapIn("RightBtn");
     g.settle();
-    EXPECT_EQ(L.CFRAME, 2);
+    EXPECT_EQ(L.shownRoom, 2);
     EXPECT_TRUE(arrowShown(g, "LeftBtn"));
     pick(g, g.room(2), 10);
     open(g, 2, 2);
@@ -176,7 +176,7 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     // 16-19. Room a3.
     g.tapIn("RightBtn");
     g.settle();
-    EXPECT_EQ(L.CFRAME, 3);
+    EXPECT_EQ(L.shownRoom, 3);
     EXPECT_FALSE(arrowShown(g, "RightBtn"));
     in = open(g, 3, 3);
     use(g, 12, in);
@@ -189,7 +189,7 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     EXPECT_TRUE(L.flag(59));
     EXPECT_TRUE(L.flag(34));
     EXPECT_TRUE(L.flag(35));
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     in = open(g, 3, 4);
     g.tapKid(in, "clickmc");
     g.settle();
@@ -278,13 +278,13 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     EXPECT_TRUE(L.flag(28));
     EXPECT_TRUE(L.flag(29));
     EXPECT_TRUE(L.flag(57));
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     EXPECT_TRUE(arrowShown(g, "RightBtn"));
 
     // 28-31. Room a4.
     g.tapIn("RightBtn");
     g.settle();
-    EXPECT_EQ(L.CFRAME, 4);
+    EXPECT_EQ(L.shownRoom, 4);
     for (auto [k, item] : std::vector<std::pair<int, int>>{{1, 20}, {2, 21}}) {
         in = open(g, 4, k);
         g.tapKid(in, "clickmc");
@@ -321,11 +321,11 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     EXPECT_TRUE(L.flag(53));
     EXPECT_TRUE(L.flag(54));
     EXPECT_TRUE(g.locked());
-    EXPECT_TRUE(g.game->shell().LevelCompletbg);
+    EXPECT_TRUE(g.game->shell().levelEnding);
     EXPECT_FALSE(g.inLevel("LeftBtn")->visible());
     g.settle();
     EXPECT_EQ(g.inLevel("")->currentLabel(), "FinalPage");
-    EXPECT_TRUE(g.game->shell().GAME_LEVEL3_END);
+    EXPECT_TRUE(g.game->shell().levelFinished(3));
     EXPECT_FALSE(L.flag(54));  // the level-complete page resets the tables
     EXPECT_FALSE(g.locked());
 }
@@ -334,7 +334,7 @@ TEST(Level3Rooms, ANewGameIsShutInRoomA1AndItsItemsLieInTheRoom) {
     Level3Game g;
     g.newGame();
     Level3& L = *g.level();
-    EXPECT_EQ(L.CFRAME, 1);
+    EXPECT_EQ(L.shownRoom, 1);
     for (const char* a : {"LeftBtn", "RightBtn", "UpBtn", "DownBtn"}) EXPECT_FALSE(g.inLevel(a)->visible()) << a;
     ClipPtr obj1 = kid(g.room(1), "obj1_0");
     EXPECT_TRUE(obj1->handCursor());
@@ -345,7 +345,7 @@ TEST(Level3Rooms, ANewGameIsShutInRoomA1AndItsItemsLieInTheRoom) {
     ClipPtr m7 = g.spot(1, 7);
     EXPECT_EQ(m7->currentLabel(), "a1");
     EXPECT_TRUE(kid(m7, "hitMc")->handCursor());
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
 }
 
 }  // namespace
@@ -442,7 +442,7 @@ TEST(Level3Tiles, TheBackArrowRestoresTheStartFacesAndClearsTheChoice) {
     EXPECT_NE(b.faces(), kStartFaces);
     b.g.back();  // the inner back: the panel again
     EXPECT_EQ(b.in->currentLabel(), "a1");
-    EXPECT_EQ(b.g.level()->GME_TOPCOUNT, 6);
+    EXPECT_EQ(b.g.level()->openSpot, 6);
     b.g.tapKid(b.in, "clickmc");
     EXPECT_EQ(b.faces(), kStartFaces);
     EXPECT_EQ(b.glowing(), 0);
@@ -459,7 +459,7 @@ TEST(Level3Tiles, TheSolvingSwapStartsTheSuccessLabelAndTheSpotStaysOpenableUnti
     EXPECT_TRUE(b.g.level()->flag(7));
     b.g.settle();
     EXPECT_EQ(b.in->currentLabel(), "a4");
-    EXPECT_EQ(b.g.level()->DOWN_CLIP, nullptr);
+    EXPECT_EQ(b.g.level()->innerBackClip, nullptr);
     pick(b.g, b.in, 8);
     b.g.back();
     EXPECT_TRUE(b.g.spot(1, 6)->handCursor());
@@ -568,9 +568,9 @@ TEST(Level3Wheel, InputStaysLockedFromTheSolvingPressToTheLevelEnd) {
     EXPECT_FALSE(everUnlocked);
     EXPECT_TRUE(L.flag(53));
     EXPECT_TRUE(L.flag(54));
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     EXPECT_FALSE(w.g.inLevel("LeftBtn")->visible());
-    EXPECT_TRUE(w.g.game->shell().LevelCompletbg);
+    EXPECT_TRUE(w.g.game->shell().levelEnding);
 }
 
 // --- reusable items ------------------------------------------------------------------------
@@ -646,9 +646,9 @@ TEST(Level3SelfClose, ASpotClosesItself300msAfterItsFinalLabel) {
     EXPECT_EQ(in->currentLabel(), "a3");
     EXPECT_TRUE(g.level()->flag(2));  // a1 m1 sets its once-flag first
     g.ms(299);
-    EXPECT_EQ(g.level()->GME_TOPCOUNT, 1);
+    EXPECT_EQ(g.level()->openSpot, 1);
     g.ms(1);
-    EXPECT_EQ(g.level()->GME_TOPCOUNT, 0);
+    EXPECT_EQ(g.level()->openSpot, 0);
     EXPECT_FALSE(g.inLevel("DownBtn")->visible());
     EXPECT_EQ(g.spot(1, 1)->currentLabel(), "a3");
     EXPECT_TRUE(kid(g.spot(1, 1), "obj4_0")->handCursor());
@@ -667,11 +667,11 @@ TEST(Level3SelfClose, ABackArrowFirstLeavesNothingForThePendingClose) {
     g.tapKid(in, "hitMc");
     while (g.locked()) g.game->runtime().advanceFrames(1);
     g.back();
-    EXPECT_EQ(g.level()->GME_TOPCOUNT, 0);
+    EXPECT_EQ(g.level()->openSpot, 0);
     ClipPtr other = open(g, 1, 5);
-    ASSERT_EQ(g.level()->GME_TOPCOUNT, 5);
+    ASSERT_EQ(g.level()->openSpot, 5);
     g.ms(300);
-    EXPECT_EQ(g.level()->GME_TOPCOUNT, 5);
+    EXPECT_EQ(g.level()->openSpot, 5);
     EXPECT_TRUE(g.inLevel("DownBtn")->visible());
     EXPECT_EQ(g.spot(1, 5)->currentFrame(), 2);
     EXPECT_TRUE(other->live());
@@ -692,7 +692,7 @@ TEST(Level3SelfClose, A3M3ClosedByTheBackArrowSetsItsFlagButStartsNothingUntilTh
     ClipPtr m10 = g.spot(3, 10);
     g.ms(300);
     EXPECT_TRUE(g.level()->flag(59));
-    EXPECT_EQ(g.level()->GME_TOPCOUNT, 0);
+    EXPECT_EQ(g.level()->openSpot, 0);
     EXPECT_EQ(g.spot(3, 10)->currentLabel(), "a1");  // no stray refresh
     EXPECT_FALSE(g.locked());
     // The next refresh of the room starts them.
@@ -716,7 +716,7 @@ TEST(Level3SelfClose, A2M5KeepsInputLockedUntilItsAnimationInTheRoomUnlocksIt) {
         g.game->runtime().advanceFrames(1);
     }
     EXPECT_TRUE(L.flag(17));
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     g.settle();
     g.ms(200);
     EXPECT_EQ(g.spot(2, 8)->currentLabel(), "a4");
@@ -765,7 +765,7 @@ TEST(Level3Dials, A1M3ArmsItsButtonExactlyWhileTheDialsReadTheSolution) {
     EXPECT_EQ(in->currentLabel(), "a2");
     g.ms(1);
     EXPECT_TRUE(g.level()->flag(4));
-    EXPECT_EQ(g.level()->DOWN_CLIP, nullptr);
+    EXPECT_EQ(g.level()->innerBackClip, nullptr);
 }
 
 TEST(Level3Dials, AReadingOnTheSolutionBeforeTheGateOpensAtTheNextTapThatLeavesItThere) {
@@ -791,7 +791,7 @@ TEST(Level3Dials, AReadingOnTheSolutionBeforeTheGateOpensAtTheNextTapThatLeavesI
     for (int i = 0; i < 100 && !g.level()->flag(29); ++i) g.game->runtime().advanceFrames(1);
     EXPECT_TRUE(g.level()->flag(27));
     EXPECT_TRUE(g.level()->flag(28));
-    EXPECT_EQ(g.level()->GME_TOPCOUNT, 0);
+    EXPECT_EQ(g.level()->openSpot, 0);
     g.settle();
     EXPECT_TRUE(g.level()->flag(57));
     EXPECT_TRUE(arrowShown(g, "RightBtn"));
@@ -911,7 +911,7 @@ TEST(Level3Continue, OpenedArrowsAndAnArmedDoorSurviveAContinue) {
     g.level()->SAVE_FUN();
     g.continueGame();
     Level3& L = *g.level();
-    EXPECT_EQ(L.CFRAME, 1);
+    EXPECT_EQ(L.shownRoom, 1);
     EXPECT_TRUE(arrowShown(g, "RightBtn"));
     // Stored after the lock's self-close but before the door: it opens on entry.
     g.tapIn("RightBtn");
@@ -928,7 +928,7 @@ TEST(Level3Continue, AGameStoredOnceTheExitHadStartedEndsOnTheLevelCompletePage)
     Level3Game g;
     g.newGame();
     g.flags({52, 53, 54});
-    g.level()->CFRAME = 4;
+    g.level()->shownRoom = 4;
     g.level()->SAVE_FUN();
     g.continueGame();
     EXPECT_EQ(g.inLevel("")->currentLabel(), "FinalPage");

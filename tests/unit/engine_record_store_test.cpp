@@ -43,7 +43,7 @@ int count(const std::string& log, const std::string& part) {
 json savedGame(Level1Game& g) {
     g.newGame();
     g.give({3});
-    g.level()->CFRAME = 2;
+    g.level()->shownRoom = 2;
     EXPECT_TRUE(g.level()->SAVE_FUN());
     return readJson(g.storeFile());
 }
@@ -94,9 +94,9 @@ TEST(RecordStore, TheScoreStopsAtItsCeilingAndNeverOverflows) {
         g.launch();
         g.tapIn("loadbtn");
         g.settle();
-        ASSERT_EQ(g.level()->Score, c.stored);
+        ASSERT_EQ(g.level()->score, c.stored);
         g.seconds(c.seconds);
-        EXPECT_EQ(g.level()->Score, c.want);
+        EXPECT_EQ(g.level()->score, c.want);
         EXPECT_EQ(g.inLevel("Scoretxt")->text(), std::to_string(c.want));
         // What it stores loads again.
         ASSERT_TRUE(g.level()->SAVE_FUN());

@@ -35,8 +35,8 @@ TEST(EngineRecord, ContinueRestoresRoomOpenSpotPanelAndFinishedSpots) {
     g.tapClip(g.spot(4, 4));  // a4 m4 open
     g.seconds(4);
     Level1& L = *g.level();
-    const int time = L.TIMECNT, score = L.Score;
-    ASSERT_EQ(L.COMPLETE_ARR[4][8], 1);
+    const int time = L.secondsLeft, score = L.score;
+    ASSERT_EQ(L.spotComplete[4][8], 1);
     L.SAVE_FUN();
 
     // The record holds the level's 29 keys, with the placeholders.
@@ -54,15 +54,15 @@ TEST(EngineRecord, ContinueRestoresRoomOpenSpotPanelAndFinishedSpots) {
     g.settle();
     Level1& back = *g.level();
     EXPECT_EQ(g.clip(g.levelPath)->currentLabel(), "a4");
-    EXPECT_EQ(back.GME_TOPCOUNT, 4);
+    EXPECT_EQ(back.openSpot, 4);
     EXPECT_EQ(g.spot(4, 4)->currentFrame(), 2);
     EXPECT_EQ(g.inner(4, 4)->currentLabel(), "a1");
-    EXPECT_EQ(back.HIT_ID, 2);  // its waiting state armed again
+    EXPECT_EQ(back.armedItem, 2);  // its waiting state armed again
     EXPECT_TRUE(g.inLevel("DownBtn")->visible());
     EXPECT_FALSE(g.inLevel("LeftBtn")->visible());
-    EXPECT_EQ(back.GAME_Arr, (std::vector<int>{2, 3, 1}));
-    EXPECT_EQ(back.TIMECNT, time);
-    EXPECT_EQ(back.Score, score);
+    EXPECT_EQ(back.inventory, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(back.secondsLeft, time);
+    EXPECT_EQ(back.score, score);
     g.tapIn("DownBtn");
     EXPECT_TRUE(g.inLevel("LeftBtn")->visible());
     EXPECT_FALSE(g.spot(4, 8)->hasTap());
@@ -82,7 +82,7 @@ TEST(EngineRecord, NewGameClearsTheStoreAndStartsFromTheStartingTables) {
     EXPECT_FALSE(fs::exists(g.storeFile()));
     EXPECT_FALSE(g.level()->isTaken(3));
     EXPECT_FALSE(g.level()->flag(5));
-    EXPECT_TRUE(g.level()->GAME_Arr.empty());
+    EXPECT_TRUE(g.level()->inventory.empty());
 }
 
 TEST(EngineRecord, RecordFromALevelNeverStartedOffersNoContinue) {
@@ -118,7 +118,7 @@ TEST(EngineRecord, DoorStoredBetweenKeyAndArmingStillOpens) {
     g.newGame();
     Level1& L = *g.level();
     L.setFlag(41);  // the key used, the door not yet armed
-    L.CFRAME = 2;
+    L.shownRoom = 2;
     L.SAVE_FUN();
     g.launch();
     g.tapIn("loadbtn");
@@ -169,7 +169,7 @@ TEST(EngineRecord, DamagedRecordsAreMovedAsideAndOfferNoContinue) {
     Level1Game g({});
     g.newGame();
     g.give({3});
-    g.level()->CFRAME = 2;
+    g.level()->shownRoom = 2;
     g.level()->SAVE_FUN();
     const json good = readFile(g.storeFile());
     ASSERT_TRUE(good.is_object());
@@ -191,7 +191,7 @@ TEST(EngineRecord, DamagedRecordsAreMovedAsideAndOfferNoContinue) {
         EXPECT_NE(g.log.find(c.logged), std::string::npos) << g.log;
         // The level starts from its starting tables, not half of the record.
         EXPECT_FALSE(g.level()->isTaken(3));
-        EXPECT_EQ(g.level()->CFRAME, 0);
+        EXPECT_EQ(g.level()->shownRoom, 0);
     }
 
     // Cut short on disk: the store itself moves it aside.

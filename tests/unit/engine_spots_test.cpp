@@ -19,7 +19,7 @@ TEST(EngineSpots, FinishedSpotStaysOpenUntilLeftAndThenTakesNoTaps) {
     EXPECT_TRUE(m8->handCursor());
 
     g.tapClip(m8);
-    EXPECT_EQ(L.GME_TOPCOUNT, 8);
+    EXPECT_EQ(L.openSpot, 8);
     EXPECT_TRUE(g.inLevel("DownBtn")->visible());
     EXPECT_FALSE(g.inLevel("LeftBtn")->visible());
     ClipPtr inner = g.inner(4, 8);
@@ -36,15 +36,15 @@ TEST(EngineSpots, FinishedSpotStaysOpenUntilLeftAndThenTakesNoTaps) {
     g.tapClip(kid(inner, "obj1_0"));
     EXPECT_TRUE(g.locked());  // the flight
     g.settle();
-    EXPECT_EQ(L.GAME_Arr, std::vector<int>{1});
+    EXPECT_EQ(L.inventory, std::vector<int>{1});
     EXPECT_TRUE(L.isTaken(1));
     // Finished while open: it stays open until left.
-    EXPECT_EQ(L.COMPLETE_ARR[4][8], 0);
-    EXPECT_EQ(L.GME_TOPCOUNT, 8);
+    EXPECT_EQ(L.spotComplete[4][8], 0);
+    EXPECT_EQ(L.openSpot, 8);
 
     g.tapIn("DownBtn");
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
-    EXPECT_EQ(L.COMPLETE_ARR[4][8], 1);
+    EXPECT_EQ(L.openSpot, 0);
+    EXPECT_EQ(L.spotComplete[4][8], 1);
     EXPECT_FALSE(g.inLevel("DownBtn")->visible());
     EXPECT_TRUE(g.inLevel("LeftBtn")->visible());
     m8 = g.spot(4, 8);
@@ -64,7 +64,7 @@ TEST(EngineSpots, ClosingPutsTheSpotBackAtItsDepth) {
     const int depth = room->childIndex(m4.get());
     g.tapClip(m4);
     EXPECT_EQ(room->childIndex(m4.get()), int(room->children().size()) - 1);
-    EXPECT_EQ(g.level()->GME_ID, depth);
+    EXPECT_EQ(g.level()->openSpotDepth, depth);
     EXPECT_TRUE(g.level()->flag(9));  // a view clue: opening is the whole step
     g.tapIn("DownBtn");
     EXPECT_EQ(room->childIndex(m4.get()), depth);
@@ -78,14 +78,14 @@ TEST(EngineSpots, InnerBackLeavesThePuzzleFirstAndDialsStartAgainOnFaceOne) {
     ClipPtr inner = g.inner(1, 6);
     g.tapClip(kid(inner, "clickmc"));
     EXPECT_EQ(inner->currentLabel(), "a2");
-    EXPECT_EQ(L.DOWN_CLIP, inner);
+    EXPECT_EQ(L.innerBackClip, inner);
     g.tapClip(kid(inner, "c1"));
     EXPECT_EQ(kid(inner, "c1")->currentFrame(), 2);
 
     g.tapIn("DownBtn");  // first step: back to the panel, still open
     EXPECT_EQ(inner->currentLabel(), "a1");
-    EXPECT_FALSE(L.DOWN_CLIP);
-    EXPECT_EQ(L.GME_TOPCOUNT, 6);
+    EXPECT_FALSE(L.innerBackClip);
+    EXPECT_EQ(L.openSpot, 6);
     EXPECT_TRUE(g.inLevel("DownBtn")->visible());
     EXPECT_TRUE(kid(inner, "clickmc")->handCursor());
 
@@ -94,7 +94,7 @@ TEST(EngineSpots, InnerBackLeavesThePuzzleFirstAndDialsStartAgainOnFaceOne) {
 
     g.tapIn("DownBtn");
     g.tapIn("DownBtn");  // second step: the spot closes
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     EXPECT_EQ(g.spot(1, 6)->currentFrame(), 1);
 }
 
@@ -130,7 +130,7 @@ TEST(EngineSpots, DialLockOpensOnlyAtATapAfterItsGateIsSetAndUsesUpItsItemThere)
     g.tapClip(c1);
     EXPECT_EQ(c1->currentFrame(), 3);
     EXPECT_TRUE(g.locked());
-    EXPECT_EQ(L.GAME_Arr, std::vector<int>{7});  // item 25 left at the solving tap
+    EXPECT_EQ(L.inventory, std::vector<int>{7});  // item 25 left at the solving tap
     EXPECT_FALSE(c1->handCursor());
     EXPECT_FALSE(L.flag(37));
 
@@ -138,11 +138,11 @@ TEST(EngineSpots, DialLockOpensOnlyAtATapAfterItsGateIsSetAndUsesUpItsItemThere)
     g.settle();
     EXPECT_TRUE(L.flag(37));
     EXPECT_EQ(inner->currentLabel(), "a4");
-    EXPECT_FALSE(L.DOWN_CLIP);
+    EXPECT_FALSE(L.innerBackClip);
     EXPECT_FALSE(g.locked());
     EXPECT_TRUE(kid(inner, "obj26_0")->handCursor());
     g.tapIn("DownBtn");  // success cleared the inner back: one tap closes
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     EXPECT_EQ(kid(g.spot(1, 6), "m6_2")->currentLabel(), "a2");
 
     // A solved lock opens on its final label, the item still pickable.
@@ -161,26 +161,26 @@ TEST(EngineSpots, WrongItemDoesNothingAndTheRightOneIsUsedOnce) {
     g.tapClip(g.spot(1, 2));
     ClipPtr inner = g.inner(1, 2);
     ClipPtr hit = kid(inner, "hitMc");
-    EXPECT_EQ(L.HIT_ID, 1);
+    EXPECT_EQ(L.armedItem, 1);
     EXPECT_TRUE(hit->handCursor());
 
     g.tapClip(hit);  // nothing selected
     g.press(5);
     EXPECT_EQ(L.selectedItem(), 5);
     g.tapClip(hit);  // the wrong item
-    EXPECT_EQ(L.GAME_Arr, (std::vector<int>{5, 1}));
+    EXPECT_EQ(L.inventory, (std::vector<int>{5, 1}));
     EXPECT_EQ(L.selectedItem(), 5);
     EXPECT_EQ(inner->currentLabel(), "a1");
-    EXPECT_EQ(L.HIT_ID, 1);
+    EXPECT_EQ(L.armedItem, 1);
     EXPECT_FALSE(g.locked());
 
     g.press(1);  // moves the selection
     EXPECT_EQ(L.selectedItem(), 1);
     g.tapClip(hit);
-    EXPECT_EQ(L.GAME_Arr, std::vector<int>{5});
+    EXPECT_EQ(L.inventory, std::vector<int>{5});
     EXPECT_EQ(L.selectedItem(), 0);
     EXPECT_TRUE(g.locked());
-    EXPECT_EQ(L.HIT_ID, 0);
+    EXPECT_EQ(L.armedItem, 0);
     g.settle();
     EXPECT_EQ(inner->currentLabel(), "a5");
     EXPECT_TRUE(L.flag(2));
@@ -196,7 +196,7 @@ TEST(EngineSpots, WrongItemDoesNothingAndTheRightOneIsUsedOnce) {
     EXPECT_TRUE(g.locked());
     g.settle();
     EXPECT_EQ(inner->currentLabel(), "a5");
-    EXPECT_EQ(L.HIT_ID, 0);  // not armed again
+    EXPECT_EQ(L.armedItem, 0);  // not armed again
 }
 
 TEST(EngineSpots, TwoStepWaitsForItsEnablingFlagUntilTheNextVisit) {
@@ -250,18 +250,18 @@ TEST(EngineSpots, ExitDoorClosesItsSpotThenOpensAndEndsTheLevel) {
     EXPECT_FALSE(L.flag(42));
     g.seconds(0.02);  // 300 ms after "a3": the spot closes itself
     EXPECT_TRUE(L.flag(42));
-    EXPECT_EQ(L.GME_TOPCOUNT, 0);
+    EXPECT_EQ(L.openSpot, 0);
     ClipPtr door = kid(kid(g.spot(2, 8), "m8_2"), "door");
     ASSERT_TRUE(door);
     EXPECT_TRUE(L.flag(43));
     EXPECT_TRUE(g.locked());
-    EXPECT_EQ(g.game->shell().LevelCompletbg, true);
+    EXPECT_EQ(g.game->shell().levelEnding, true);
     EXPECT_FALSE(g.inLevel("LeftBtn")->visible());
     EXPECT_FALSE(g.inLevel("RightBtn")->visible());
-    EXPECT_EQ(L.COMPLETE_ARR[2][8], 1);
+    EXPECT_EQ(L.spotComplete[2][8], 1);
     g.settle();
     EXPECT_EQ(g.clip(g.levelPath)->currentLabel(), "FinalPage");
-    EXPECT_TRUE(g.game->shell().GAME_LEVEL1_END);
+    EXPECT_TRUE(g.game->shell().levelFinished(1));
 }
 
 }  // namespace

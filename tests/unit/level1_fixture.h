@@ -292,8 +292,8 @@ public:
         seconds(3);
         tap("play_btn");
         tap("next_btns");
-        if (number == 2) game->shell().LevelAdShow2 = true;
-        if (number == 3) game->shell().LevelAdShow3 = true;
+        if (number == 2) game->shell().level2Unlocked = true;
+        if (number == 3) game->shell().level3Unlocked = true;
         tap("L" + std::to_string(number));
         ASSERT_TRUE(base());
     }
@@ -345,8 +345,8 @@ public:
     // Puts items into the panel as if picked up, oldest first.
     void give(std::initializer_list<int> items) {
         for (int n : items) {
-            base()->OBJECTTAKE_ARR[size_t(n)][1] = 1;
-            base()->GAME_Arr.insert(base()->GAME_Arr.begin(), n);
+            base()->itemTaken[size_t(n)][1] = 1;
+            base()->inventory.insert(base()->inventory.begin(), n);
         }
         base()->OBJ_ARRANGE_FUN();
     }

@@ -287,10 +287,10 @@ public:
     }
     // The spot refresh of the room shown, as after a close.
     void refresh() {
-        game->runtime().dispatch([this] { level()->runRoomEntry(level()->CFRAME); });
+        game->runtime().dispatch([this] { level()->runRoomEntry(level()->shownRoom); });
     }
     void ms(int n) { game->runtime().advanceBy(Micros(n) * 1000); }
-    std::vector<int> inventory() { return level()->GAME_Arr; }
+    std::vector<int> inventory() { return level()->inventory; }
 };
 
 }  // namespace lk::test

@@ -110,25 +110,25 @@ protected:
     // The level in play, then the level end as its exit starts it.
     void startLevelEnd(int level) {
         rt().advanceBy(4'000'000);
-        m().LevelAdShow2 = m().LevelAdShow3 = true;  // unlocked, as after their videos
+        m().level2Unlocked = m().level3Unlocked = true;  // unlocked, as after their videos
         tapClip(at("play_btn"));
         tapClip(at("next_btns"));
         tapClip(at("L" + std::to_string(level)));
         tapClip(at("StartGameMc/MainGameMc" + std::to_string(level) + "/play_btn"));
         ASSERT_TRUE(m().playing());
         rt().dispatch([&] {
-            m().LevelCompletbg = true;
+            m().levelEnding = true;
             m().Main_DisabledFunc();
-            setVisible(m().ADSCLIP, true);
-            showLabel(m().ADSCLIP, "a2");
-            ASSERT_TRUE(m().ADS_SUBCLIP);
-            m().ADS_SUBCLIP->gotoAndPlay("a2");
+            setVisible(m().levelEndCurtain, true);
+            showLabel(m().levelEndCurtain, "a2");
+            ASSERT_TRUE(m().levelEndSequence);
+            m().levelEndSequence->gotoAndPlay("a2");
         });
     }
 
     // The sequence played on to its frame `frame`, the stage drawn and probed.
     void expectAt(int frame, const std::vector<Probe>& probes) {
-        ClipPtr ins = m().ADS_SUBCLIP;
+        ClipPtr ins = m().levelEndSequence;
         ASSERT_TRUE(ins);
         ASSERT_LE(ins->currentFrame(), frame);
         rt().advanceFrames(frame - ins->currentFrame());

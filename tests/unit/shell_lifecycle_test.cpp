@@ -55,7 +55,7 @@ protected:
     }
     void seconds(double s) { rt().advanceBy(Micros(s * 1e6)); }
     void frames(int n) { rt().advanceFrames(n); }
-    ClipPtr ins() { return m().ADS_SUBCLIP; }
+    ClipPtr ins() { return m().levelEndSequence; }
 
     // Level 1 in play, then its final puzzle's last step.
     void startLevelEnd() {
@@ -68,14 +68,14 @@ protected:
         tapClip(at("StartGameMc/MainGameMc1/play_btn"));
         ASSERT_TRUE(m().playing());
         rt().dispatch([&] {
-            m().LevelCompletbg = true;
+            m().levelEnding = true;
             m().Main_DisabledFunc();
-            setVisible(m().ADSCLIP, true);
-            showLabel(m().ADSCLIP, "a2");
+            setVisible(m().levelEndCurtain, true);
+            showLabel(m().levelEndCurtain, "a2");
             ASSERT_TRUE(ins());
             ins()->gotoAndPlay("a2");
         });
-        ASSERT_TRUE(m().FinalAdShow);
+        ASSERT_TRUE(m().levelEndAdDue);
         frames(10);
         ASSERT_TRUE(ins()->isPlaying());
     }
@@ -111,7 +111,7 @@ TEST_P(LevelEnd, TheExitDialogOpensAtOnceFreezesInsAndNoPlaysItOn) {
     const int frozenAt = ins()->currentFrame();
     game->key(DeviceKey::Back);
     EXPECT_EQ(at("ext_level")->y(), 0) << "no interstitial during the level end";
-    EXPECT_FALSE(m().ExitAdShow);
+    EXPECT_FALSE(m().exitDialogAfterAd);
     EXPECT_TRUE(rt().inputEnabled()) << "the dialog takes taps during the locked level end";
     seconds(5);
     EXPECT_EQ(ins()->currentFrame(), frozenAt);
@@ -134,16 +134,16 @@ TEST_P(LevelEnd, TheLevelCompletePageComesWithTheAdOrAtTheEndOfIns) {
     if (simulated) {
         // The follow-up 700 ms after the show: ins had not reached "a4" yet.
         EXPECT_EQ(levelLabel(), "FinalPage");
-        EXPECT_FALSE(m().FinalAdShow);
+        EXPECT_FALSE(m().levelEndAdDue);
         EXPECT_EQ(at("nMc")->currentLabel(), "a1");
         EXPECT_EQ(ads->showing(), ShownAd::Interstitial) << "the ad stays until the player closes it";
     } else {
         EXPECT_EQ(levelLabel(), "a1") << "only the end of ins leads on";
-        EXPECT_TRUE(m().FinalAdShow);
+        EXPECT_TRUE(m().levelEndAdDue);
         seconds(2);
         EXPECT_EQ(levelLabel(), "FinalPage");
     }
-    EXPECT_TRUE(m().LevelCompletbg);
+    EXPECT_TRUE(m().levelEnding);
     EXPECT_FALSE(m().playing());
     closeAd();
     seconds(1);
