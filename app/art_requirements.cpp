@@ -9,9 +9,7 @@
 #include "engine/art_needs.h"
 #include "engine/feedback.h"
 #include "engine/rule_art_needs.h"
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 
 namespace lk {
 
@@ -78,18 +76,21 @@ const std::vector<ArtRequirement> kLevelRoom = {
 };
 
 struct LevelClip {
-    const char* path;  // from the root to the level clip
+    std::string path;  // from the root to the level clip
     int rooms;
     // Rooms, spots, the panel and the close-up window, from the level's tables.
     std::vector<ArtRequirement> extra;  // relative to the level clip
 };
 
-std::vector<LevelClip> levels() {
-    return {
-        {"a5:StartGameMc/a1:MainGameMc1", Level1::kRooms, levelArtNeeds(Level1::Content())},
-        {"a5:StartGameMc/a2:MainGameMc2", Level2::kRooms, levelArtNeeds(Level2::Content())},
-        {"a5:StartGameMc/a3:MainGameMc3", Level3::kRooms, ruleArtNeeds(Level3::Content(), Level3::Rules())},
-    };
+std::vector<LevelClip> levelClips() {
+    std::vector<LevelClip> clips;
+    for (int n = 1; n <= levels::kCount; ++n) {
+        const LevelContent& c = levels::content(n);
+        const rules::RuleContent* r = levels::rules(n);
+        clips.push_back({"a5:StartGameMc/a" + std::to_string(n) + ":" + levels::clipName(n), c.rooms(),
+                         r ? ruleArtNeeds(c, *r) : levelArtNeeds(c)});
+    }
+    return clips;
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ std::vector<LevelClip> levels() {
 std::vector<ArtRequirement> gameArtRequirements() {
     std::vector<ArtRequirement> out = kShell;
     for (const ArtRequirement& r : levelEndDoor()) out.push_back(r);
-    for (const LevelClip& level : levels()) {
+    for (const LevelClip& level : levelClips()) {
         const std::string base = level.path;
         Labels labels = {"StartPage", "FinalPage"};
         for (int r = 1; r <= level.rooms; ++r) labels.push_back("a" + std::to_string(r));

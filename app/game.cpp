@@ -4,9 +4,7 @@
 
 #include "app/main_class.h"
 #include "engine/level_base.h"
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 #include "platform/services/local_store.h"
 
 namespace lk {
@@ -140,7 +138,9 @@ std::vector<std::string> Game::levelValueNames() {
 }
 
 std::vector<std::string> Game::storeNames() {
-    return {Level1::Content().storeName, Level2::Content().storeName, Level3::Content().storeName};
+    std::vector<std::string> names;
+    for (int n = 1; n <= levels::kCount; ++n) names.push_back(levels::content(n).storeName);
+    return names;
 }
 
 std::optional<int> Game::levelFlag(int flag) const {

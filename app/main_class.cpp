@@ -5,9 +5,7 @@
 #include "app/level_end_door.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 
 namespace lk {
 
@@ -38,9 +36,7 @@ MainClass::~MainClass() {
     ads1_->setListener(nullptr);
     ads2_->setListener(nullptr);
     // The levels go first: their destructors stop their timers on the runtime.
-    Obj1.reset();
-    Obj2.reset();
-    Obj3.reset();
+    openLevel_.reset();
     retired_.clear();
 }
 
@@ -255,19 +251,19 @@ void MainClass::GAMELEVEL_START_FUN() {
     levelHolder->bindLabel("a3", [this] { LEVEL_3_FUN(); });
 }
 
-template <class L>
-void MainClass::openLevelOn(std::unique_ptr<L>& slot, ClipPtr& levelClip, const char* label, const char* clipName) {
+void MainClass::openLevelNumber(int number) {
     if (!levelHolder) return;
-    levelHolder->gotoAndStop(label);
-    levelClip = levelHolder->child(clipName);
+    levelHolder->gotoAndStop("a" + std::to_string(number));
+    ClipPtr levelClip = levelHolder->child(levels::clipName(number));
     if (!levelClip) return;
-    if (slot) retire(std::move(slot));
-    slot = std::make_unique<L>(*this, levelClip);
+    // Coming back to the game screen always brings a fresh level object.
+    if (openLevel_) retire(std::move(openLevel_));
+    openLevel_ = levels::open(number, *this, std::move(levelClip));
 }
 
-void MainClass::LEVEL_1_FUN() { openLevelOn(Obj1, GAME_MC_SUB_LEVEL1, "a1", "MainGameMc1"); }
-void MainClass::LEVEL_2_FUN() { openLevelOn(Obj2, GAME_MC_SUB_LEVEL2, "a2", "MainGameMc2"); }
-void MainClass::LEVEL_3_FUN() { openLevelOn(Obj3, GAME_MC_SUB_LEVEL3, "a3", "MainGameMc3"); }
+void MainClass::LEVEL_1_FUN() { openLevelNumber(1); }
+void MainClass::LEVEL_2_FUN() { openLevelNumber(2); }
+void MainClass::LEVEL_3_FUN() { openLevelNumber(3); }
 
 void MainClass::GAME_AD_FUN() {
     levelEndCurtain = rootClip->child("nMc");
@@ -736,7 +732,7 @@ bool MainClass::storeLevelRecords(StoreMoment moment, LevelBase* level) {
             break;
         case StoreMoment::ExitConfirmed:
         case StoreMoment::WindowClosed:
-            if (shows(rootClip, "a5")) levels = {Obj1.get(), Obj2.get(), Obj3.get()};
+            if (shows(rootClip, "a5")) levels.push_back(openLevel());
             break;
     }
     bool all = true;
@@ -773,20 +769,8 @@ void MainClass::exitApp() {
 
 // --- the open level --------------------------------------------------------------------
 
-LevelBase* MainClass::openLevel() const {
-    if (Obj1) return Obj1.get();
-    if (Obj2) return Obj2.get();
-    if (Obj3) return Obj3.get();
-    return nullptr;
-}
-
 LevelBase* MainClass::levelOfLevelNum() const {
-    switch (chosenLevel) {
-    case 1: return Obj1.get();
-    case 2: return Obj2.get();
-    case 3: return Obj3.get();
-    default: return nullptr;
-    }
+    return openLevel_ && openLevel_->levelNumber() == chosenLevel ? openLevel_.get() : nullptr;
 }
 
 void MainClass::retire(std::unique_ptr<LevelBase> level) {
@@ -797,9 +781,7 @@ void MainClass::retire(std::unique_ptr<LevelBase> level) {
 }
 
 void MainClass::releaseLevel(const LevelBase* level) {
-    if (Obj1.get() == level) retire(std::move(Obj1));
-    if (Obj2.get() == level) retire(std::move(Obj2));
-    if (Obj3.get() == level) retire(std::move(Obj3));
+    if (level && openLevel_.get() == level) retire(std::move(openLevel_));
 }
 
 // A number outside 1..3 counts as level 1, as it always has.

@@ -21,9 +21,6 @@
 namespace lk {
 
 class LevelBase;
-class Level1;
-class Level2;
-class Level3;
 
 class MainClass final : public ShellPort {
 public:
@@ -62,11 +59,7 @@ public:
     int chosenLevel = 0;          // the level button tapped last (1..3), script name LEVEL_NUM
     ClipPtr rootClip;             // the root clip, for the whole run
     ClipPtr tappedLevelButton;    // the level button tapped last
-    std::unique_ptr<Level1> Obj1;
-    std::unique_ptr<Level2> Obj2;
-    std::unique_ptr<Level3> Obj3;
     ClipPtr levelHolder;          // StartGameMc: one frame per level
-    ClipPtr GAME_MC_SUB_LEVEL1, GAME_MC_SUB_LEVEL2, GAME_MC_SUB_LEVEL3;
     ClipPtr loadPanel;            // Loadpan_mc, the game screen's loading panel
     ClipPtr levelEndCurtain;      // nMc: hidden in play, "a2" while the level-end sequence runs
     ClipPtr levelEndSequence;     // nMc's ins, once nMc has reached "a2": the door, the ad, the final page
@@ -187,16 +180,18 @@ public:
     void networkChanged();
 
     // --- the open level -------------------------------------------------------
-    // The first of Obj1..Obj3 that is set, or null.
-    LevelBase* openLevel() const;
+    // The level in play, or null. One at a time: a level is opened only on
+    // the game screen, which is left only by releasing it (Home Yes, Next
+    // Level).
+    LevelBase* openLevel() const { return openLevel_.get(); }
     // The level object of chosenLevel, or null when it is not open.
     LevelBase* levelOfLevelNum() const;
     // A level leaving the game hands its entry over here instead of dropping
     // it: it may be running one of its own handlers. Its timers stop now; the
     // object itself goes when the current event is over (releaseRetired).
     void retire(std::unique_ptr<LevelBase> level);
-    // The shell's entry (Obj1..Obj3) of this level object becomes null; the
-    // object goes once the current event is over.
+    // When this is the open level, the slot becomes empty; the object goes
+    // once the current event is over.
     void releaseLevel(const LevelBase* level);
     // Called by Game after each event, when no handler is running.
     void releaseRetired();
@@ -213,8 +208,7 @@ private:
     void freezeLevelEnd();
     void resumeLevelEnd();
     bool levelEndRunning() const;  // the root shows "a5" and nMc stands at "a2"
-    template <class L>
-    void openLevelOn(std::unique_ptr<L>& slot, ClipPtr& levelClip, const char* label, const char* clipName);
+    void openLevelNumber(int number);
 
     Runtime& rt_;
     Services services_;
@@ -231,6 +225,7 @@ private:
     bool videoRequested_ = false;  // a video request is waiting for its answer
     std::vector<LevelBase*> networkListeners_;
     ClipPtr loaderClip_;  // the loader animation, while the root shows "a1"
+    std::unique_ptr<LevelBase> openLevel_;  // the level in play (LEVEL_1_FUN..LEVEL_3_FUN)
     std::vector<std::unique_ptr<LevelBase>> retired_;
     PauseReasons pauses_;  // why the open level's countdown and score are held
     bool exitRequested_ = false;

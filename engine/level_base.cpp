@@ -17,8 +17,9 @@ void killTweensUnder(Runtime& rt, const Clip& c) {
 }
 }  // namespace
 
-LevelBase::LevelBase(ShellPort& shell, ClipPtr levelClip, const LevelContent& content)
-    : itemTotal(content.items), shell_(shell), levelMc_(std::move(levelClip)), content_(content) {
+LevelBase::LevelBase(ShellPort& shell, int levelNumber, ClipPtr levelClip, const LevelContent& content)
+    : itemTotal(content.items), shell_(shell), levelNumber_(levelNumber), levelMc_(std::move(levelClip)),
+      content_(content) {
     if (!shell_.dataDir().empty()) store_ = std::make_unique<LocalStore>(shell_.dataDir(), content.storeName);
     resetTables();
     shownRoom = 0;  // no room shown yet
@@ -92,6 +93,10 @@ void LevelBase::bindLevelLabels() {
     for (int room = 1; room <= roomCount(); ++room)
         levelMc_->bindLabel("a" + std::to_string(room), [this, room] { runRoomEntry(room); });
     levelMc_->bindLabel("FinalPage", [this] { FINAL_PAGE_FUN(); });
+}
+
+void LevelBase::runRoomEntry(int room) {
+    if (room >= 1 && room <= roomCount()) roomEntry(room);
 }
 
 void LevelBase::enterRoom(int room) {

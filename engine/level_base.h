@@ -1,6 +1,8 @@
-// The level engine's shared part: what Level1, Level2 and Level3 have in
-// common (start page, countdown and score, level-complete page, sound, input
-// lock). Each level class adds its clip field, rooms, store and content.
+// The level object: one level in play on its clip, run from its tables
+// (LevelContent): start page, rooms and spots, inventory, close-ups,
+// countdown and score, level-complete page, sound, input lock. The levels
+// themselves are content only (levels/level_catalog.h); level 3's clips
+// carry rules of their own (RuleLevel).
 #pragma once
 
 #include <array>
@@ -28,16 +30,18 @@ public:
     static constexpr int kMaxScore = 999999999;
     static constexpr int kTickMs = 1000;
 
-    LevelBase(ShellPort& shell, ClipPtr levelClip, const LevelContent& content);
+    LevelBase(ShellPort& shell, int levelNumber, ClipPtr levelClip, const LevelContent& content);
     virtual ~LevelBase();
     LevelBase(const LevelBase&) = delete;
     LevelBase& operator=(const LevelBase&) = delete;
 
-    // --- what differs between the levels ----------------------------------
-    virtual int levelNumber() const = 0;
-    virtual int roomCount() const = 0;
-    virtual std::string storeName() const = 0;
-    virtual void runRoomEntry(int room) = 0;  // FRAME_N_FUN of room N
+    // --- which level ---------------------------------------------------------
+    int levelNumber() const { return levelNumber_; }
+    int roomCount() const { return content_.rooms(); }
+    const std::string& storeName() const { return content_.storeName; }
+    // The entry of room N ("aN"), also the spot refresh; nothing for a room
+    // the level does not have.
+    void runRoomEntry(int room);
 
     // --- state -----------------------------------------------------------------
     // Scripts and the record know these by their old names: scalarTable()
@@ -135,7 +139,6 @@ public:
     bool isTaken(int item) const;
 
     // --- rooms and zoom spots (engine/rooms.cpp) ---------------------------
-    void roomEntry(int room);  // FRAME_N_FUN of room N
     void NAVIGATION_FUN();
     void BTN_NAVIGATE_FUN(int arrow);
     void ZOOM_CALL_FUN(const ClipPtr& roomClip, int room, int first, int last);
@@ -201,6 +204,9 @@ protected:
     // Room entry shared by every room: stop on the room's label and take the
     // room number from the level clip's frame.
     void enterRoom(int room);
+    // The room entry of room N, from the level's tables (FRAME_N_FUN); a
+    // level with rules of its own enters its rooms by those.
+    virtual void roomEntry(int room);
     void recordArrows();
     void bindLevelLabels();
     // The starting tables, without the interstitial preload of RESET_FUN.
@@ -220,7 +226,8 @@ protected:
     virtual bool bindWindowContents(int /*window*/, const ClipPtr& /*contents*/) { return false; }
 
     ShellPort& shell_;
-    ClipPtr levelMc_;  // the level clip; each level names it GAME_LEVEL_n
+    int levelNumber_;  // 1..3
+    ClipPtr levelMc_;  // the level clip, MainGameMcN
     const LevelContent& content_;
     std::unique_ptr<LocalStore> store_;  // null without a data folder
     std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]

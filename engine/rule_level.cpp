@@ -16,12 +16,13 @@ namespace {
 std::string num(const char* prefix, int n) { return prefix + std::to_string(n); }
 }  // namespace
 
-RuleLevel::RuleLevel(ShellPort& shell, ClipPtr levelClip, const LevelContent& content, const RuleContent& r)
-    : LevelBase(shell, std::move(levelClip), content), rules_(r) {}
+RuleLevel::RuleLevel(ShellPort& shell, int levelNumber, ClipPtr levelClip, const LevelContent& content,
+                     const RuleContent& r)
+    : LevelBase(shell, levelNumber, std::move(levelClip), content), rules_(r) {}
 
 // --- room entry ---------------------------------------------------------------------
 
-void RuleLevel::ruleRoomEntry(int room) {
+void RuleLevel::roomEntry(int room) {
     enterRoom(room);
     recordArrows();
     NAVIGATION_FUN();

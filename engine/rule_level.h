@@ -20,11 +20,10 @@ public:
     static constexpr int kPressSolvedMs = 300;
     static constexpr int kWheelTurnMs = 400;
 
-    RuleLevel(ShellPort& shell, ClipPtr levelClip, const LevelContent& content, const rules::RuleContent& rules);
+    RuleLevel(ShellPort& shell, int levelNumber, ClipPtr levelClip, const LevelContent& content,
+              const rules::RuleContent& rules);
 
     const rules::RuleContent& rules() const { return rules_; }
-    // The room entry FRAME_N_FUN: also the spot refresh.
-    void ruleRoomEntry(int room);
 
     // The tile-swap and press-order puzzles now running, for tests; null when
     // none has started since the level was made.
@@ -34,6 +33,8 @@ public:
     const std::shared_ptr<WheelState>& wheel() const { return wheel_; }
 
 protected:
+    // The room entry FRAME_N_FUN by the rules: also the spot refresh.
+    void roomEntry(int room) override;
     bool bindWindowContents(int window, const ClipPtr& contents) override;
 
 private:

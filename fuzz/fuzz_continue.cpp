@@ -19,9 +19,7 @@
 #include "engine/record.h"
 #include "frontends/headless/target.h"
 #include "fuzz/json_mutator.h"
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 #include "platform/runtime/art.h"
 #include "tests/support/memory_store_backend.h"
 #include "platform/services/local_store.h"
@@ -74,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const lk::LevelContent* levels[] = {&lk::Level1::Content(), &lk::Level2::Content(), &lk::Level3::Content()};
+    const lk::LevelContent* levels[] = {&lk::levels::level1Content(), &lk::levels::level2Content(), &lk::levels::level3Content()};
     const std::string record(reinterpret_cast<const char*>(data), size);
     for (int level = 1; level <= 3; ++level) {
         const lk::LevelContent& content = *levels[level - 1];

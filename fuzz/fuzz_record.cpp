@@ -13,9 +13,7 @@
 #include <string>
 
 #include "engine/record.h"
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 #include "tests/support/memory_store_backend.h"
 #include "platform/services/local_store.h"
 #include "platform/services/log.h"
@@ -41,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const lk::LevelContent* levels[] = {&lk::Level1::Content(), &lk::Level2::Content(), &lk::Level3::Content()};
+    const lk::LevelContent* levels[] = {&lk::levels::level1Content(), &lk::levels::level2Content(), &lk::levels::level3Content()};
     for (const lk::LevelContent* content : levels) {
         backend.records.clear();
         backend.records["fuzz/dare.json"] = std::string(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 // Level 1, the study: four rooms in a row, 36 zoom spots, 28 items and 43
 // progress flags, one chain from the tap in a4 m8 to the exit door in a2 m8.
-#include "levels/level1/level1.h"
+#include "levels/level_catalog.h"
 
 // The tables name only the fields that differ from their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -112,6 +112,6 @@ const LevelContent kLevel1 = {
 
 }  // namespace
 
-const LevelContent& Level1::Content() { return kLevel1; }
+const LevelContent& levels::level1Content() { return kLevel1; }
 
 }  // namespace lk

@@ -1,6 +1,6 @@
 // Level 2, the workshop: five rooms in a row, 32 zoom spots, 24 items and 37
 // progress flags, one chain from the tap in a1 m6 to the exit door in a4 m3.
-#include "levels/level2/level2.h"
+#include "levels/level_catalog.h"
 
 // The tables name only the fields that differ from their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -116,6 +116,6 @@ const LevelContent kLevel2 = {
 
 }  // namespace
 
-const LevelContent& Level2::Content() { return kLevel2; }
+const LevelContent& levels::level2Content() { return kLevel2; }
 
 }  // namespace lk

@@ -2,7 +2,7 @@
 // clips, 30 items and 60 progress flags, one chain from the tap in a1 m5,
 // shut in room a1, to the exit a4 m5. Every clip's labels are listed with
 // the steps their entry handlers take (engine/rule_records.h).
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 
 // The tables name only the fields that differ from their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -296,7 +296,7 @@ const RuleContent& rulesTable() {
 
 }  // namespace
 
-const LevelContent& Level3::Content() { return kLevel3; }
-const RuleContent& Level3::Rules() { return rulesTable(); }
+const LevelContent& levels::level3Content() { return kLevel3; }
+const RuleContent& levels::level3Rules() { return rulesTable(); }
 
 }  // namespace lk

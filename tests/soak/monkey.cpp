@@ -14,15 +14,6 @@ namespace {
 
 const char* adsWord(AdsMode m) { return m == AdsMode::Simulated ? "simulated" : "none"; }
 
-// The level's own clip (MainGameMc1..3), where its start and final pages show.
-ClipPtr levelClip(MainClass& shell, const LevelBase& level) {
-    switch (level.levelNumber()) {
-    case 1: return shell.GAME_MC_SUB_LEVEL1;
-    case 2: return shell.GAME_MC_SUB_LEVEL2;
-    case 3: return shell.GAME_MC_SUB_LEVEL3;
-    default: return nullptr;
-    }
-}
 
 bool within(const Clip* c, const Clip* ancestor) {
     for (; c; c = c->parent())
@@ -157,7 +148,7 @@ void Monkey::tapAt(int x, int y) {
     MainClass& shell = game_->shell();
     // New game on a level's start page starts the level over.
     LevelBase* level = shell.openLevel();
-    ClipPtr page = level ? levelClip(shell, *level) : nullptr;
+    ClipPtr page = level ? level->levelClip() : nullptr;
     const bool onStartPage = page && page->currentLabel() == "StartPage";
     ClipPtr hit = game_->runtime().hitTest(p);
     const bool newGame = onStartPage && hit && within(hit.get(), page.get()) && namedOnTheWay(hit.get(), page.get(), "play_btn");
@@ -454,7 +445,7 @@ bool Monkey::checkAfter() {
         lastLevel_ = level->levelNumber();
         ++result_.levelsOpened;
     }
-    ClipPtr page = levelClip(shell, *level);
+    ClipPtr page = level->levelClip();
     // The level complete: the game resets the level's tables there.
     if (page && page->currentLabel() == "FinalPage") progress_.reset(level->levelNumber());
     const ProgressWatch::Loss lost = progress_.check(*level);

@@ -50,7 +50,7 @@ TEST(Feedback, ATargetRefusesAnItemItDoesNotTakeYetAndChangesNothing) {
         g.newGame();
         if (r.tried == r.right) g.give({r.tried});
         else g.give({r.tried, r.right});
-        Level3& L = *g.level();
+        RuleLevel& L = *g.level();
         ClipPtr target = targetOf(g, r);
         ASSERT_TRUE(target);
         Runtime& rt = g.game->runtime();

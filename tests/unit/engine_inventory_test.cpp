@@ -23,7 +23,7 @@ protected:
         return a.x == s.x && a.y == s.y;
     }
     Level1Game g{{{4, 8}}};
-    Level1* L = nullptr;
+    LevelBase* L = nullptr;
 };
 
 TEST_F(EngineInventory, UseUpClosesTheGapAndClearsTheSelection) {

@@ -389,7 +389,7 @@ TEST(Level2LooseItem, TakenAtOnceAndGoneFromTheRoomView) {
 
 TEST(Level2ArtNeeds, NameTheButtonsThePanelsAndTheLoosePicture) {
     std::map<std::string, std::vector<std::string>> needs;
-    for (const ArtRequirement& r : levelArtNeeds(Level2::Content())) needs[r.path] = r.labels;
+    for (const ArtRequirement& r : levelArtNeeds(levels::level2Content())) needs[r.path] = r.labels;
     const std::vector<std::string> a1toA3 = {"a1", "a2", "a3"}, a1toA4 = {"a1", "a2", "a3", "a4"};
     EXPECT_EQ(needs["a1:Clip1/m3/a2:m3_1"], a1toA3);  // open: buttons, success, final
     EXPECT_EQ(needs["a1:Clip1/m4/a2:m4_1"], a1toA4);  // behind a panel

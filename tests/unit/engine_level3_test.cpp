@@ -55,7 +55,7 @@ bool held(Level3Game& g, int item) {
 TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
     Level3Game g;
     g.newGame();
-    Level3& L = *g.level();
+    RuleLevel& L = *g.level();
 
     // 1-2. a1 m5 yields item 7, used on a1 m4 (the gate of a1 m3's button).
     ClipPtr in = open(g, 1, 5);
@@ -333,7 +333,7 @@ TEST(Level3Chain, TheWholeChainFromNewGameToTheLevelCompletePage) {
 TEST(Level3Rooms, ANewGameIsShutInRoomA1AndItsItemsLieInTheRoom) {
     Level3Game g;
     g.newGame();
-    Level3& L = *g.level();
+    RuleLevel& L = *g.level();
     EXPECT_EQ(L.shownRoom, 1);
     for (const char* a : {"LeftBtn", "RightBtn", "UpBtn", "DownBtn"}) EXPECT_FALSE(g.inLevel(a)->visible()) << a;
     ClipPtr obj1 = kid(g.room(1), "obj1_0");
@@ -523,7 +523,7 @@ TEST(Level3Wheel, APressWhileTheWheelTurnsReplacesTheTurnFromWhereItStands) {
 
 TEST(Level3Wheel, PressesBeforeTheGateCountButNeedTheButtonsEnteredAgain) {
     WheelPanel w(false);
-    Level3& L = *w.g.level();
+    RuleLevel& L = *w.g.level();
     for (int b : {1, 1, 1, 2, 2, 2, 2}) {
         w.press(b);
         w.g.ms(300);
@@ -553,7 +553,7 @@ TEST(Level3Wheel, PressesBeforeTheGateCountButNeedTheButtonsEnteredAgain) {
 
 TEST(Level3Wheel, InputStaysLockedFromTheSolvingPressToTheLevelEnd) {
     WheelPanel w;
-    Level3& L = *w.g.level();
+    RuleLevel& L = *w.g.level();
     for (int b : {1, 1, 1, 2, 2, 2}) {
         w.press(b);
         w.g.ms(300);
@@ -710,7 +710,7 @@ TEST(Level3SelfClose, A2M5KeepsInputLockedUntilItsAnimationInTheRoomUnlocksIt) {
     ClipPtr in = open(g, 2, 5);
     g.select(19);
     g.tapKid(in, "hitMc");
-    Level3& L = *g.level();
+    RuleLevel& L = *g.level();
     for (int i = 0; i < 100 && !L.flag(20); ++i) {
         ASSERT_TRUE(g.locked());
         g.game->runtime().advanceFrames(1);
@@ -910,7 +910,7 @@ TEST(Level3Continue, OpenedArrowsAndAnArmedDoorSurviveAContinue) {
     EXPECT_TRUE(arrowShown(g, "RightBtn"));
     g.level()->SAVE_FUN();
     g.continueGame();
-    Level3& L = *g.level();
+    RuleLevel& L = *g.level();
     EXPECT_EQ(L.shownRoom, 1);
     EXPECT_TRUE(arrowShown(g, "RightBtn"));
     // Stored after the lock's self-close but before the door: it opens on entry.
@@ -968,7 +968,7 @@ TEST(Level3ArtNeeds, EveryNameTheRulesReachIsRequiredOfTheArt) {
     test::Level3Game g;
     ArtLoadResult r = g.art.load();
     ASSERT_TRUE(r.package) << r.error;
-    const auto needs = ruleArtNeeds(Level3::Content(), Level3::Rules());
+    const auto needs = ruleArtNeeds(levels::level3Content(), levels::level3Rules());
     auto has = [&](const std::string& path) {
         return std::any_of(needs.begin(), needs.end(), [&](const ArtRequirement& a) { return a.path == path; });
     };

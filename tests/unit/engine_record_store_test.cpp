@@ -203,11 +203,11 @@ TEST(RecordStore, AnOlderRecordIsBroughtForwardStepByStep) {
         writeText(g.storeFile(), doc.dump());
         LocalStore s(g.dataDir, "dare1");
         ASSERT_EQ(s.recordVersion(), 1);
-        EXPECT_FALSE(checkRecord(s, Level1::Content(), why));
+        EXPECT_FALSE(checkRecord(s, levels::level1Content(), why));
         EXPECT_EQ(why, "TIMECNT is missing");
-        ASSERT_TRUE(migrateRecord(s, Level1::Content(), 1, steps, why)) << why;
+        ASSERT_TRUE(migrateRecord(s, levels::level1Content(), 1, steps, why)) << why;
         EXPECT_EQ(s.recordVersion(), 2);
-        EXPECT_TRUE(checkRecord(s, Level1::Content(), why)) << why;
+        EXPECT_TRUE(checkRecord(s, levels::level1Content(), why)) << why;
         EXPECT_EQ(*s.get("Score"), today["values"]["Score"]);
         EXPECT_EQ(*s.get("TIMECNT"), today["values"]["TIMECNT"]);
         EXPECT_EQ(s.get("Points"), nullptr);
@@ -215,7 +215,7 @@ TEST(RecordStore, AnOlderRecordIsBroughtForwardStepByStep) {
     {
         // Already at the latest version: no step runs.
         LocalStore s(g.dataDir, "dare1");
-        ASSERT_TRUE(migrateRecord(s, Level1::Content(), 2, steps, why));
+        ASSERT_TRUE(migrateRecord(s, levels::level1Content(), 2, steps, why));
         EXPECT_EQ(s.get("Score"), nullptr);
     }
     {
@@ -224,16 +224,16 @@ TEST(RecordStore, AnOlderRecordIsBroughtForwardStepByStep) {
         broken.erase("TIMEMS");
         writeText(g.storeFile(), json({{"latchkey-store", 1}, {"record-version", 1}, {"values", broken}}).dump());
         LocalStore s(g.dataDir, "dare1");
-        EXPECT_FALSE(migrateRecord(s, Level1::Content(), 1, steps, why));
+        EXPECT_FALSE(migrateRecord(s, levels::level1Content(), 1, steps, why));
         EXPECT_EQ(why, "it cannot be brought from record version 1 to 2: Points or TIMEMS is missing");
-        EXPECT_FALSE(migrateRecord(s, Level1::Content(), 3, steps, why));
+        EXPECT_FALSE(migrateRecord(s, levels::level1Content(), 3, steps, why));
         EXPECT_EQ(why, "it is record version 3, newer than this game's 2");
     }
 }
 
 TEST(RecordStore, EveryLevelStoresExactlyTheKeysItReads) {
     const std::vector<std::pair<const LevelContent*, size_t>> levels = {
-        {&Level1::Content(), 29}, {&Level2::Content(), 31}, {&Level3::Content(), 23}};
+        {&levels::level1Content(), 29}, {&levels::level2Content(), 31}, {&levels::level3Content(), 23}};
     for (const auto& [content, keys] : levels) {
         SCOPED_TRACE(content->storeName);
         const std::vector<std::string> names = recordKeys(*content);

@@ -34,7 +34,7 @@ TEST(EngineRecord, ContinueRestoresRoomOpenSpotPanelAndFinishedSpots) {
     g.give({3, 2});
     g.tapClip(g.spot(4, 4));  // a4 m4 open
     g.seconds(4);
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     const int time = L.secondsLeft, score = L.score;
     ASSERT_EQ(L.spotComplete[4][8], 1);
     L.SAVE_FUN();
@@ -52,7 +52,7 @@ TEST(EngineRecord, ContinueRestoresRoomOpenSpotPanelAndFinishedSpots) {
     EXPECT_EQ(load->currentFrame(), 1);
     g.tapClip(load);
     g.settle();
-    Level1& back = *g.level();
+    LevelBase& back = *g.level();
     EXPECT_EQ(g.clip(g.levelPath)->currentLabel(), "a4");
     EXPECT_EQ(back.openSpot, 4);
     EXPECT_EQ(g.spot(4, 4)->currentFrame(), 2);
@@ -116,7 +116,7 @@ TEST(EngineRecord, TheStartPagePicturesTheRoomContinueGoesOnIn) {
 TEST(EngineRecord, DoorStoredBetweenKeyAndArmingStillOpens) {
     Level1Game g({{2, 8}});
     g.newGame();
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     L.setFlag(41);  // the key used, the door not yet armed
     L.shownRoom = 2;
     L.SAVE_FUN();

@@ -13,7 +13,7 @@ TEST(EngineSpots, FinishedSpotStaysOpenUntilLeftAndThenTakesNoTaps) {
     Level1Game g({{4, 8}});  // a4 m8: tap trigger, flag 1, reveals item 1
     g.newGame();
     g.goRoom(4);
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     ClipPtr m8 = g.spot(4, 8);
     ASSERT_TRUE(m8);
     EXPECT_TRUE(m8->handCursor());
@@ -73,7 +73,7 @@ TEST(EngineSpots, ClosingPutsTheSpotBackAtItsDepth) {
 TEST(EngineSpots, InnerBackLeavesThePuzzleFirstAndDialsStartAgainOnFaceOne) {
     Level1Game g({{1, 6}});  // a1 m6: dial lock behind a panel tap
     g.newGame();
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     g.tapClip(g.spot(1, 6));
     ClipPtr inner = g.inner(1, 6);
     g.tapClip(kid(inner, "clickmc"));
@@ -101,7 +101,7 @@ TEST(EngineSpots, InnerBackLeavesThePuzzleFirstAndDialsStartAgainOnFaceOne) {
 TEST(EngineSpots, DialLockOpensOnlyAtATapAfterItsGateIsSetAndUsesUpItsItemThere) {
     Level1Game g({{1, 6}});  // solution 3, 6 on 8 faces; gate flag 36; uses up item 25
     g.newGame();
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     g.give({25, 7});
     g.tapClip(g.spot(1, 6));
     ClipPtr inner = g.inner(1, 6);
@@ -156,7 +156,7 @@ TEST(EngineSpots, DialLockOpensOnlyAtATapAfterItsGateIsSetAndUsesUpItsItemThere)
 TEST(EngineSpots, WrongItemDoesNothingAndTheRightOneIsUsedOnce) {
     Level1Game g({{1, 2}});  // a1 m2: item 1, flag 2, replays "a3".."a5" later
     g.newGame();
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     g.give({1, 5});
     g.tapClip(g.spot(1, 2));
     ClipPtr inner = g.inner(1, 2);
@@ -203,7 +203,7 @@ TEST(EngineSpots, TwoStepWaitsForItsEnablingFlagUntilTheNextVisit) {
     Level1Game g({{4, 2}});  // a4 m2: tap (only with flag 15), flag 16; tap, flag 17; item 9
     g.newGame();
     g.goRoom(4);
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     g.tapClip(g.spot(4, 2));
     ClipPtr inner = g.inner(4, 2);
     EXPECT_FALSE(kid(inner, "clickmc")->handCursor());
@@ -235,7 +235,7 @@ TEST(EngineSpots, ExitDoorClosesItsSpotThenOpensAndEndsTheLevel) {
     Level1Game g({{2, 8}});  // a2 m8: key 28; flags 41 used, 42 armed, 43 opened
     g.newGame();
     g.goRoom(2);
-    Level1& L = *g.level();
+    LevelBase& L = *g.level();
     g.give({28});
     g.tapClip(g.spot(2, 8));
     g.press(28);

@@ -23,9 +23,7 @@
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
 #include "engine/patterns_press.h"
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 #include "platform/services/log.h"
 
 namespace lk::test {
@@ -75,7 +73,7 @@ public:
     explicit Level1Art(std::vector<std::pair<int, int>> spots, int level = 1)
         : wanted_(std::move(spots)), level_(level) {}
 
-    static const LevelContent& contentOf(int level) { return level == 2 ? Level2::Content() : Level1::Content(); }
+    static const LevelContent& contentOf(int level) { return level == 2 ? levels::level2Content() : levels::level1Content(); }
 
     json build() {
         syms_ = json::array();
@@ -305,12 +303,8 @@ public:
 
     LevelBase* base() {
         if (!game) return nullptr;
-        MainClass& shell = game->shell();
-        switch (number) {
-        case 2: return shell.Obj2.get();
-        case 3: return shell.Obj3.get();
-        default: return shell.Obj1.get();
-        }
+        LevelBase* open = game->shell().openLevel();
+        return open && open->levelNumber() == number ? open : nullptr;
     }
     ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
     ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
@@ -378,7 +372,7 @@ public:
     explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
         : LevelGame(Level1Art(std::move(spots), level).build().dump(), level) {}
 
-    Level1* level() { return game ? game->shell().Obj1.get() : nullptr; }
+    LevelBase* level() { return base(); }
     std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
 };
 

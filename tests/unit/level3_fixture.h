@@ -10,7 +10,8 @@
 #include <set>
 
 #include "level1_fixture.h"
-#include "levels/level3/level3.h"
+#include "engine/rule_level.h"
+#include "levels/level_catalog.h"
 
 namespace lk::test {
 
@@ -132,8 +133,8 @@ private:
     }
 
     void level() {
-        const LevelContent& c = Level3::Content();
-        const rules::RuleContent& r = Level3::Rules();
+        const LevelContent& c = levels::level3Content();
+        const rules::RuleContent& r = levels::level3Rules();
         std::vector<json> rooms(size_t(c.rooms() + 1), json::array());
         for (const rules::SpotRules& s : r.spots) {
             const std::string id = std::to_string(s.room) + "_" + std::to_string(s.spot);
@@ -268,7 +269,8 @@ public:
         settle();
     }
 
-    Level3* level() { return game ? game->shell().Obj3.get() : nullptr; }
+    // Level 3 is run by its rules: its object is a RuleLevel.
+    RuleLevel* level() { return static_cast<RuleLevel*>(base()); }
     ClipPtr room(int r) { return inLevel("Clip" + std::to_string(r)); }
     ClipPtr window(int w) { return inLevel("InWind/in_" + std::to_string(w)); }
 

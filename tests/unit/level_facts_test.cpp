@@ -6,9 +6,7 @@
 
 #include <set>
 
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 #include "tools/level_facts/facts_json.h"
 #include "tools/level_facts/walk_steps.h"
 
@@ -110,9 +108,9 @@ TEST(LevelFacts, EveryLevelIsWalkedToItsExit) {
         const LevelContent& content;
         const rules::RuleContent* rules;
     };
-    const Level levels[] = {{1, Level1::Content(), nullptr},
-                            {2, Level2::Content(), nullptr},
-                            {3, Level3::Content(), &Level3::Rules()}};
+    const Level levels[] = {{1, levels::level1Content(), nullptr},
+                            {2, levels::level2Content(), nullptr},
+                            {3, levels::level3Content(), &levels::level3Rules()}};
     for (const Level& l : levels) {
         const facts::LevelWalk w = facts::levelWalk(l.content, l.rules);
         std::string problem;
@@ -136,7 +134,7 @@ TEST(LevelFacts, TilesAreSolvedBySwapsOfNeighbours) {
         {{.start = {2, 1, 3}, .solution = {1, 2, 3}, .neighbours = row3}, 1, true},
         {{.start = {3, 2, 1}, .solution = {1, 2, 3}, .neighbours = row3}, 3, true},
         {{.start = {1, 1, 3}, .solution = {1, 2, 3}, .neighbours = row3}, 0, false},
-        {Level3::Rules().spot(1, 6) ? std::get<rules::Tiles>(Level3::Rules().spot(1, 6)->inner[1].steps.back())
+        {levels::level3Rules().spot(1, 6) ? std::get<rules::Tiles>(levels::level3Rules().spot(1, 6)->inner[1].steps.back())
                                     : rules::Tiles{},
          6, true},
     };
@@ -158,7 +156,7 @@ TEST(LevelFacts, TilesAreSolvedBySwapsOfNeighbours) {
 }
 
 TEST(LevelFacts, TheJsonCarriesTheTablesAsTheyAre) {
-    const LevelContent& c = Level1::Content();
+    const LevelContent& c = levels::level1Content();
     const facts::Json doc = facts::levelJson(1, c, nullptr);
     EXPECT_EQ(doc["items"], c.items);
     EXPECT_EQ(doc["flags"], c.flags);
@@ -177,8 +175,8 @@ TEST(LevelFacts, TheJsonCarriesTheTablesAsTheyAre) {
         }
     }
     EXPECT_TRUE(doc["rules"].is_null());
-    const facts::Json doc3 = facts::levelJson(3, Level3::Content(), &Level3::Rules());
-    EXPECT_EQ(doc3["rules"]["spots"].size(), Level3::Rules().spots.size());
+    const facts::Json doc3 = facts::levelJson(3, levels::level3Content(), &levels::level3Rules());
+    EXPECT_EQ(doc3["rules"]["spots"].size(), levels::level3Rules().spots.size());
     EXPECT_FALSE(doc3["artNeeds"].empty());
 }
 

@@ -12,7 +12,7 @@
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
-#include "levels/level1/level1.h"
+#include "levels/level_catalog.h"
 
 namespace lk {
 namespace {
@@ -141,7 +141,7 @@ protected:
     // Level 1's exit door, its key used and the door armed: room a2 shows it
     // opening, which starts the level end.
     void openExitDoor() {
-        Level1* l = game->shell().Obj1.get();
+        LevelBase* l = game->shell().openLevel();
         ASSERT_TRUE(l);
         l->setFlag(41);
         l->setFlag(42);

@@ -4,9 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "levels/level1/level1.h"
-#include "levels/level2/level2.h"
-#include "levels/level3/level3.h"
+#include "levels/level_catalog.h"
 #include "tools/level_facts/facts_json.h"
 #include "tools/level_facts/walk_steps.h"
 
@@ -20,9 +18,9 @@ int main(int argc, char** argv) {
         const lk::LevelContent& content;
         const lk::rules::RuleContent* rules;
     };
-    const Level levels[] = {{lk::Level1::Content(), nullptr},
-                            {lk::Level2::Content(), nullptr},
-                            {lk::Level3::Content(), &lk::Level3::Rules()}};
+    const Level levels[] = {{lk::levels::level1Content(), nullptr},
+                            {lk::levels::level2Content(), nullptr},
+                            {lk::levels::level3Content(), &lk::levels::level3Rules()}};
     int n = 0;
     for (const Level& l : levels) {
         ++n;
