@@ -743,13 +743,13 @@ bool MainClass::storeLevelRecords(StoreMoment moment, LevelBase* level) {
 
 // --- network changes ------------------------------------------------------------------
 
-void MainClass::addNetworkListener(LevelBase* level) {
+void MainClass::listenToNetwork(LevelBase* level) {
     if (!level) return;
     if (std::find(networkListeners_.begin(), networkListeners_.end(), level) == networkListeners_.end())
         networkListeners_.push_back(level);
 }
 
-void MainClass::removeNetworkListener(LevelBase* level) {
+void MainClass::stopListening(LevelBase* level) {
     networkListeners_.erase(std::remove(networkListeners_.begin(), networkListeners_.end(), level),
                             networkListeners_.end());
 }
@@ -776,7 +776,7 @@ LevelBase* MainClass::levelOfLevelNum() const {
 void MainClass::retire(std::unique_ptr<LevelBase> level) {
     if (!level) return;
     level->stopTimers();
-    removeNetworkListener(level.get());
+    stopListening(level.get());
     retired_.push_back(std::move(level));
 }
 

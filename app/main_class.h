@@ -36,7 +36,7 @@ public:
     bool levelEnding = false;               // the exit door opened; ends with a new start of play
     bool hintVideoWatched = false;          // a hint video was closed: later hints open the walkthrough at once
     bool exitDialogOpen = false;            // the Back key's exit dialog is up
-    bool backKeyPressed = false;            // Back was pressed and the app has not been answered or resumed
+    bool backKeyPressed = false;            // Back was pressed; cleared when its dialog is answered or the app resumes
     bool loaderStarted = false;             // the loader reached "a2": Back no longer leaves at once
     bool loaderHeldByDeactivation = false;  // the loader was stopped when the app went to the background
     bool loaderHeldByExitDialog = false;    // the loader was stopped when the exit dialog opened
@@ -122,8 +122,10 @@ public:
     void startHint() override { HINT_CHECK_FUN(); }
     void rateTapped() override { rateBtnFun(); }
     NetworkService* network() override { return services_.network; }
-    void listenToNetwork(LevelBase* level) override { addNetworkListener(level); }
-    void stopListening(LevelBase* level) override { removeNetworkListener(level); }
+    // A level listens from its first start of play until it is released;
+    // adding it again changes nothing.
+    void listenToNetwork(LevelBase* level) override;
+    void stopListening(LevelBase* level) override;
     void leaveToLevelSelect(LevelBase* level) override;
     // Leaves the app after the current event.
     void exitApp() override;
@@ -173,10 +175,6 @@ public:
     void ETween3();
 
     // --- network changes --------------------------------------------------------
-    // A level listens from its first start of play until it is released;
-    // adding it again changes nothing.
-    void addNetworkListener(LevelBase* level);
-    void removeNetworkListener(LevelBase* level);
     void networkChanged();
 
     // --- the open level -------------------------------------------------------
