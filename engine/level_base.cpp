@@ -79,7 +79,7 @@ void LevelBase::stopTimers() {
 
 // --- construction ----------------------------------------------------------
 
-void LevelBase::Level1_process() {
+void LevelBase::bindToClip() {
     if (!levelMc_) return;
     recordArrows();
     // The clip stands on "StartPage" now, so binding it runs the start page

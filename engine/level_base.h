@@ -83,7 +83,9 @@ public:
     static const std::vector<std::pair<std::string_view, ScalarMember>>& scalarTable();
 
     // --- start, play and completion -------------------------------------
-    void Level1_process();  // the construction shared by the three levels
+    // Binds the level clip's labels; the clip stands on "StartPage", so its
+    // start page runs right after the handler that opened the level.
+    void bindToClip();
     void START_PAGE_FUN();
     void PLAYBTN_FUN();
     void LOADBTN_FUN();

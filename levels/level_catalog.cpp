@@ -23,9 +23,7 @@ std::unique_ptr<LevelBase> open(int number, ShellPort& shell, ClipPtr levelClip)
         level = std::make_unique<RuleLevel>(shell, number, std::move(levelClip), content(number), *r);
     else
         level = std::make_unique<LevelBase>(shell, number, std::move(levelClip), content(number));
-    // The clip stands on "StartPage": binding its labels now runs the start
-    // page once, right after the shell's handler that opened the level.
-    level->Level1_process();
+    level->bindToClip();
     return level;
 }
 
