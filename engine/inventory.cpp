@@ -98,7 +98,7 @@ void LevelBase::S_CLIP_FUN(Clip* picture) {
     inventory.insert(inventory.begin(), n);
     if (ClipPtr called = kid("called")) {
         called->gotoAndStop(n);
-        const Vec2 at = levelMc_->globalToLocal(rt().pointer());
+        const Vec2 at = levelClip_->globalToLocal(rt().pointer());
         called->setPosition(at.x, at.y);
         if (ClipPtr strip = kid("PAN_MC/CONT_MC")) rt().tween(strip, {.y = 0.0}, kStripResetMs, Ease::Default);
         rt().tween(called, {.x = kFlightTarget.x, .y = kFlightTarget.y}, kFlightMs, Ease::InSine, [this] {

@@ -18,7 +18,7 @@ void killTweensUnder(Runtime& rt, const Clip& c) {
 }  // namespace
 
 LevelBase::LevelBase(ShellPort& shell, int levelNumber, ClipPtr levelClip, const LevelContent& content)
-    : itemTotal(content.items), shell_(shell), levelNumber_(levelNumber), levelMc_(std::move(levelClip)),
+    : itemTotal(content.items), shell_(shell), levelNumber_(levelNumber), levelClip_(std::move(levelClip)),
       content_(content) {
     if (!shell_.dataDir().empty()) store_ = std::make_unique<LocalStore>(shell_.dataDir(), content.storeName);
     resetTables();
@@ -31,7 +31,7 @@ LevelBase::~LevelBase() {
     // A tween's end callback may point at this object. The clip's own
     // handlers are left bound: a level is released only as its clip leaves
     // the stage, where nothing reaches them any more.
-    if (levelMc_) killTweensUnder(rt(), *levelMc_);
+    if (levelClip_) killTweensUnder(rt(), *levelClip_);
 }
 
 const std::vector<std::pair<std::string_view, LevelBase::ScalarMember>>& LevelBase::scalarTable() {
@@ -50,7 +50,7 @@ const std::vector<std::pair<std::string_view, LevelBase::ScalarMember>>& LevelBa
 
 Runtime& LevelBase::rt() { return shell_.runtime(); }
 
-ClipPtr LevelBase::kid(std::string_view path) const { return childAt(levelMc_, path); }
+ClipPtr LevelBase::kid(std::string_view path) const { return childAt(levelClip_, path); }
 
 void LevelBase::recordArrows() {
     arrowClips.clear();
@@ -80,7 +80,7 @@ void LevelBase::stopTimers() {
 // --- construction ----------------------------------------------------------
 
 void LevelBase::bindToClip() {
-    if (!levelMc_) return;
+    if (!levelClip_) return;
     recordArrows();
     // The clip stands on "StartPage" now, so binding it runs the start page
     // once, right after the shell's handler that made this object.
@@ -88,11 +88,11 @@ void LevelBase::bindToClip() {
 }
 
 void LevelBase::bindLevelLabels() {
-    if (!levelMc_) return;
-    levelMc_->bindLabel("StartPage", [this] { START_PAGE_FUN(); });
+    if (!levelClip_) return;
+    levelClip_->bindLabel("StartPage", [this] { START_PAGE_FUN(); });
     for (int room = 1; room <= roomCount(); ++room)
-        levelMc_->bindLabel("a" + std::to_string(room), [this, room] { runRoomEntry(room); });
-    levelMc_->bindLabel("FinalPage", [this] { FINAL_PAGE_FUN(); });
+        levelClip_->bindLabel("a" + std::to_string(room), [this, room] { runRoomEntry(room); });
+    levelClip_->bindLabel("FinalPage", [this] { FINAL_PAGE_FUN(); });
 }
 
 void LevelBase::runRoomEntry(int room) {
@@ -100,14 +100,14 @@ void LevelBase::runRoomEntry(int room) {
 }
 
 void LevelBase::enterRoom(int room) {
-    showLabel(levelMc_, "a" + std::to_string(room));
-    shownRoom = levelMc_ ? levelMc_->currentFrame() - 1 : 0;
+    showLabel(levelClip_, "a" + std::to_string(room));
+    shownRoom = levelClip_ ? levelClip_->currentFrame() - 1 : 0;
 }
 
 // --- start page --------------------------------------------------------------
 
 void LevelBase::START_PAGE_FUN() {
-    showLabel(levelMc_, "StartPage");
+    showLabel(levelClip_, "StartPage");
     enableButton(kid("play_btn"), "PLAYBTN_FUN", [this] { PLAYBTN_FUN(); });
     enableButton(kid("rateBtn"), "rateBtnFun", [this] { shell_.rateTapped(); });
     // A record that cannot be used is moved aside by LOAD_FUN. One written
@@ -135,7 +135,7 @@ void LevelBase::PLAYBTN_FUN() {
     score = 0;
     shell_.setLevelEnding(false);
     shell_.setLevelFinished(levelNumber(), false);
-    showLabel(levelMc_, "a1");
+    showLabel(levelClip_, "a1");
     Prop_fun();
     INITFUN();
     OBJECT_PROC_FUN();
@@ -145,8 +145,8 @@ void LevelBase::LOADBTN_FUN() {
     // A record stored before any room was shown holds room 0, which has no
     // label: the start page then stays and nothing starts.
     const std::string label = "a" + std::to_string(shownRoom);
-    if (!levelMc_ || !levelMc_->frameOfLabel(label)) return;
-    levelMc_->gotoAndStop(label);
+    if (!levelClip_ || !levelClip_->frameOfLabel(label)) return;
+    levelClip_->gotoAndStop(label);
     setText(kid("sizetxt"), std::to_string(shownRoom));
     INITFUN();
     Prop_fun();
@@ -215,7 +215,7 @@ void LevelBase::REMOVE_LIST() {
 // --- level complete --------------------------------------------------------
 
 void LevelBase::FINAL_PAGE_FUN() {
-    showLabel(levelMc_, "FinalPage");
+    showLabel(levelClip_, "FinalPage");
     shell_.setLevelFinished(levelNumber(), true);
     shell_.setLevelEnding(true);
     shell_.dropInterstitial();
@@ -253,7 +253,7 @@ void LevelBase::startOver() {
 
 void LevelBase::AGAINBTN_FUN() {
     startOver();
-    showLabel(levelMc_, "StartPage");
+    showLabel(levelClip_, "StartPage");
 }
 
 void LevelBase::NextLevelFun() {

@@ -134,7 +134,7 @@ public:
 
     // --- state tables (engine/level_state.cpp) -----------------------------
     const LevelContent& content() const { return content_; }
-    const ClipPtr& levelClip() const { return levelMc_; }
+    const ClipPtr& levelClip() const { return levelClip_; }
     void ZOOM_CHECK_FUN(int room, int spot);
     bool flag(int n) const;
     void setFlag(int n);
@@ -229,7 +229,7 @@ protected:
 
     ShellPort& shell_;
     int levelNumber_;  // 1..3
-    ClipPtr levelMc_;  // the level clip, MainGameMcN
+    ClipPtr levelClip_;  // the level clip, MainGameMcN
     const LevelContent& content_;
     std::unique_ptr<LocalStore> store_;  // null without a data folder
     std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]

@@ -144,7 +144,7 @@ void LevelBase::isConnectionOn() {
         return;
     }
     // Offline on the start page: nothing until play starts.
-    if (!levelMc_ || levelMc_->currentFrame() <= 1) return;
+    if (!levelClip_ || levelClip_->currentFrame() <= 1) return;
     shell_.setPaused(PauseReason::Offline, true);
     // Fires whatever happens meanwhile; the next check hides the pop-up again.
     after(kNoConnectionDelayMs, [this] {

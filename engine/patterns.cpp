@@ -296,7 +296,7 @@ struct SpotPatterns {
             door->gotoAndStop("a4");
             L.EnabledFunc();
             L.REMOVE_LIST();
-            showLabel(L.levelMc_, "FinalPage");
+            showLabel(L.levelClip_, "FinalPage");
         });
     }
 

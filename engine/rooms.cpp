@@ -67,7 +67,7 @@ void LevelBase::BTN_NAVIGATE_FUN(int arrow) {
     if (content_.arrowsClick) playSound1("Button");
     if (shownRoom < 1 || shownRoom >= int(arrowTargets.size()) || arrow < 0 || arrow > 3) return;
     const std::string& label = arrowTargets[size_t(shownRoom)][size_t(arrow)];
-    if (!label.empty()) showLabel(levelMc_, label);
+    if (!label.empty()) showLabel(levelClip_, label);
 }
 
 void LevelBase::ZOOM_CALL_FUN(const ClipPtr& roomClip, int room, int first, int last) {

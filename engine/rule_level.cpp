@@ -384,7 +384,7 @@ bool RuleLevel::step(const Ctx&, const ExitFinal&) {
     clearStore();
     EnabledFunc();
     REMOVE_LIST();
-    showLabel(levelMc_, "FinalPage");
+    showLabel(levelClip_, "FinalPage");
     return false;  // the room has gone
 }
 
