@@ -399,7 +399,7 @@ std::string checkSymbol(const Symbol& s) {
 
 }  // namespace
 
-void ArtSourceHash::add(const std::string& t) {
+void ArtSourceHash::add(std::string_view t) {
     // FNV-1a over 8-byte words, each text ended by its length.
     auto mixIn = [&](uint64_t v) { h_ = (h_ ^ v) * 0x100000001B3ull; };
     size_t i = 0;
@@ -527,6 +527,9 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
             }
         }
     }
+    ArtSourceHash sum;
+    sum.add(w.out);
+    w.raw(sum.value());
     return w.out;
 }
 
@@ -559,8 +562,17 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
     };
     std::vector<std::string> files;
     uint64_t hash = 0;
+    if (Reader head(bytes); !readHeader(head, files, hash)) return fail("is not a binary art package of this version");
+    uint64_t stored = 0;
+    ArtSourceHash sum;
+    if (bytes.size() >= sizeof stored) {
+        std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
+        bytes.remove_suffix(sizeof stored);
+        sum.add(bytes);
+    }
+    if (sum.value() != stored) return fail("is damaged: its bytes do not add up to its checksum");
     Reader r(bytes);
-    if (!readHeader(r, files, hash)) return fail("is not a binary art package of this version");
+    readHeader(r, files, hash);
 
     auto pkg = std::make_shared<ArtPackage>();
     pkg->dir = dir;

@@ -21,7 +21,7 @@ namespace lk {
 // then its files as listed).
 class ArtSourceHash {
 public:
-    void add(const std::string& text);
+    void add(std::string_view text);
     uint64_t value() const { return h_; }
 
 private:
@@ -54,7 +54,9 @@ private:
 };
 
 // The package as bytes; `files` are the symbol files package.json lists,
-// relative to the package folder, and sourceHash their artSourceHash.
+// relative to the package folder, and sourceHash their artSourceHash. The
+// bytes end in a hash of all before it, so that a copy damaged anywhere is
+// refused, even where the damage would still read.
 std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>& files, uint64_t sourceHash);
 
 // The symbol files a binary copy was made from and its source hash; false

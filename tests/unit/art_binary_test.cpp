@@ -178,6 +178,9 @@ TEST(ArtBinary, ADamagedCopyIsRefusedWithoutHarm) {
         {"another magic", [](std::string& b) { b[0] = 'X'; }},
         {"another version", [](std::string& b) { b[8] = 7; }},
         {"a byte too many", [](std::string& b) { b += '\0'; }},
+        // Inside a text or a coordinate the bytes would still read: the checksum tells.
+        {"a byte changed inside", [](std::string& b) { b[b.size() / 2] ^= 0x10; }},
+        {"the checksum changed", [](std::string& b) { b.back() ^= 1; }},
     };
     for (const Damage& d : damages) {
         std::string b = f.bytes;

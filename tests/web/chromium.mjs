@@ -73,5 +73,5 @@ const artJson = new Set(artJsonBesideCopy());
 // The files the service worker keeps only once a page has asked for them,
 // not on install: the walkthrough pages' pictures, and the art's JSON beside
 // its binary copy.
-export const onDemand = (file) => (file.startsWith('assets/walkthrough/') && /\.(png|jpe?g|webp|gif)$/i.test(file)) ||
-  artJson.has(file);
+export const walkthroughPicture = (file) => file.startsWith('assets/walkthrough/') && /\.(png|jpe?g|webp|gif)$/i.test(file);
+export const onDemand = (file) => walkthroughPicture(file) || artJson.has(file);

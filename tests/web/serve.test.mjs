@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { artJsonBesideCopy, onDemand, site, siteFiles } from './chromium.mjs';
+import { artJsonBesideCopy, onDemand, site, siteFiles, walkthroughPicture } from './chromium.mjs';
 
 let server, base;
 
@@ -127,7 +127,7 @@ test('each request gets the encoding it accepts, the right length and the same f
   const types = { 'latchkey.wasm': 'application/wasm', 'manifest.webmanifest': 'application/manifest+json',
                   'icons/rotate.svg': 'image/svg+xml', 'favicon.ico': 'image/x-icon', 'sw.js': 'text/javascript',
                   'assets/walkthrough/level1.html': 'text/html', 'assets/walkthrough/walkthrough.css': 'text/css',
-                  [siteFiles().find(onDemand)]: 'image/webp' };
+                  [siteFiles().find(walkthroughPicture)]: 'image/webp' };
   for (const [file, type] of Object.entries(types)) {
     assert.match((await get(base + file)).headers['content-type'], new RegExp(`^${type.replace('+', '\\+')}`), file);
   }
@@ -139,7 +139,7 @@ test('a versioned address is kept for a year; the page, the worker and a stale v
     // address, kept for good
     [`latchkey.wasm?v=${wasm}`, true],
     [`assets/art/ui.json?v=${versionOf('assets/art/ui.json')}`, true],
-    [`${siteFiles().find(onDemand)}?v=${versionOf(siteFiles().find(onDemand))}`, true],
+    [`${siteFiles().find(walkthroughPicture)}?v=${versionOf(siteFiles().find(walkthroughPicture))}`, true],
     ['latchkey.wasm', false],
     ['latchkey.wasm?v=000000000000', false],
     ['', false],
