@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace lk {
@@ -165,7 +166,7 @@ public:
         u32(p.color.argb);
         if (p.kind == Paint::Kind::Solid) return;
         for (double v : {p.x0, p.y0, p.x1, p.y1, p.r0, p.r1}) num(v);
-        u32(uint32_t(p.stops.size()));
+        varint(p.stops.size());
         for (const GradientStop& s : p.stops) num(s.offset), u32(s.color.argb);
     }
     static int points(PathCmd::Op op) {
@@ -360,7 +361,7 @@ public:
         p.color.argb = u32();
         if (p.kind == Paint::Kind::Solid) return p;
         for (double* v : {&p.x0, &p.y0, &p.x1, &p.y1, &p.r0, &p.r1}) *v = num();
-        p.stops.resize(count(5));
+        p.stops.resize(varcount(5));
         for (GradientStop& s : p.stops) s.offset = num(), s.color.argb = u32();
         if (p.stops.size() < 2) fail("has a gradient with fewer than two stops");
         return p;
@@ -470,6 +471,23 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
         w.str(name);
         w.str(path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path);
     }
+    // Every paint once (the art has some five thousand distinct ones among
+    // sixty thousand), then each shape names its own by number; 0 is none.
+    std::map<std::string, uint64_t> paintIds;
+    std::vector<const std::string*> paints;
+    auto paintId = [&](const Paint& p) -> uint64_t {
+        if (p.kind == Paint::Kind::None) return 0;
+        Writer one;
+        one.paint(p);
+        auto [it, fresh] = paintIds.try_emplace(std::move(one.out), paints.size() + 1);
+        if (fresh) paints.push_back(&it->first);
+        return it->second;
+    };
+    for (const auto& [name, s] : art.symbols)
+        for (const Placement& p : s->placements)
+            for (const ShapeData& sh : p.shapes) paintId(sh.fill), paintId(sh.stroke);
+    w.varint(paints.size());
+    for (const std::string* p : paints) w.out += *p;
     w.u32(uint32_t(art.symbols.size()));
     for (const auto& [name, s] : art.symbols) {
         w.str(s->name);
@@ -500,8 +518,8 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
                 w.u32(uint32_t(p.shapes.size()));
                 for (const ShapeData& sh : p.shapes) {
                     w.path(sh.path);
-                    w.paint(sh.fill);
-                    w.paint(sh.stroke);
+                    w.varint(paintId(sh.fill));
+                    w.varint(paintId(sh.stroke));
                     w.num(sh.strokeWidth);
                     w.u8(uint8_t(sh.join));
                     w.u8(uint8_t(sh.cap));
@@ -591,6 +609,16 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
         if (!soundExists(file)) return fail("sound '" + name + "': file " + path + " is missing");
         pkg->sounds[name] = path;
     }
+    std::vector<Paint> paints(r.varcount(5));
+    for (Paint& p : paints) {
+        p = r.paint();
+        if (p.kind == Paint::Kind::None) r.fail("holds a paint of no kind in its table");
+    }
+    auto paintOf = [&]() -> Paint {
+        const uint64_t id = r.varint();
+        if (id > paints.size()) r.fail("names a paint it does not hold");
+        return id == 0 || id > paints.size() ? Paint{} : paints[id - 1];
+    };
     const uint32_t symbols = r.count(25);
     for (uint32_t i = 0; i < symbols && r.ok(); ++i) {
         auto s = std::make_unique<Symbol>();
@@ -621,8 +649,8 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
                 p.shapes.resize(r.count(6));
                 for (ShapeData& sh : p.shapes) {
                     sh.path = r.path();
-                    sh.fill = r.paint();
-                    sh.stroke = r.paint();
+                    sh.fill = paintOf();
+                    sh.stroke = paintOf();
                     sh.strokeWidth = r.num();
                     sh.join = ShapeData::Join(r.kind(3));
                     sh.cap = ShapeData::Cap(r.kind(3));

@@ -3,7 +3,10 @@
 // text. The JSON stays the source: the copy carries a hash of the JSON files
 // it was made from and is used only while they are unchanged; it is checked
 // as strictly as the JSON (every count, kind and number, and the package's
-// rules), and anything wrong in it sends the loader back to the JSON.
+// rules), and anything wrong in it sends the loader back to the JSON. (The
+// browser is handed the copy without the JSON: the site's build writes it
+// from the site's own JSON, and frontends/web/web_art.h takes it while it
+// names the files package.json lists.)
 #pragma once
 
 #include <cstdint>

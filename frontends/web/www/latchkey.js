@@ -527,8 +527,11 @@ async function boot() {
   setActive(foreground());
   if (active && !rafId && !ended) rafId = requestAnimationFrame(frame);
   if (installed) fullscreenSideways();
-  sound.load();
-  registerWorker();
+  // The sounds and the worker once that picture is on the screen.
+  setTimeout(() => {
+    if (!ended) sound.load();
+    registerWorker();
+  }, 0);
 }
 
 // For the browser tests and the curious: the game's state, read only.
