@@ -96,7 +96,8 @@ def preloads(site, versions):
     network."""
     out = ['<link rel="modulepreload" href="%s?v=%s">' % (p, v) for p, v in sorted(versions.items())
            if p.endswith(".js") and "/" not in p and p != "latchkey.js"]
-    art = [ART_INDEX, ART_COPY] if ART_COPY in versions else [ART_INDEX] + art_files(site)
+    # (package.json is the template's own preload.)
+    art = [ART_COPY] if ART_COPY in versions else art_files(site)
     for rel in art:
         if rel in versions:
             out.append('<link rel="preload" href="%s?v=%s" as="fetch" crossorigin>' % (rel, versions[rel]))
