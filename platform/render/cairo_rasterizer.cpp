@@ -102,7 +102,7 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     if (width != w_ || height != h_) {
         invalidate();
         release(current_);
-        tiles_.clear();
+        tiles_.release();
         w_ = width;
         h_ = height;
     }

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_cache.h"
 
@@ -92,7 +96,29 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
             // Circles about one centre: t from the distance alone.
             const float inv = float(1 / (p.r1 - p.r0)), r0 = float(p.r0);
             const float px = float(gx - p.x0), py = float(gy - p.y0), sx = float(stepX), sy = float(stepY);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time, with the same float operations as one
+            // at a time below (the square root was most of a new screen).
+            const __m128 vpx = _mm_set1_ps(px), vpy = _mm_set1_ps(py), vsx = _mm_set1_ps(sx),
+                         vsy = _mm_set1_ps(sy), vr0 = _mm_set1_ps(r0), vinv = _mm_set1_ps(inv),
+                         scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
+                         top = _mm_set1_ps(float(kTable));
+            alignas(16) int32_t idx[4];
+            for (; x + 4 <= w; x += 4) {
+                const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+                const __m128 ux = _mm_add_ps(vpx, _mm_mul_ps(vsx, xs)), uy = _mm_add_ps(vpy, _mm_mul_ps(vsy, xs));
+                const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)));
+                __m128 i = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(d, vr0), vinv), scale), half);
+                i = _mm_min_ps(_mm_max_ps(i, zero), top);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
+                row[x] = table[idx[0]];
+                row[x + 1] = table[idx[1]];
+                row[x + 2] = table[idx[2]];
+                row[x + 3] = table[idx[3]];
+            }
+#endif
+            for (; x < w; ++x) {
                 const float ux = px + sx * float(x), uy = py + sy * float(x);
                 row[x] = lookUp(table, (std::sqrt(ux * ux + uy * uy) - r0) * inv);
             }

@@ -75,8 +75,9 @@ std::vector<uint64_t> TileCache::keys(const DisplayList& list, const CommandBoxe
     const size_t n = list.cmds.size();
     std::vector<uint64_t> own(n);
     for (size_t i = 0; i < n; ++i) own[i] = commandHash(list.cmds[i]);
-    // A glow's halo at a pixel comes from all of its content within reach:
-    // what lies inside the glow names every tile the glow reaches.
+    // Each command is named with the clips and glows around it. A glow's
+    // halo at a pixel comes from its content within reach, whose boxes are
+    // widened by that reach: they name the tiles the halo touches.
     std::vector<uint64_t> context{0};
     std::vector<size_t> ends;
     for (size_t i = 0; i < n; ++i) {
@@ -84,12 +85,8 @@ std::vector<uint64_t> TileCache::keys(const DisplayList& list, const CommandBoxe
         switch (c.op) {
         case DrawCmd::Op::PushClip:
         case DrawCmd::Op::BeginGlow: {
-            uint64_t g = mix(context.back(), own[i]);
-            const size_t end = std::min(n, size_t(std::max(0, boxes.end[i])));
-            if (c.op == DrawCmd::Op::BeginGlow)
-                for (size_t j = i + 1; j < end; ++j) g = mix(g, own[j]);
-            context.push_back(g);
-            ends.push_back(end);
+            context.push_back(mix(context.back(), own[i]));
+            ends.push_back(std::min(n, size_t(std::max(0, boxes.end[i]))));
             break;
         }
         case DrawCmd::Op::PopClip:
@@ -193,7 +190,7 @@ void TileCache::endFrame(size_t budget) {
             if (bytes_ <= budget) break;
             auto it = entries_.find(key);
             bytes_ -= it->second.pixels.size() * 4;
-            if (spare_.size() < 64) spare_.push_back(std::move(it->second.pixels));
+            if (spare_.size() < kMaxSpare) spare_.push_back(std::move(it->second.pixels));
             entries_.erase(it);
         }
     }
@@ -201,6 +198,15 @@ void TileCache::endFrame(size_t budget) {
 }
 
 void TileCache::clear() {
+    // The memory stays for the next tiles: mapping it afresh costs as much
+    // as copying it.
+    for (auto& [key, e] : entries_)
+        if (spare_.size() < kMaxSpare) spare_.push_back(std::move(e.pixels));
+    entries_.clear();
+    bytes_ = 0;
+}
+
+void TileCache::release() {
     entries_.clear();
     spare_.clear();
     bytes_ = 0;

@@ -39,7 +39,10 @@ public:
                const unsigned char* frame, int stride, const ForEach& forEach);
     // After a frame: the least recently used tiles beyond `budget` bytes go.
     void endFrame(size_t budget);
+    // Forgets every tile.
     void clear();
+    // Forgets every tile and frees their memory.
+    void release();
     size_t bytes() const { return bytes_; }
     size_t size() const { return entries_.size(); }
 
@@ -50,6 +53,7 @@ private:
         uint64_t used = 0;
     };
     std::unordered_map<uint64_t, Entry> entries_;
+    static constexpr size_t kMaxSpare = 160;     // a 1920 x 1080 frame's worth
     std::vector<std::vector<uint32_t>> spare_;  // pixels of dropped tiles, for the next ones
     size_t bytes_ = 0;
     uint64_t frame_ = 1;
