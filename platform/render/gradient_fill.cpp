@@ -41,6 +41,17 @@ void colourTable(const Paint& p, double alpha, uint32_t* table) {
     }
 }
 
+// Sets n pixels to one colour, several at a time (rows of a vertical
+// gradient were a tenth of a new screen, one store each).
+void fillRow(uint32_t* row, int n, uint32_t colour) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int32_t(colour));
+    for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+#endif
+    for (; x < n; ++x) row[x] = colour;
+}
+
 inline uint32_t lookUp(const uint32_t* table, float t) {
     const float i = t * kTable + 0.5f;
     return table[i <= 0 ? 0 : i >= kTable ? kTable : int(i)];
@@ -78,7 +89,7 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
         if (p.kind == Paint::Kind::Linear) {
             const double vx = p.x1 - p.x0, vy = p.y1 - p.y0, len2 = vx * vx + vy * vy;
             if (len2 <= 0) {
-                for (int x = 0; x < w; ++x) row[x] = table[kTable];
+                fillRow(row, w, table[kTable]);
                 continue;
             }
             // t runs linearly along the row; across a row of a vertical
@@ -86,10 +97,31 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
             double t = ((gx - p.x0) * vx + (gy - p.y0) * vy) / len2;
             const double dt = (stepX * vx + stepY * vy) / len2;
             if (std::fabs(dt * w) * kTable < 0.5) {
-                std::fill(row, row + w, lookUp(table, float(t + dt * w / 2)));
+                fillRow(row, w, lookUp(table, float(t + dt * w / 2)));
                 continue;
             }
-            for (int x = 0; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time, with the same operations as below: t in
+            // double, then the table's index in float.
+            const __m128d vt = _mm_set1_pd(t), vdt = _mm_set1_pd(dt);
+            const __m128 scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
+                         top = _mm_set1_ps(float(kTable));
+            alignas(16) int32_t idx[4];
+            for (; x + 4 <= w; x += 4) {
+                const __m128d lo = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x), double(x + 1))));
+                const __m128d hi = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x + 2), double(x + 3))));
+                const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+                __m128 i = _mm_add_ps(_mm_mul_ps(f, scale), half);
+                i = _mm_min_ps(_mm_max_ps(i, zero), top);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
+                row[x] = table[idx[0]];
+                row[x + 1] = table[idx[1]];
+                row[x + 2] = table[idx[2]];
+                row[x + 3] = table[idx[3]];
+            }
+#endif
+            for (; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
             continue;
         }
         if (p.x0 == p.x1 && p.y0 == p.y1 && p.r1 != p.r0) {
