@@ -107,32 +107,77 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
         // Circles about one centre: t from the distance alone.
         const float inv = float(1 / (p.r1 - p.r0)), r0 = float(p.r0);
         const float px = float(gx - p.x0), py = float(gy - p.y0), sx = float(stepX), sy = float(stepY);
-        int x = 0;
+        auto compute = [&](int from, int to) {
+            int x = from;
 #if defined(__SSE2__)
-        // Four pixels at a time, with the same float operations as one
-        // at a time below (the square root was most of a new screen).
-        const __m128 vpx = _mm_set1_ps(px), vpy = _mm_set1_ps(py), vsx = _mm_set1_ps(sx),
-                     vsy = _mm_set1_ps(sy), vr0 = _mm_set1_ps(r0), vinv = _mm_set1_ps(inv),
-                     scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
-                     top = _mm_set1_ps(float(kTable));
-        alignas(16) int32_t idx[4];
-        for (; x + 4 <= w; x += 4) {
-            const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
-            const __m128 ux = _mm_add_ps(vpx, _mm_mul_ps(vsx, xs)), uy = _mm_add_ps(vpy, _mm_mul_ps(vsy, xs));
-            const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)));
-            __m128 i = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(d, vr0), vinv), scale), half);
-            i = _mm_min_ps(_mm_max_ps(i, zero), top);
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
-            row[x] = table[idx[0]];
-            row[x + 1] = table[idx[1]];
-            row[x + 2] = table[idx[2]];
-            row[x + 3] = table[idx[3]];
-        }
+            // Four pixels at a time, with the same float operations as one
+            // at a time below (the square root was most of a new screen).
+            const __m128 vpx = _mm_set1_ps(px), vpy = _mm_set1_ps(py), vsx = _mm_set1_ps(sx),
+                         vsy = _mm_set1_ps(sy), vr0 = _mm_set1_ps(r0), vinv = _mm_set1_ps(inv),
+                         scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
+                         top = _mm_set1_ps(float(kTable));
+            alignas(16) int32_t idx[4];
+            for (; x + 4 <= to; x += 4) {
+                const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+                const __m128 ux = _mm_add_ps(vpx, _mm_mul_ps(vsx, xs)), uy = _mm_add_ps(vpy, _mm_mul_ps(vsy, xs));
+                const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)));
+                __m128 i = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(d, vr0), vinv), scale), half);
+                i = _mm_min_ps(_mm_max_ps(i, zero), top);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
+                row[x] = table[idx[0]];
+                row[x + 1] = table[idx[1]];
+                row[x + 2] = table[idx[2]];
+                row[x + 3] = table[idx[3]];
+            }
 #endif
-        for (; x < w; ++x) {
-            const float ux = px + sx * float(x), uy = py + sy * float(x);
-            row[x] = lookUp(table, (std::sqrt(ux * ux + uy * uy) - r0) * inv);
+            for (; x < to; ++x) {
+                const float ux = px + sx * float(x), uy = py + sy * float(x);
+                row[x] = lookUp(table, (std::sqrt(ux * ux + uy * uy) - r0) * inv);
+            }
+        };
+        // Inside the first stop's circle every pixel has the first colour,
+        // outside the last one's the last: those runs are filled, not
+        // computed (a vignette's clear middle is most of the screen). The
+        // circles are taken two table steps in, far more than the rounding
+        // of a distance in float.
+        int outerFrom = 0, innerFrom = 0, innerTo = 0, outerTo = w;
+        const double dr = p.r1 - p.r0, reach = std::fabs(px) + std::fabs(py) + w * (std::fabs(sx) + std::fabs(sy));
+        const double margin = 2.0 / kTable * dr;
+        const double a = double(sx) * sx + double(sy) * sy, b = double(px) * sx + double(py) * sy;
+        if (dr > 0 && a > 0 && margin > 1e-5 * (reach + std::fabs(p.r1))) {
+            double first = 1, last = 0;
+            for (const GradientStop& st : p.stops) {
+                first = std::min(first, std::clamp(st.offset, 0.0, 1.0));
+                last = std::max(last, std::clamp(st.offset, 0.0, 1.0));
+            }
+            // Where the row is nearer the centre than r: x1 < x < x2.
+            auto chord = [&](double r, double& x1, double& x2) {
+                const double disc = b * b - a * (double(px) * px + double(py) * py - r * r);
+                if (disc <= 0) return false;
+                x1 = (-b - std::sqrt(disc)) / a;
+                x2 = (-b + std::sqrt(disc)) / a;
+                return true;
+            };
+            auto at = [&](double x) { return int(std::clamp(x, -1.0, double(w) + 1)); };
+            double x1, x2;
+            if (!chord(p.r0 + (last + 2.0 / kTable) * dr, x1, x2)) {
+                fillRow(row, w, table[kTable]);
+                return;
+            }
+            outerFrom = std::clamp(at(std::ceil(x1 - 1e-3)), 0, w);
+            outerTo = std::clamp(at(std::floor(x2 + 1e-3)) + 1, outerFrom, w);
+            innerFrom = innerTo = outerFrom;
+            const double inner = p.r0 + (first - 2.0 / kTable) * dr;
+            if (inner > 0 && chord(inner, x1, x2)) {
+                innerFrom = std::clamp(at(std::floor(x1 + 1e-3)) + 1, outerFrom, outerTo);
+                innerTo = std::clamp(at(std::ceil(x2 - 1e-3)), innerFrom, outerTo);
+            }
         }
+        fillRow(row, outerFrom, table[kTable]);
+        compute(outerFrom, innerFrom);
+        fillRow(row + innerFrom, innerTo - innerFrom, table[0]);
+        compute(innerTo, outerTo);
+        fillRow(row + outerTo, w - outerTo, table[kTable]);
         return;
     }
     // The largest t with r(t) >= 0 whose circle passes through the point:

@@ -34,6 +34,12 @@ const Case kCases[] = {
     {"linear slanted", paint(Paint::Kind::Linear, -5, 3, 0, 30, 25, 0)},
     {"radial about one centre", paint(Paint::Kind::Radial, 20, 15, 2, 20, 15, 28)},
     {"radial with a focus", paint(Paint::Kind::Radial, 14, 12, 0, 20, 15, 26)},
+    {"radial clear in the middle and beyond its last stop",
+     [] {
+         Paint p = paint(Paint::Kind::Radial, 20, 15, 1, 20, 15, 30);
+         p.stops = {{0.3, Color{0x00FFFFFFu}}, {0.7, Color{0xC0803020u}}};
+         return p;
+     }()},
 };
 
 struct Placement {
