@@ -4,6 +4,7 @@ combination locks. Every lock's numbers are shown somewhere a player can
 read them, marked with the lock's own sign."""
 import math
 
+import facts
 import fit
 import props as pr
 import rooms
@@ -23,71 +24,95 @@ ITEM_ART = [None, "winding_key", "silver_key", "screwdriver", "gear", "bronze_ke
 # letter (close-up 1) gives their order.
 STAR_RED, STAR_GREEN, STAR_BLUE = "#e8484a", "#3fbf5a", "#4a8ae8"
 
-# The combination locks: their sign, faces, numbers and what they are called.
+# The combination locks' signs and names; their dials, faces and numbers are
+# the level's facts.
 LOCKS = {
-    (1, 6): dict(mark="moon", faces=8, solution=[3, 6], title="The moon safe"),
-    (2, 2): dict(mark="sun", faces=10, solution=[7, 4, 10], title="The sun strongbox"),
-    (2, 4): dict(mark="star", faces=6, solution=[5, 2, 4], title="The star box",
-                 colours=[STAR_RED, STAR_GREEN, STAR_BLUE]),
-    (3, 1): dict(mark="triangle", faces=8, solution=[6, 3, 8], title="The triangle chart chest"),
-    (3, 6): dict(mark="heart", faces=5, solution=[3, 5, 2], title="The heart cabinet"),
-    (4, 3): dict(mark="diamond", faces=6, solution=[4, 2, 6], title="The diamond padlock"),
-    (4, 1): dict(mark="crown", faces=10, solution=[2, 10, 9, 3], title="The crown trunk"),
+    (1, 6): dict(mark="moon", title="The moon safe"),
+    (2, 2): dict(mark="sun", title="The sun strongbox"),
+    (2, 4): dict(mark="star", title="The star box", colours=[STAR_RED, STAR_GREEN, STAR_BLUE]),
+    (3, 1): dict(mark="triangle", title="The triangle chart chest"),
+    (3, 6): dict(mark="heart", title="The heart cabinet"),
+    (4, 3): dict(mark="diamond", title="The diamond padlock"),
+    (4, 1): dict(mark="crown", title="The crown trunk"),
 }
+NUMBER_WORDS = ["Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"]
+
+
+def lock(room, k):
+    """A combination lock as it is drawn: its sign and name with the table's faces and numbers."""
+    p = facts.pattern(1, room, k)
+    return dict(LOCKS[(room, k)], faces=p["faces"], solution=list(p["solution"]))
 
 
 def _lock_clue(room, k):
-    lk = LOCKS[(room, k)]
-    return (lk["mark"], lk["solution"])
+    return (LOCKS[(room, k)]["mark"], facts.solution(1, room, k))
 
 
-# Every spot: (room, spot) -> pattern, prop, room placement, items.
-#   lock: item used, item revealed;  tap: item revealed;  view;  dial: revealed
-#   (a panel tap first unless open);  two: revealed, second trigger
+def _star_share(i):
+    """The star box's i-th number, which one room shows in its colour."""
+    return facts.solution(1, 2, 4)[i]
+
+
+# Every spot's drawing: (room, spot) -> prop, room placement and, for a tap or
+# a second step, what is tapped. What a spot does (its pattern, the items it
+# takes and gives) is the level's facts.
 SPOTS = {
     # the study
-    (1, 1): dict(p="lock", prop=lambda: pr.chess_box(), at=(600, 338, 0.38), use=23, reveal=24),
-    (1, 2): dict(p="replay", prop=lambda: pr.music_box(), at=(283, 270, 0.2), use=1),
-    (1, 3): dict(p="lock", prop=lambda: pr.magic_lantern(), at=(612, 180, 0.3), use=19, reveal=None),
-    (1, 4): dict(p="view", prop=lambda: pr.star_painting(STAR_RED, 5, "Five red stars"), at=(432, 122, 0.28)),
-    (1, 5): dict(p="lock", prop=lambda: pr.lap_desk(), at=(200, 256, 0.26), use=11, reveal=12),
-    (1, 6): dict(p="dial", prop=lambda: pr.wall_safe(mark_kind="moon"), at=(300, 128, 0.3), reveal=26),
-    (1, 7): dict(p="tap", prop=lambda: pr.desk_lamp(STAR_GREEN, 2), at=(330, 246, 0.35), reveal=None,
+    (1, 1): dict(prop=lambda: pr.chess_box(), at=(600, 338, 0.38)),
+    (1, 2): dict(prop=lambda: pr.music_box(), at=(283, 270, 0.2)),
+    (1, 3): dict(prop=lambda: pr.magic_lantern(), at=(612, 180, 0.3)),
+    (1, 4): dict(prop=lambda: pr.star_painting(STAR_RED, _star_share(0), "%s red stars" % NUMBER_WORDS[_star_share(0)]),
+                 at=(432, 122, 0.28)),
+    (1, 5): dict(prop=lambda: pr.lap_desk(), at=(200, 256, 0.26)),
+    (1, 6): dict(prop=lambda: pr.wall_safe(mark_kind="moon"), at=(300, 128, 0.3)),
+    (1, 7): dict(prop=lambda: pr.desk_lamp(STAR_GREEN, _star_share(1)), at=(330, 246, 0.35),
                  room_box=(90, -110, 270, 62)),
-    (1, 8): dict(p="lock", prop=lambda: pr.vent_grille(), at=(492, 318, 0.28), use=3, reveal=4),
+    (1, 8): dict(prop=lambda: pr.vent_grille(), at=(492, 318, 0.28)),
     # the library
-    (2, 1): dict(p="lock", prop=lambda: pr.glass_bookcase(), at=(332, 262, 0.5), use=5, reveal=6),
-    (2, 2): dict(p="dial", prop=lambda: pr.strongbox(mark_kind="sun"), at=(215, 395, 0.26), reveal=2),
-    (2, 3): dict(p="lock", prop=lambda: pr.chained_book(), at=(395, 378, 0.28), use=26, reveal=27),
-    (2, 4): dict(p="dial_open", prop=lambda: pr.puzzle_box(_lock_clue(4, 3)), at=(560, 395, 0.26)),
-    (2, 5): dict(p="lock", prop=lambda: pr.grandfather_clock(), at=(210, 258, 0.56), use=9, reveal=10),
-    (2, 6): dict(p="lock", prop=lambda: pr.fuse_box(), at=(742, 92, 0.2), use=8, reveal=None),
-    (2, 7): dict(p="lock", prop=lambda: pr.card_catalogue(), at=(700, 380, 0.27), use=14, reveal=15),
-    (2, 8): dict(p="door"),
-    (2, 9): dict(p="two", prop=lambda: pr.secret_shelf(), at=(488, 263, 0.5), reveal=28, second_item=27),
+    (2, 1): dict(prop=lambda: pr.glass_bookcase(), at=(332, 262, 0.5)),
+    (2, 2): dict(prop=lambda: pr.strongbox(mark_kind="sun"), at=(215, 395, 0.26)),
+    (2, 3): dict(prop=lambda: pr.chained_book(), at=(395, 378, 0.28)),
+    (2, 4): dict(prop=lambda: pr.puzzle_box(_lock_clue(4, 3)), at=(560, 395, 0.26)),
+    (2, 5): dict(prop=lambda: pr.grandfather_clock(), at=(210, 258, 0.56)),
+    (2, 6): dict(prop=lambda: pr.fuse_box(), at=(742, 92, 0.2)),
+    (2, 7): dict(prop=lambda: pr.card_catalogue(), at=(700, 380, 0.27)),
+    (2, 8): dict(),
+    (2, 9): dict(prop=lambda: pr.secret_shelf(), at=(488, 263, 0.5)),
     # the map room
-    (3, 1): dict(p="dial", prop=lambda: pr.plan_chest(mark_kind="triangle"), at=(390, 318, 0.3), reveal=21),
-    (3, 2): dict(p="view", prop=lambda: pr.chalkboard(STAR_BLUE, 4), at=(290, 130, 0.32)),
-    (3, 3): dict(p="lock", prop=lambda: pr.telescope(), at=(568, 288, 0.38), use=13, reveal=14),
-    (3, 4): dict(p="lock", prop=lambda: pr.globe(), at=(690, 330, 0.36), use=17, reveal=18),
-    (3, 5): dict(p="lock", prop=lambda: pr.orrery(), at=(300, 390, 0.28), use=4, reveal=5),
-    (3, 6): dict(p="dial", prop=lambda: pr.heart_cabinet(_lock_clue(4, 1)), at=(455, 122, 0.26), reveal=None),
-    (3, 7): dict(p="lock", prop=lambda: pr.rusty_hatch(), at=(600, 126, 0.25), use=22, reveal=23),
-    (3, 8): dict(p="lock", prop=lambda: pr.star_cabinet(), at=(225, 272, 0.5), use=15, reveal=16),
-    (3, 9): dict(p="lock", prop=lambda: pr.planet_tube(), at=(480, 388, 0.28), use=24, reveal=25),
-    (3, 10): dict(p="lock", prop=lambda: pr.radio(), at=(360, 261, 0.14), use=7, reveal=8),
+    (3, 1): dict(prop=lambda: pr.plan_chest(mark_kind="triangle"), at=(390, 318, 0.3)),
+    (3, 2): dict(prop=lambda: pr.chalkboard(STAR_BLUE, _star_share(2)), at=(290, 130, 0.32)),
+    (3, 3): dict(prop=lambda: pr.telescope(), at=(568, 288, 0.38)),
+    (3, 4): dict(prop=lambda: pr.globe(), at=(690, 330, 0.36)),
+    (3, 5): dict(prop=lambda: pr.orrery(), at=(300, 390, 0.28)),
+    (3, 6): dict(prop=lambda: pr.heart_cabinet(_lock_clue(4, 1)), at=(455, 122, 0.26)),
+    (3, 7): dict(prop=lambda: pr.rusty_hatch(), at=(600, 126, 0.25)),
+    (3, 8): dict(prop=lambda: pr.star_cabinet(), at=(225, 272, 0.5)),
+    (3, 9): dict(prop=lambda: pr.planet_tube(), at=(480, 388, 0.28)),
+    (3, 10): dict(prop=lambda: pr.radio(), at=(360, 261, 0.14)),
     # the attic
-    (4, 1): dict(p="dial", prop=lambda: pr.steamer_trunk(mark_kind="crown"), at=(560, 330, 0.3), reveal=13),
-    (4, 2): dict(p="two", prop=lambda: pr.dumbwaiter(), at=(250, 150, 0.33), reveal=9, second_item=None,
-                 gated=True),  # its call button waits on flag 15: the clue lamp shows it
-    (4, 3): dict(p="dial", prop=lambda: pr.footlocker(mark_kind="diamond"), at=(250, 385, 0.28), reveal=7),
-    (4, 4): dict(p="lock", prop=lambda: pr.suitcase(), at=(560, 266, 0.2), use=2, reveal=3),
-    (4, 5): dict(p="lock", prop=lambda: pr.nailed_crate(), at=(430, 306, 0.34), use=21, reveal=22),
-    (4, 6): dict(p="lock", prop=lambda: pr.dollhouse(), at=(430, 212, 0.3), use=16, reveal=17),
-    (4, 7): dict(p="lock", prop=lambda: pr.wardrobe(), at=(700, 266, 0.58), use=18, reveal=19),
-    (4, 8): dict(p="tap", prop=lambda: pr.hatbox(), at=(430, 385, 0.26), reveal=1),
-    (4, 9): dict(p="lock", prop=lambda: pr.lantern_box(), at=(650, 388, 0.24), use=10, reveal=11),
+    (4, 1): dict(prop=lambda: pr.steamer_trunk(mark_kind="crown"), at=(560, 330, 0.3)),
+    (4, 2): dict(prop=lambda: pr.dumbwaiter(), at=(250, 150, 0.33)),
+    (4, 3): dict(prop=lambda: pr.footlocker(mark_kind="diamond"), at=(250, 385, 0.28)),
+    (4, 4): dict(prop=lambda: pr.suitcase(), at=(560, 266, 0.2)),
+    (4, 5): dict(prop=lambda: pr.nailed_crate(), at=(430, 306, 0.34)),
+    (4, 6): dict(prop=lambda: pr.dollhouse(), at=(430, 212, 0.3)),
+    (4, 7): dict(prop=lambda: pr.wardrobe(), at=(700, 266, 0.58)),
+    (4, 8): dict(prop=lambda: pr.hatbox(), at=(430, 385, 0.26)),
+    (4, 9): dict(prop=lambda: pr.lantern_box(), at=(650, 388, 0.24)),
 }
+
+
+def spot_kind(s):
+    """How a spot record of the level is drawn: lock, replay, tap, view, dial
+    (behind a panel), dial_open, two (two steps) or door."""
+    p = s["pattern"]
+    kind = p["kind"]
+    if kind == "ItemLock":
+        return "replay" if p["replayFrom"] else "lock"
+    if kind == "DialLock":
+        return "dial" if p["panel"] else "dial_open"
+    return {"TapTrigger": "tap", "ViewClue": "view", "TwoStep": "two", "ExitDoor": "door"}[kind]
+
 
 # Back to front in each room: what stands behind is added first.
 ORDER = {1: [6, 4, 3, 5, 2, 7, 8, 1], 2: [6, 5, 1, 9, 8, 7, 3, 4, 2], 3: [2, 6, 7, 8, 1, 10, 3, 4, 5, 9],
@@ -122,7 +147,7 @@ def closeup_photo(pkg, spec, c):
              circle(380, 168, 14, fill="#e8e0c8")])
     c.text("The map room, 1890", 232, 318, 200, size=15, italic=True, color="#5a4a3a", align="center")
     at = At(0, 0)
-    at.put(c, clue_card(452, 150, 230, 100, "heart", [3, 5, 2], size=44))
+    at.put(c, clue_card(452, 150, 230, 100, *_lock_clue(3, 6), size=44))
     c.text("written on the back:\nthe heart cabinet", 452, 268, 230, size=16, italic=True, color="#3b2a18",
            align="center", lineHeight=1.3)
 
@@ -137,13 +162,15 @@ def closeup_scroll(pkg, spec, c):
             [circle(x, y, 4, fill="#3b4f80") for x, y in pts])
     c.text("The moon safe, in the study:", 420, 150, 230, size=16, italic=True, color="#3b2a18", align="center")
     at = At(0, 0)
-    at.put(c, clue_card(440, 190, 200, 100, "moon", [3, 6], size=50))
-    c.text("first 3, then 6", 420, 310, 240, size=18, bold=True, color="#3b2a18", align="center")
+    moon = _lock_clue(1, 6)
+    at.put(c, clue_card(440, 190, 200, 100, *moon, size=50))
+    c.text("first " + ", then ".join(str(v) for v in moon[1]), 420, 310, 240, size=18, bold=True, color="#3b2a18",
+           align="center")
 
 
 SPEC = LevelSpec(
     number=1, name="The Study", tagline="An old scholar's rooms, locked\nfrom the inside. Where is the key?",
-    rooms=4, items=28, windows=3, door_colour="#7a4524",
+    door_colour="#7a4524",
     theme=[dict(wall="#6b3f3a", trim="#5a3620", floor="#7a5030"),
            dict(wall="#4e3f66", trim="#3e2a1a", floor="#5e3e26"),
            dict(wall="#2f4e5a", trim="#2e3a40", floor="#4a4a52"),
@@ -205,59 +232,63 @@ def _tap_sym(kit, room, k):
     raise KeyError(key)
 
 
-def _second_sym(kit, room, k, prop_):
-    if (room, k) == (4, 2):   # the cage door's handle
-        return _pad_sym(kit, "R4S2Handle", [rect(-8, -24, 16, 48, 6, fill=pr.metal(-24, 24, BRASS), stroke=INK,
-                                                 width=2)], 30)
-    return _hit_sym(kit, "R%dS%dHit2" % (room, k), SPOTS[(room, k)]["second_item"])
+def _second_sym(kit, room, k, prop_, item):
+    if not item:   # the cage door's handle
+        return _pad_sym(kit, "R%dS%dHandle" % (room, k), [rect(-8, -24, 16, 48, 6, fill=pr.metal(-24, 24, BRASS),
+                                                                stroke=INK, width=2)], 30)
+    return _hit_sym(kit, "R%dS%dHit2" % (room, k), item)
 
 
 # ---------------------------------------------------------------- the rooms
 
 def make_spot(kit, room, k):
     d = SPOTS[(room, k)]
+    fact = facts.spot(1, room, k)
+    p = spot_kind(fact)
+    pat = fact["pattern"]
+    reveal = fact["reveals"] or None
+    use = pat.get("item") if pat["kind"] == "ItemLock" else None
     theme = SPEC.theme[room - 1]
     base = "R%dS%d" % (room, k)
     inst = "m%d" % k
-    if d["p"] == "door":
-        return exit_door(kit, room, k, theme)
+    if p == "door":
+        return exit_door(kit, room, k, theme, pat["key"])
     prop_ = d["prop"]()
     at = At(*d["at"])
-    p = d["p"]
     room_view = None
     done_t = None
     if p == "lock":
-        item = d["use"]
-        inner = inner_item_lock(kit, base + "Inner", prop_, item, d["reveal"], _hit_sym(kit, base + "Hit", item),
-                                ITEM_ART[item] in KEY_COLOURS)
+        inner = inner_item_lock(kit, base + "Inner", prop_, use, reveal, _hit_sym(kit, base + "Hit", use),
+                                ITEM_ART[use] in KEY_COLOURS)
     elif p == "replay":
-        item = d["use"]
-        inner = inner_replay_lock(kit, base + "Inner", prop_, item, _hit_sym(kit, base + "Hit", item),
-                                  ITEM_ART[item] in KEY_COLOURS)
+        inner = inner_replay_lock(kit, base + "Inner", prop_, use, _hit_sym(kit, base + "Hit", use),
+                                  ITEM_ART[use] in KEY_COLOURS)
         done_t = 0
     elif p == "tap":
-        inner = inner_tap_trigger(kit, base + "Inner", prop_, d["reveal"], _tap_sym(kit, room, k))
+        inner = inner_tap_trigger(kit, base + "Inner", prop_, reveal, _tap_sym(kit, room, k))
     elif p == "view":
         inner = inner_view(kit, base + "Inner", prop_)
     elif p in ("dial", "dial_open"):
-        lock = LOCKS[(room, k)]
-        inner = inner_dial_lock(kit, base + "Inner", prop_, lock, d.get("reveal"),
-                                _dial_plate_sym(kit, base + "Plate", lock["mark"]), panel=(p == "dial"))
+        lk = lock(room, k)
+        inner = inner_dial_lock(kit, base + "Inner", prop_, lk, reveal,
+                                _dial_plate_sym(kit, base + "Plate", lk["mark"]), panel=(p == "dial"))
     elif p == "two":
-        second_item = d.get("second_item")
-        inner = inner_two_step(kit, base + "Inner", prop_, d["reveal"], _tap_sym(kit, room, k),
-                               "hitMc" if second_item else "clickmc1", _second_sym(kit, room, k, prop_), second_item,
-                               bool(second_item) and ITEM_ART[second_item] in KEY_COLOURS, gated=d.get("gated", False))
+        second_item = pat["second"]["item"] or None
+        # a call button that waits on a flag: the clue lamp shows it
+        gated = bool(pat["enabledBy"]) and not pat["first"]["item"]
+        inner = inner_two_step(kit, base + "Inner", prop_, reveal, _tap_sym(kit, room, k),
+                               "hitMc" if second_item else "clickmc1", _second_sym(kit, room, k, prop_, second_item),
+                               second_item, bool(second_item) and ITEM_ART[second_item] in KEY_COLOURS, gated=gated)
     if p not in ("view", "replay"):
-        room_view = room_clip(kit, base + "Room", prop_, at, done_t=prop_.tmax, reveal=d.get("reveal"),
-                              socket=_hit_sym(kit, base + "Hit", d["use"]) if p == "lock" else None)
+        room_view = room_clip(kit, base + "Room", prop_, at, done_t=prop_.tmax, reveal=reveal,
+                              socket=_hit_sym(kit, base + "Hit", use) if p == "lock" else None)
     if d.get("room_box"):
         prop_.box = d["room_box"]
     return spot(kit, base, theme, prop_, at, inner, inst + "_1", room_view, inst + "_2" if room_view else None,
                 done_t=done_t)
 
 
-def exit_door(kit, room, k, theme):
+def exit_door(kit, room, k, theme, key):
     """The way out: a locked door in the library. Close up, its gold keyhole;
     in the room, once the key has turned, the door (a1 shut, a2..a3 swinging
     open, a4 open)."""
@@ -270,17 +301,17 @@ def exit_door(kit, room, k, theme):
     inner = kit.sym(base + "Inner", frames=a3, labels={"a1": 1, "a2": 2, "a3": a3}, stopped=True, stops=[a3])
     at = At(*CLOSE)
     at.put(inner, prop_.draw(0), frm=1, to=1 + HOLD)
-    at.clip(inner, _hit_sym(kit, base + "Hit", 28), prop_.socket[0], prop_.socket[1], name="hitMc", frm=1, to=1)
+    at.clip(inner, _hit_sym(kit, base + "Hit", key), prop_.socket[0], prop_.socket[1], name="hitMc", frm=1, to=1)
     sx, sy = prop_.socket
     for i in range(HOLD + ANIM - 1):
         f = 2 + i
         if f > 1 + HOLD:
             at.put(inner, prop_.draw((i - HOLD + 1) / ANIM), frm=f, to=f)
         turn = min(1, i / (HOLD + 3))
-        inner.clip(kit.item_icon(28), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1],
+        inner.clip(kit.item_icon(key), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1],
                    scaleX=1.4 * max(0.25, abs(math.cos(turn * math.pi / 2))), scaleY=1.4, frm=f, to=f)
     at.put(inner, prop_.draw(1), frm=a3, to=a3)
-    inner.clip(kit.item_icon(28), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1], scaleX=0.35, scaleY=1.4, frm=a3,
+    inner.clip(kit.item_icon(key), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1], scaleX=0.35, scaleY=1.4, frm=a3,
                to=a3)
     # the door itself
     dframes = 16
@@ -308,10 +339,10 @@ def exit_door(kit, room, k, theme):
     rv.clip(door, name="door", frm=2, to=2)
     s = kit.sym(base, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
     s.shape(tap_pad((x - 10, y - 34, x + w + 10, rooms.FLOOR_Y)), frm=1, to=1)
-    s.clip(rv, name="m8_2", frm=1, to=1)
+    s.clip(rv, name="m%d_2" % k, frm=1, to=1)
     from spots import backdrop
     s.shape(backdrop(theme), frm=2, to=2)
-    s.clip(inner, name="m8_1", frm=2, to=2)
+    s.clip(inner, name="m%d_1" % k, frm=2, to=2)
     return s
 
 

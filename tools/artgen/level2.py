@@ -378,7 +378,7 @@ def closeup_memo(pkg, spec, c):
 
 SPEC = LevelSpec(
     number=2, name="The Workshop", tagline="Gears, pipes and a clockmaker's\nsecrets. Tinker your way out.",
-    rooms=5, items=24, windows=2, door_colour=DOOR["colour"],
+    door_colour=DOOR["colour"],
     theme=THEMES,
     room_furniture=[
         [("ws_planks", THEMES[0]), ("ws_tiles",), ("ws_clock_gears",), ("ws_pegboard", 470, 58, 176, 96),

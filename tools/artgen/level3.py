@@ -52,7 +52,7 @@ def _closeups():
 
 SPEC = LevelSpec(
     number=3, name="The Cellar", tagline="Shut in under the house, with\nonly your wits and a torch to find.",
-    rooms=4, items=30, windows=4, door_colour="#5b4a6e", theme=THEME, room_furniture=[[], [], [], []],
+    door_colour="#5b4a6e", theme=THEME, room_furniture=[[], [], [], []],
     item_art=items3.ITEM_ART, closeups=None)
 SPEC.draw_room = rooms3.draw_room
 

@@ -6,6 +6,7 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   brass_plate, chevron, dark_plaque, gem, icon_again, icon_cross, icon_house, icon_next,
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
+import facts
 import items
 from ads import BANNER_H
 from rooms import draw_room_view
@@ -28,19 +29,28 @@ ITEM_COLOURS = ["#d64545", "#3f7fd6", "#48b04f", "#e0b133", "#9a52d6", "#e07a2f"
 
 
 class LevelSpec:
-    def __init__(self, number, name, tagline, rooms, items, windows, theme, room_furniture, door_colour,
-                 item_art=None, closeups=None):
+    def __init__(self, number, name, tagline, theme, room_furniture, door_colour, item_art=None, closeups=None):
         self.number = number
         self.item_art = item_art        # item number -> picture name (items.py); None: numbered gems
         self.closeups = closeups        # window -> function drawing its contents; None: a placeholder note
         self.name = name
         self.tagline = tagline
-        self.rooms = rooms
-        self.items = items
-        self.windows = windows
         self.theme = theme              # per room: dict(wall, trim, floor)
         self.room_furniture = room_furniture
         self.door_colour = door_colour
+
+    # The level's sizes are its facts.
+    @property
+    def rooms(self):
+        return len(facts.level(self.number)["rooms"])
+
+    @property
+    def items(self):
+        return facts.level(self.number)["items"]
+
+    @property
+    def windows(self):
+        return len(facts.level(self.number)["windows"])
 
     @property
     def file(self):
