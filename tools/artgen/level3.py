@@ -13,6 +13,7 @@ somewhere a player can read it, under the lock's own mark:
 - the crank wheel (a4 m4): the stone tablet (a4 m3), turns back and forward
   as drawn on the wheel's buttons."""
 import clue_mark
+import facts
 import fit
 import items3
 import props3 as p3
@@ -26,17 +27,35 @@ from spots3 import (ROOM_ITEM, TILE, backdrop3, button_symbol, hit_sym, inner_bo
                     inner_tap, iron_board, leaf_symbol, pad_sym, room_anim, room_lock, sign_symbol, spot3,
                     switch_symbol, tile_faces, tile_symbol, wheel_symbol, _anim, _inserted)
 
-# The locks: their mark, faces per dial and solution (frame f of a dial shows f).
+# The locks' marks, faces per dial (frame f of a dial shows f) and names;
+# their numbers, like the tiles' solution, are the level's rule facts.
 LOCKS = {
-    (1, 3): dict(mark="bolt", faces=8, solution=[3, 6, 1, 2], title="The safe"),
-    (3, 2): dict(mark="diamond", solution=[1, 2, 1, 2, 1, 1, 1, 2, 1, 1], title="The switch cabinet"),
-    (3, 6): dict(mark="star", faces=6, solution=[4, 5, 3], title="The iron door"),
-    (3, 8): dict(mark="triangle", faces=9, solution=[7, 3, 5], title="The cupboard"),
+    (1, 3): dict(mark="bolt", faces=8, title="The safe"),
+    (3, 2): dict(mark="diamond", title="The switch cabinet"),
+    (3, 6): dict(mark="star", faces=6, title="The iron door"),
+    (3, 8): dict(mark="triangle", faces=9, title="The cupboard"),
 }
-# The tiles: start faces and the solution, row by row (1 sun, 2 moon, 3 star).
-TILES_START = [2, 3, 1, 3, 2, 2, 1, 3, 1]
-TILES_GOAL = [1, 2, 3, 1, 2, 3, 1, 2, 3]
-WHEEL_ORDER = [1, 1, 1, 2, 2, 2, 2]   # c1 turns back, c2 forward
+TILES = (1, 6)
+
+
+def _puzzle(spot, step):
+    """The one puzzle step of a kind in a spot's inner program."""
+    found = facts.rule_steps(facts.rule_spot(3, *spot)["inner"], step)
+    if len(found) != 1:
+        raise SystemExit("artgen: level 3's spot %s has %d %s steps, wants one" % (spot, len(found), step))
+    return found[0]
+
+
+def lock_of(spot):
+    """A lock as it is drawn: its mark and name with the rules' numbers (one per dial or switch)."""
+    return dict(LOCKS[spot], solution=list(_puzzle(spot, "Dials")["solution"]))
+
+
+def tiles_goal():
+    """The tiles' solution, row by row (1 sun, 2 moon, 3 star)."""
+    return list(_puzzle(TILES, "Tiles")["solution"])
+
+
 # Where the torch shows the iron door's dials: spot -> dial (1..3).
 TORCH_CLUES = {(2, 1): 1, (3, 1): 2, (3, 7): 3}
 
@@ -93,7 +112,7 @@ def board_clue_mark(kit, sym, at, w, h, f):
 
 
 def safe_board(kit):
-    lock = LOCKS[(1, 3)]
+    lock = lock_of((1, 3))
 
     def extra(sym, f, at):
         at.clip(sym, button_symbol(kit, "SafeButton", "OPEN"), 0, 100, name="btn_clk", frm=f, to=f)
@@ -102,7 +121,7 @@ def safe_board(kit):
 
 
 def switch_board(kit):
-    lock = LOCKS[(3, 2)]
+    lock = lock_of((3, 2))
     n = len(lock["solution"])
 
     def board(sym, f):
@@ -122,6 +141,7 @@ def tile_board(kit):
     def board(sym, f):
         at = At(445, 236)
         faces = tile_faces()
+        goal = tiles_goal()
         things = iron_board(400, 390, None, None, None, colour="#5a3a22")
         things.append(T("Fill each column with the sign above it.", -200, 140, 400, size=14,
                         color=alpha(CREAM, 0.85), bold=False))
@@ -132,7 +152,7 @@ def tile_board(kit):
         for c in range(3):
             x = (c - 1) * TILE
             things.append({"_group": [rect(x - 26, -3 * TILE / 2 - 60, 52, 48, 6, fill="#2a1c10", stroke="#c9a050",
-                                           width=2)] + faces[c][1](x, -3 * TILE / 2 - 36, 18)})
+                                           width=2)] + faces[goal[c] - 1][1](x, -3 * TILE / 2 - 36, 18)})
             things.append({"_group": [line([x, -3 * TILE / 2 - 12, x, -3 * TILE / 2 - 6], stroke="#c9a050",
                                            width=3)]})
         at.put(sym, things, frm=f, to=f)
@@ -481,7 +501,7 @@ def cellar_door(kit):
 
 def room2(kit, room):
     th = THEME[1]
-    lock = LOCKS[(3, 6)]
+    lock = lock_of((3, 6))
     # m9 first: the plant's lamp hangs behind the plant
     pr = p3.plant_lamp()
     at = At(378, 212, 0.55)
@@ -492,7 +512,7 @@ def room2(kit, room):
     inner = inner_lock(kit, "R2S1Inner", pr, 24, None, hit_sym(kit, "R2S1Hit", 24, 110, 90, 1.2))
     m1 = spot3(kit, "R2S1", 1, th, pr, at, inner)
     # m2: the plant and its tag (the cupboard's numbers); the leaf grows under the lamp
-    lk = LOCKS[(3, 8)]
+    lk = lock_of((3, 8))
     pr = p3.potted_plant(lk["mark"], lk["solution"])
     at = At(400, 305, 0.3)
     m2 = kit.sym("R2S2", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
@@ -512,7 +532,7 @@ def room2(kit, room):
     inner = inner_lock(kit, "R2S3Inner", pr, 8, 11, hit_sym(kit, "R2S3Hit", 8, 96, 96, 1.2))
     m3 = spot3(kit, "R2S3", 3, th, pr, at, inner, items_after=[(11, 0, -30)])
     # m4: the ticker
-    pr = _room_box(p3.ticker(LOCKS[(3, 2)]["mark"], LOCKS[(3, 2)]["solution"]), (-225, -195, 225, 150))
+    pr = _room_box(p3.ticker(lock_of((3, 2))["mark"], lock_of((3, 2))["solution"]), (-225, -195, 225, 150))
     at = At(600, 300, 0.33)
     m4 = spot3(kit, "R2S4", 4, th, pr, at, inner_ticker(kit, "R2S4Inner", pr), t_after=1)
     for nm, item, x in (("s1", 11, -185), ("s2", 18, 185)):
@@ -548,7 +568,7 @@ def room2(kit, room):
 
 def room3(kit, room):
     th = THEME[2]
-    door_lock = LOCKS[(3, 6)]
+    door_lock = lock_of((3, 6))
     # m9: sacks against the wall, behind everything
     m9 = kit.sym("R3S9")
     At(715, 330, 0.7).put(m9, p3.sacks())
@@ -559,7 +579,7 @@ def room3(kit, room):
     inner = inner_lock(kit, "R3S1Inner", pr, 24, None, hit_sym(kit, "R3S1Hit", 24, 150, 90, 1.2))
     m1 = spot3(kit, "R3S1", 1, th, pr, at, inner)
     # m2: the switch cabinet
-    pr = p3.switch_cabinet(LOCKS[(3, 2)]["mark"])
+    pr = p3.switch_cabinet(lock_of((3, 2))["mark"])
     at = At(200, 150, 0.3)
     inner = inner_board(kit, "R3S2Inner", pr, switch_board(kit), 16, pad_sym(kit, "R3S2Window", [], 230, 110))
     m2 = spot3(kit, "R3S2", 2, th, pr, at, inner, items_after=[(16, 0, 20)])
@@ -592,7 +612,7 @@ def room3(kit, room):
     inner = inner_lock(kit, "R3S7Inner", pr, 24, None, hit_sym(kit, "R3S7Hit", 24, 110, 90, 1.2))
     m7 = spot3(kit, "R3S7", 7, th, pr, at, inner)
     # m8: the triangle cupboard
-    lk = LOCKS[(3, 8)]
+    lk = lock_of((3, 8))
     pr = p3.triangle_cupboard(lk["mark"])
     at = At(300, 160, 0.28)
     inner = inner_board(kit, "R3S8Inner", pr, dial_board(kit, lk), 19, pad_sym(kit, "R3S8Lock", [], 140, 120))
