@@ -5,6 +5,8 @@ locks' combinations, and what the player taps kept clear of the inventory,
 the back arrow and the banner."""
 import re
 
+import facts
+
 # (room, spot) -> (spot labels, inner labels, {label: children}, {label: items lying there},
 #                  items pictured in the spot's "a3" room view)
 SPOTS = {
@@ -57,9 +59,21 @@ IN_ROOM = {
 }
 ROOM_ITEMS = {1: [1, 2, 3], 2: [10]}
 CLOSEUPS = {1: ("clickmc", 22), 2: ("hitMc", 23), 3: ("hitMc", 24), 4: ("clickmc", 25)}
-# the combination locks: spot -> (dials, solution); a dial's frame f must show the number f
-DIALS = {(1, 3): [3, 6, 1, 2], (3, 6): [4, 5, 3], (3, 8): [7, 3, 5]}
-SWITCHES = [1, 2, 1, 2, 1, 1, 1, 2, 1, 1]
+SWITCH_SPOT = (3, 2)   # its dials are switches: frame 1 down, frame 2 up
+
+
+def locks():
+    """Every rule spot's lock from the facts: spot -> its solution, one number per dial or switch."""
+    out = {}
+    for s in facts.level(3)["rules"]["spots"]:
+        for st in facts.rule_steps(s["inner"], "Dials"):
+            out[(s["room"], s["spot"])] = list(st["solution"])
+    return out
+
+
+def dials():
+    """The combination locks: spot -> solution; a dial's frame f must show the number f."""
+    return {k: v for k, v in locks().items() if k != SWITCH_SPOT}
 IN_PLAY = [n for n in range(1, 31) if n not in (15, 17, 27, 28, 29, 30)]
 
 TAP_X0, TAP_YMAX = 90, 425
@@ -315,7 +329,8 @@ class L3:
 
     def puzzles(self):
         b = self.base
-        for (room, k), sol in DIALS.items():
+        switches = locks()[SWITCH_SPOT]
+        for (room, k), sol in dials().items():
             for i, want in enumerate(sol, 1):
                 p = "%s/a%d:Clip%d/m%d/a2:m%d_1/a2:c%d" % (b, room, room, k, k, i)
                 _, d = self.c.need(p, kind="clip")
@@ -329,11 +344,12 @@ class L3:
                     if not any(i_.get("text") == str(f) and i_.get("from", 1) <= f <= i_.get("to", d["frames"])
                                for i_ in d["items"]):
                         self.err(p, "frame %d does not show the number %d" % (f, f))
-        for i in range(1, len(SWITCHES) + 1):
-            p = "%s/a3:Clip3/m2/a2:m2_1/a2:c%d" % (b, i)
+        r, k = SWITCH_SPOT
+        for i in range(1, len(switches) + 1):
+            p = "%s/a%d:Clip%d/m%d/a2:m%d_1/a2:c%d" % (b, r, r, k, k, i)
             _, d = self.c.need(p, kind="clip")
             if d is not None:
-                if not d.get("stopped") or d["frames"] < max(SWITCHES):
+                if not d.get("stopped") or d["frames"] < max(switches):
                     self.err(p, "a switch is stopped, frame 1 down and frame 2 up")
                 self.frames_differ(p, d, 2)
         for p in ("%s/a1:Clip1/m3/a2:m3_1/a2:btn_clk" % b, "%s/a4:Clip4/m4/a2:m4_1/a3:c1" % b,
@@ -381,6 +397,7 @@ class L3:
     def clues(self):
         """The clue views carry the combinations in readable numbers."""
         b = self.base
+        combos, switches = dials(), locks()[SWITCH_SPOT]
 
         def frame_texts(path, label):
             it, sym = self.c.need(path, kind="clip")
@@ -388,18 +405,18 @@ class L3:
                 return []
             return self.texts(sym, sym["labels"].get(label, 1))
         got = frame_texts("%s/a1:Clip1/m4/a2:m4_1" % b, "a3")
-        if [t for t in got if t.isdigit()] != [str(n) for n in DIALS[(1, 3)]]:
-            self.err("a1 m4", "its lit screen must read the safe's numbers %s, shows %s" % (DIALS[(1, 3)], got))
+        if [t for t in got if t.isdigit()] != [str(n) for n in combos[(1, 3)]]:
+            self.err("a1 m4", "its lit screen must read the safe's numbers %s, shows %s" % (combos[(1, 3)], got))
         got = frame_texts("%s/a2:Clip2/m2/a2:m2_1" % b, "a1")
-        if [t for t in got if t.isdigit()] != [str(n) for n in DIALS[(3, 8)]]:
-            self.err("a2 m2", "its tag must read the cupboard's numbers %s, shows %s" % (DIALS[(3, 8)], got))
+        if [t for t in got if t.isdigit()] != [str(n) for n in combos[(3, 8)]]:
+            self.err("a2 m2", "its tag must read the cupboard's numbers %s, shows %s" % (combos[(3, 8)], got))
         for (room, k), pos in (((2, 1), 1), ((3, 1), 2), ((3, 7), 3)):
             got = frame_texts("%s/a%d:Clip%d/m%d/a2:m%d_1" % (b, room, room, k, k), "a3")
-            if [t for t in got if t.isdigit()] != [str(DIALS[(3, 6)][pos - 1])]:
+            if [t for t in got if t.isdigit()] != [str(combos[(3, 6)][pos - 1])]:
                 self.err("a%d m%d" % (room, k), "lit, it must show dial %d of the iron door (%d), shows %s" % (
-                    pos, DIALS[(3, 6)][pos - 1], got))
+                    pos, combos[(3, 6)][pos - 1], got))
         got = frame_texts("%s/a2:Clip2/m4/a2:m4_1" % b, "a5")
-        if [t for t in got if t.isdigit()] != [str(i) for i in range(1, len(SWITCHES) + 1)]:
+        if [t for t in got if t.isdigit()] != [str(i) for i in range(1, len(switches) + 1)]:
             self.err("a2 m4", "its tape numbers the ten switches, shows %s" % got)
 
 
