@@ -705,7 +705,7 @@ def check_dir(d):
     c = Checker()
     if c.load(d) is not None and not c.errors:
         c.game()
-    return c.errors
+    return list(dict.fromkeys(c.errors))   # a need listed game-wide and per spot is told once
 
 
 def main():

@@ -7,33 +7,82 @@ import re
 
 import facts
 
-# (room, spot) -> (spot labels, inner labels, {label: children}, {label: items lying there},
-#                  items pictured in the spot's "a3" room view)
-SPOTS = {
-    (1, 1): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (1, 2): ("123", "123", {"a1": ["hitMc"]}, {"a3": [5]}, [5]),
-    (1, 3): ("123", "1234", {"a1": ["clickmc"], "a2": ["c1", "c2", "c3", "c4", "btn_clk"]}, {"a4": [6]}, [6]),
-    (1, 4): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (1, 5): ("123", "123", {"a1": ["clickmc"]}, {"a3": [7]}, [7]),
-    (1, 6): ("123", "1234", {"a1": ["clickmc"], "a2": ["m%d" % i for i in range(1, 10)]}, {"a4": [8, 9]}, [8, 9]),
-    (2, 1): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (2, 2): ("12", "1", {}, {}, []),
-    (2, 3): ("123", "123", {"a1": ["hitMc"]}, {"a3": [11]}, [11]),
-    (2, 4): ("123", "12345", {"a1": ["hitMc", "s1", "s2"], "a3": ["clickmc"]}, {}, []),
-    (2, 5): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (3, 1): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (3, 2): ("123", "1234", {"a1": ["clickmc"], "a2": ["c%d" % i for i in range(1, 11)]}, {"a4": [16]}, [16]),
-    (3, 3): ("123", "12345", {"a1": ["hitMc"], "a3": ["clickmc"]}, {}, []),
-    (3, 4): ("123", "123", {"a1": ["clickmc"]}, {}, []),
-    (3, 5): ("123", "1", {}, {"a1": [18]}, []),
-    (3, 6): ("12", "1234", {"a1": ["clickmc"], "a2": ["c1", "c2", "c3"]}, {}, []),
-    (3, 7): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (3, 8): ("123", "1234", {"a1": ["clickmc"], "a2": ["c1", "c2", "c3"]}, {"a4": [19]}, [19]),
-    (4, 1): ("123", "123", {"a1": ["clickmc"]}, {"a3": [20]}, [20]),
-    (4, 2): ("123", "123", {"a1": ["clickmc"]}, {"a3": [21]}, [21]),
-    (4, 3): ("1234", "1234", {"a1": ["hitMc"], "a2": ["hitMc"]}, {}, []),
-    (4, 4): ("123", "12345", {"a1": ["clickmc", "WWheel"], "a2": ["hitMc"], "a3": ["wheel", "c1", "c2"]}, {}, []),
-}
+# What the code binds in each spot, in-room clip and close-up (labels,
+# children, items) comes from the level's facts (below); this adds what it
+# does not say: how they look, move and lie under the player's finger.
+
+# children the code turns, lights or swings, not ones a player taps
+NOT_TAPPED = ("wheel", "WWheel", "s1", "s2", "leaf")
+
+
+def _needs(prefix):
+    """Level 3's art needs below the clip at prefix, by the path below it ('' the clip itself)."""
+    out = {}
+    for r in facts.level(3)["artNeeds"]:
+        if r["path"] == prefix:
+            out.setdefault("", r)
+        elif r["path"].startswith(prefix + "/"):
+            out.setdefault(r["path"][len(prefix) + 1:], r)
+    return out
+
+
+def _parts(needs, at):
+    """The direct children of the clip at path `at` in needs: {label: names} and {label: items lying there}."""
+    children, lying = {}, {}
+    head = at + "/" if at else ""
+    for p in needs:
+        rest = p[len(head):]
+        if not p.startswith(head) or not rest or "/" in rest:
+            continue
+        lab, _, name = rest.rpartition(":")
+        if name.startswith("obj"):
+            lying.setdefault(lab, []).append(int(name[3:-2]))
+        elif name not in ("clueMark", "echo"):
+            children.setdefault(lab, []).append(name)
+    return children, lying
+
+
+def spots():
+    """(room, spot) -> (spot labels, inner labels, {label: children}, {label: items lying there},
+    items pictured in the spot's "a3" room view)."""
+    out = {}
+    for s in facts.level(3)["spots"]:
+        room, k = s["room"], s["spot"]
+        needs = facts.spot_needs(s)
+        inner = "a2:m%d_1" % k
+        children, lying = _parts(needs, inner)
+        pictured = _parts(needs, "")[1].get("a3", [])
+        # the labels its view program goes to count too (the storeroom door skips to a4)
+        skips = [st["label"] for lab in facts.rule_spot(3, room, k)["view"] for st in lab["steps"]
+                 if st["step"] == "Skip"]
+        labels = sorted(set(needs[""]["labels"]) | set(skips), key=lambda l: int(l[1:]))
+        out[(room, k)] = (labels, needs[inner]["labels"], children, lying, pictured)
+    return out
+
+
+def in_room():
+    """(room, clip) -> (labels, {label: children}, {label: items})."""
+    out = {}
+    for c in facts.level(3)["rules"]["inRoom"]:
+        needs = _needs("a%d:Clip%d/m%d" % (c["room"], c["room"], c["clip"]))
+        out[(c["room"], c["clip"])] = (needs[""]["labels"],) + _parts(needs, "")
+    return out
+
+
+def closeups():
+    """close-up -> (what is tapped, the item it gives)."""
+    out = {}
+    for c in facts.level(3)["rules"]["windows"]:
+        w = c["clip"]
+        children, lying = _parts(_needs("a1:InWind/a%d:in_%d" % (w, w)), "")
+        out[w] = (children["a1"][0], lying["a3"][0])
+    return out
+
+
+def room_items():
+    return {r["room"]: list(r["items"]) for r in facts.level(3)["rules"]["roomItems"]}
+
+
 # the stretches that animate (several frames between the labels), per spot
 MOVES = {
     (1, 1): [("a2", "a3")], (1, 2): [("a2", "a3")], (1, 3): [("a3", "a4")], (1, 4): [("a2", "a3")],
@@ -43,22 +92,8 @@ MOVES = {
     (3, 8): [("a3", "a4")], (4, 1): [("a2", "a3")], (4, 2): [("a2", "a3")], (4, 3): [("a3", "a4")],
     (4, 4): [("a4", "a5")],
 }
-# in-room clips: (room, clip) -> (labels, {label: children}, {label: items}, stretch that animates)
-IN_ROOM = {
-    (1, 7): ("12345", {"a1": ["hitMc"], "a3": ["hitMc"]}, {}, [("a2", "a3"), ("a4", "a5")]),
-    (2, 6): ("123", {"a1": ["hitMc"]}, {"a3": [12]}, [("a2", "a3")]),
-    (2, 7): ("123", {"a1": ["hitMc"]}, {"a3": [14]}, [("a2", "a3")]),
-    (2, 8): ("1234", {}, {"a4": [13]}, [("a2", "a3")]),
-    (2, 9): ("123", {"a1": ["hitMc"]}, {}, [("a2", "a3")]),
-    (3, 10): ("1234", {}, {}, [("a2", "a3")]),
-    (3, 11): ("1234", {}, {}, [("a2", "a3")]),
-    (3, 12): ("1234", {}, {}, [("a2", "a3")]),
-    (3, 13): ("1234", {"a1": ["hitMc"]}, {}, [("a2", "a3")]),
-    (4, 5): ("1234", {}, {}, [("a2", "a3")]),
-    (4, 6): ("1234", {"a1": ["hitMc"]}, {"a4": [26]}, [("a2", "a3")]),
-}
-ROOM_ITEMS = {1: [1, 2, 3], 2: [10]}
-CLOSEUPS = {1: ("clickmc", 22), 2: ("hitMc", 23), 3: ("hitMc", 24), 4: ("clickmc", 25)}
+# the stretches that animate in the in-room clips
+IN_ROOM_MOVES = {(1, 7): [("a2", "a3"), ("a4", "a5")]}   # the others: a2 to a3
 SWITCH_SPOT = (3, 2)   # its dials are switches: frame 1 down, frame 2 up
 
 
@@ -74,16 +109,14 @@ def locks():
 def dials():
     """The combination locks: spot -> solution; a dial's frame f must show the number f."""
     return {k: v for k, v in locks().items() if k != SWITCH_SPOT}
+
+
 IN_PLAY = [n for n in range(1, 31) if n not in (15, 17, 27, 28, 29, 30)]
 
 TAP_X0, TAP_YMAX = 90, 425
 BACK = (752, 380, 40)
 
 _NUM = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-
-
-def _labels(spec):
-    return ["a%s" % ch for ch in spec]
 
 
 class L3:
@@ -190,11 +223,11 @@ class L3:
         fly = self.c.need(self.base + "/a1:called")[1]
         self.fly = fly
         self.pictures()
-        for (room, k), d in sorted(SPOTS.items()):
+        for (room, k), d in sorted(spots().items()):
             self.spot(room, k, *d)
-        for (room, k), d in sorted(IN_ROOM.items()):
-            self.in_room(room, k, *d)
-        for room, items in ROOM_ITEMS.items():
+        for (room, k), d in sorted(in_room().items()):
+            self.in_room(room, k, *d, IN_ROOM_MOVES.get((room, k), [("a2", "a3")]))
+        for room, items in room_items().items():
             for n in items:
                 it, _ = self.c.need("%s/a%d:Clip%d/obj%d_0" % (self.base, room, room, n), kind="clip")
                 self.target("Clip%d/obj%d_0" % (room, n), it, close=False)
@@ -236,17 +269,16 @@ class L3:
                     self.err(pic["name"], "item %d looks exactly like item %d" % (n, seen[body]))
                 seen[body] = n
 
-    def spot(self, room, k, slabels, ilabels, children, lying, pictured):
+    def spot(self, room, k, sl, il, children, lying, pictured):
         spot = "%s/a%d:Clip%d/m%d" % (self.base, room, room, k)
-        sl = _labels(slabels)
         it, sym = self.c.need(spot, sl, "clip")
         if sym is None:
             return
-        if set(sym.get("labels", {})) != set(sl) or any(sym["labels"][l] != int(l[1]) for l in sl):
-            self.err(spot, "wants the labels %s on frames %s" % (sl, list(slabels)))
+        if set(sym.get("labels", {})) != set(sl) or any(sym["labels"][l] != int(l[1:]) for l in sl):
+            self.err(spot, "wants the labels %s on frames %s" % (sl, [int(l[1:]) for l in sl]))
         if not sym.get("stopped"):
             self.err(spot, "must be stopped")
-        for f in [1] + ([3] if "3" in slabels else []) + ([4] if "4" in slabels else []):
+        for f in [1] + ([3] if "a3" in sl else []) + ([4] if "a4" in sl else []):
             if not self.c.draws_on(sym, f):
                 self.err(spot, "draws nothing on its room view frame %d, so it cannot be tapped" % f)
             else:
@@ -256,7 +288,6 @@ class L3:
         if not self.c.covers_room(sym, 2):
             self.err(spot, "its close view must cover the room (x 90..800, y 0..480)")
         inner = "%s/a2:m%d_1" % (spot, k)
-        il = _labels(ilabels)
         _, isym = self.c.need(inner, il, "clip")
         if isym is None:
             return
@@ -267,28 +298,26 @@ class L3:
         for lab, kids in children.items():
             for ch in kids:
                 cit, _ = self.c.need("%s/%s:%s" % (inner, lab, ch), kind="clip")
-                if ch not in ("wheel", "WWheel", "s1", "s2"):
+                if ch not in NOT_TAPPED:
                     self.target("%s/%s" % (inner, ch), cit)
         for lab, items in lying.items():
             for n in items:
                 cit, _ = self.c.need("%s/%s:obj%d_0" % (inner, lab, n), kind="clip")
                 self.target("%s/obj%d_0" % (inner, n), cit)
                 self.same(cit, n, inner)
+        inside = [n for items in lying.values() for n in items]
         for n in pictured:
             cit, _ = self.c.need("%s/a3:obj%d_0" % (spot, n), kind="clip")
+            if n not in inside:   # taken from the room view itself
+                self.target("%s/obj%d_0" % (spot, n), cit, close=False)
             self.same(cit, n, spot)
-        if (room, k) == (1, 1):
-            cit, _ = self.c.need("%s/a3:obj4_0" % spot, kind="clip")
-            self.target(spot + "/obj4_0", cit, close=False)
-            self.same(cit, 4, spot)
         lb = isym["labels"]
         for a, b in MOVES.get((room, k), ()):
             if lb.get(b, 0) - lb.get(a, 0) < 4:
                 self.err(inner, "wants an animation of several frames from %r to %r" % (a, b))
 
-    def in_room(self, room, k, labels, children, lying, moves):
+    def in_room(self, room, k, ll, children, lying, moves):
         clip = "%s/a%d:Clip%d/m%d" % (self.base, room, room, k)
-        ll = _labels(labels)
         _, sym = self.c.need(clip, ll, "clip")
         if sym is None:
             return
@@ -311,7 +340,7 @@ class L3:
                 self.err(clip, "wants an animation of several frames from %r to %r" % (a, b))
 
     def closeups(self):
-        for w, (trigger, item) in CLOSEUPS.items():
+        for w, (trigger, item) in closeups().items():
             p = "%s/a1:InWind/a%d:in_%d" % (self.base, w, w)
             _, sym = self.c.need(p, ["a1", "a2", "a3"], "clip")
             if sym is None:
