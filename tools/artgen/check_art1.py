@@ -15,19 +15,33 @@ module."""
 import math
 import re
 
+import check_layout
 import items
+import level1
 from font_metrics import text_width
 
 # The star lock's clues: spot -> the colour of its stars.
 STAR_CLUES = {(1, 4): "#e8484a", (1, 7): "#3fbf5a", (3, 2): "#4a8ae8"}
-# Items that stay where the player puts them: spot -> (item, picture, inner label where it was put).
-PLACED = {(1, 1): (23, "knight", "a1"), (3, 4): (17, "sapphire", "a1"), (3, 9): (24, "saturn", "a1"),
-          (4, 9): (10, "candle", "a1"), (2, 9): (27, "ruby", "a3")}
+# Items that stay where the player puts them: spot -> the inner label where it
+# was put (the item is the one the spot's facts take there).
+PLACED = {(1, 1): "a1", (3, 4): "a1", (3, 9): "a1", (4, 9): "a1", (2, 9): "a3"}
+
+
+def placed_item(s):
+    """The item a spot record takes: a lock's, or a two-step's second."""
+    p = s["pattern"]
+    return p["item"] if p["kind"] == "ItemLock" else p["second"]["item"]
 # What stays on screen over the close views: the time and score plaque and
 # the menu buttons, in stage coordinates, with a margin.
 MENU_BAR = [(98, 0, 338, 60), (630, 0, 800, 62)]
-# The arrows each room of level 1 shows.
-ROOM_ARROWS = {1: ("RightBtn",), 2: ("LeftBtn", "RightBtn"), 3: ("LeftBtn", "RightBtn"), 4: ("LeftBtn",)}
+
+
+def room_arrows():
+    """The arrows each room of level 1 shows, from its facts: room -> instance names."""
+    return {k: tuple(check_layout.ARROW_NAMES[a] for a in arrows)
+            for k, arrows in enumerate(check_layout.room_arrows(1), 1)}
+
+
 # What a player presses where the banner shows: from the level select on,
 # on level 1's pages and in its rooms.
 SCREEN_CONTROLS = ["a4:L1", "a4:L2", "a4:L3", "a4:level_ad/levelYes", "a4:level_ad/levelNo"]
@@ -334,7 +348,8 @@ class L1:
             if (room, k) in STAR_CLUES:
                 self.star_colours(where, inner, STAR_CLUES[(room, k)])
             if (room, k) in PLACED:
-                self.placed(where, room, k, inner, *PLACED[(room, k)])
+                n = placed_item(spots[(room, k)])
+                self.placed(where, room, k, inner, n, level1.ITEM_ART[n], PLACED[(room, k)])
         self.controls_above_banner()
 
     # -- clues
@@ -515,7 +530,7 @@ class L1:
         if spot is None:
             return
         keep = [[b[0] + 2, b[1] + 2, b[2] - 2, b[3] - 2] for b in
-                self.hud(ROOM_ARROWS[room] + ("MUTE_BTN", "HINT_BTN", "HOME_BTN")) + self.plaque()]
+                self.hud(room_arrows()[room] + ("MUTE_BTN", "HINT_BTN", "HOME_BTN")) + self.plaque()]
         views = [(spot, 1, False)]
         view = self.c.child(spot, "m%d_2" % k, 1)
         if view is not None:
@@ -569,7 +584,7 @@ class L1:
             return self.err("AdBanner", "draws nothing")
         top = 480 - (b[3] - max(0, b[1]))
         paths = list(SCREEN_CONTROLS) + [self.base + "/" + p for p in LEVEL_CONTROLS]
-        paths += [self.base + "/a%d:%s" % (room, c) for room in ROOM_ARROWS for c in CONTROLS]
+        paths += [self.base + "/a%d:%s" % (room, c) for room in room_arrows() for c in CONTROLS]
         for path in paths:
             bottom = self.stage_bottom(path)
             if bottom is not None and bottom > top:

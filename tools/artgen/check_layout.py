@@ -15,7 +15,7 @@ can show, since playing or the code may bring any of them. Shapes that
 cover the whole room area (the backdrop and the dim of a close view) and
 pads that draw nothing visible are left out.
 
-    check_layout.py ART_DIR
+    check_layout.py ART_DIR FACTS_DIR
 """
 import json
 import math
@@ -23,16 +23,22 @@ import os
 import re
 import sys
 
+import facts
+
 ROOM = (90, 0, 800, 480)      # the room area: the stage right of the inventory
 SLACK = 1.5                   # anti-aliasing and rounding
 
-# The arrows each room can show, level by level (room 1 first).
-ROOM_ARROWS = {
-    1: ["R", "LR", "LR", "L"],
-    2: ["R", "LR", "LR", "LR", "L"],
-    3: ["R", "LR", "LR", "L"],
-}
+# The arrows each room can show, level by level (room 1 first), where a test
+# gives them; a real level's come from its facts (an arrow that leads somewhere).
+ROOM_ARROWS = {}
 ARROW_NAMES = {"L": "LeftBtn", "R": "RightBtn"}
+
+
+def room_arrows(n):
+    if n in ROOM_ARROWS:
+        return ROOM_ARROWS[n]
+    return ["".join(a for a, side in (("L", "left"), ("R", "right")) if r["arrows"][side]["leadsTo"])
+            for r in facts.level(n)["rooms"]]
 HUD_BUTTONS = ["MUTE_BTN", "HINT_BTN", "HOME_BTN"]
 
 # Items that stay where they are fitted, by level: the clip (from the level
@@ -348,7 +354,8 @@ class Layout:
         if name not in self.syms:
             return
         lv = self.syms[name]
-        rooms = len(ROOM_ARROWS[n])
+        arrows_of = room_arrows(n)
+        rooms = len(arrows_of)
         hud = [(b, inst) for inst in HUD_BUTTONS for b in [self.box_of(name, inst, 2)] if b]
         hud.append(((102, 8, 334, 54), "the clock plate"))
         hud.append(((0, 0, 90, 480), "the inventory"))
@@ -357,7 +364,7 @@ class Layout:
             where = "level %d room a%d" % (n, k)
             room_item = self.child_item(name, "Clip%d" % k)
             room = room_item["clip"]
-            arrows = [(self.box_of(name, ARROW_NAMES[a], k + 1), ARROW_NAMES[a]) for a in ROOM_ARROWS[n][k - 1]]
+            arrows = [(self.box_of(name, ARROW_NAMES[a], k + 1), ARROW_NAMES[a]) for a in arrows_of[k - 1]]
             for it in self.syms[room].get("items", []):
                 inst = it.get("name") or it.get("clip")
                 child = self.syms[it["clip"]]
@@ -520,9 +527,10 @@ def sort_out(errors):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    facts.use_dir(sys.argv[2])
     faults, stale = check_dir(sys.argv[1])
     for e in faults:
         print(e)
