@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
-# The walkthrough pages are drawn by the native game: the host build makes them.
+# The walkthrough pages are drawn by the native game, and the art is drawn from
+# the levels' facts, which a native program exports: the host build makes both.
 cmake --preset release >/dev/null
 cmake --build --preset release --target walkthrough_pages
 cmake --preset web >/dev/null

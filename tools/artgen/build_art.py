@@ -20,9 +20,9 @@ import ads  # noqa: E402
 import check_art  # noqa: E402
 import check_layout  # noqa: E402
 import facts  # noqa: E402
-import level1  # noqa: E402
-import level2  # noqa: E402
-import level3  # noqa: E402
+import level1.level  # noqa: E402
+import level2.level  # noqa: E402
+import level3.level  # noqa: E402
 import shell  # noqa: E402
 import sounds  # noqa: E402
 from core import FPS, STAGE_H, STAGE_W, Package  # noqa: E402
@@ -34,9 +34,9 @@ def build():
     pkg = Package()
     shell.build(pkg)
     ads.build(pkg)
-    level1.build(pkg)
-    level2.build(pkg)
-    level3.build(pkg)
+    level1.level.build(pkg)
+    level2.level.build(pkg)
+    level3.level.build(pkg)
     return pkg
 
 

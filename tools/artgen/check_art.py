@@ -14,6 +14,7 @@ import re
 import sys
 
 import facts
+from check_layout import covered, place, shape_box, text_lines
 
 ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
                "visible", "keys", "tween", "mask", "size", "color", "bold", "italic", "align", "width", "height",
@@ -435,7 +436,6 @@ class Checker:
     def stars_clear_of_text(self):
         """On the shell's screens no star of the night sky lies just before or
         after a line of text, where it reads as a full stop."""
-        from check_art1 import covered, place, shape_box, text_lines
         for sym in self.syms.values():
             if sym["_file"] != "shell.json":
                 continue
@@ -517,12 +517,12 @@ class Checker:
                 self.err(base + "/InWind", "its 'empty' frame must draw nothing")
         if n == 1:
             self.level1_spots(base)
-            import check_art1  # what a first player must read and see in level 1
+            from level1 import check as check_art1  # what a first player must read and see in level 1
             check_art1.check_level1(self, base, facts.spots(1))
         if n == 2:
             self.level2_spots(base)
         if n == 3:
-            import check_art3  # level 3's spots, in-room clips, close-ups and clues
+            from level3 import check as check_art3  # level 3's spots, in-room clips, close-ups and clues
             check_art3.check_level3(self, base)
 
     # ------------------------------------------------------------ level 1's spots

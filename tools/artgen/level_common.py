@@ -7,7 +7,7 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
 import facts
-import items
+import pictures
 from ads import BANNER_H
 from rooms import draw_room_view
 
@@ -31,7 +31,7 @@ ITEM_COLOURS = ["#d64545", "#3f7fd6", "#48b04f", "#e0b133", "#9a52d6", "#e07a2f"
 class LevelSpec:
     def __init__(self, number, name, tagline, theme, room_furniture, door_colour, item_art=None, closeups=None):
         self.number = number
-        self.item_art = item_art        # item number -> picture name (items.py); None: numbered gems
+        self.item_art = item_art        # item number -> picture name (pictures.py); None: numbered gems
         self.closeups = closeups        # window -> function drawing its contents; None: a placeholder note
         self.name = name
         self.tagline = tagline
@@ -136,7 +136,7 @@ def item_icon(pkg, spec, n):
     # takes it, also between the parts of an open shape (a crank, pliers).
     s.shape([circle(0, 0, 27, fill="#ffffff01")])
     if spec.item_art:
-        s.shape(items.picture(spec.item_art[n]))
+        s.shape(pictures.picture(spec.item_art[n]))
         return name
     c = ITEM_COLOURS[(n - 1) % len(ITEM_COLOURS)]
     s.shape(gem(0, -4, 50, c))

@@ -6,7 +6,7 @@ tap, the double item lock, the loose item, and the small symbols they place
 Labels and names are the ones the level code binds: press-order buttons
 c1.. (frame 1 up, frame 2 pressed), hitMc, hitMc1, clickmc, objN_0."""
 from core import alpha, circle, line, rect, xform
-from props import socket_shapes
+from furniture import socket_shapes
 import clue_mark
 import slots
 from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item, clue_mark_spot

@@ -6,11 +6,12 @@ import math
 
 import facts
 import fit
-import props as pr
+from level1 import props as pr
 import rooms
 from core import alpha, circle, ellipse, lin, line, path, rad, rect
 from draw import BRASS, BRASS_D, BRASS_L, INK, door_shapes
-from items import KEY_COLOURS
+from furniture import ease, metal, socket_shapes
+from level1.items import KEY_COLOURS
 from level_common import LevelSpec, build_level, item_icon
 from spots import (ANIM, CLOSE, HOLD, MARKS, PAD, At, Kit, clue_card, inner_dial_lock, inner_item_lock,
                    inner_replay_lock, inner_tap_trigger, inner_two_step, inner_view, mark, room_clip, spot, tap_pad)
@@ -197,13 +198,13 @@ def _pad_sym(kit, name, shapes, r=40):
 
 def _hit_sym(kit, name, item):
     kind = ITEM_ART[item]
-    return _pad_sym(kit, name, pr.socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
+    return _pad_sym(kit, name, socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
 
 
 def _dial_plate_sym(kit, name, kind, r=44):
     """The closed lock's dial plate: tap it to look closer."""
     return _pad_sym(kit, name, [circle(2, 4, r, fill=alpha("#000000", 0.35)),
-                                circle(0, 0, r, fill=pr.metal(-r, r, "#b0b6bc"), stroke=INK, width=2.5),
+                                circle(0, 0, r, fill=metal(-r, r, "#b0b6bc"), stroke=INK, width=2.5),
                                 circle(0, 0, r - 8, stroke=alpha(MARKS[kind], 0.9), width=3)] +
                     mark(kind, 0, 0, r * 0.55) + [
         circle(r * 0.72 * math.cos(math.radians(a)), r * 0.72 * math.sin(math.radians(a)), 2.2, fill=INK)
@@ -214,7 +215,7 @@ def _tap_sym(kit, room, k):
     key = (room, k)
     if key == (1, 7):   # the lamp's pull chain
         return _pad_sym(kit, "R1S7Chain", [line([0, -30, 0, 0], stroke="#b0b6bc", width=2),
-                                           circle(0, 4, 9, fill=pr.metal(-5, 13, BRASS), stroke=INK, width=1.5)], 34)
+                                           circle(0, 4, 9, fill=metal(-5, 13, BRASS), stroke=INK, width=1.5)], 34)
     if key == (4, 8):   # the hatbox's ribbon bow
         return _pad_sym(kit, "R4S8Bow", [path("M 0 0 C -30 -30 -50 0 -30 10 Z", fill="#3a6ad0", stroke=INK,
                                               width=1.5),
@@ -234,7 +235,7 @@ def _tap_sym(kit, room, k):
 
 def _second_sym(kit, room, k, prop_, item):
     if not item:   # the cage door's handle
-        return _pad_sym(kit, "R%dS%dHandle" % (room, k), [rect(-8, -24, 16, 48, 6, fill=pr.metal(-24, 24, BRASS),
+        return _pad_sym(kit, "R%dS%dHandle" % (room, k), [rect(-8, -24, 16, 48, 6, fill=metal(-24, 24, BRASS),
                                                                 stroke=INK, width=2)], 30)
     return _hit_sym(kit, "R%dS%dHit2" % (room, k), item)
 
@@ -319,7 +320,7 @@ def exit_door(kit, room, k, theme, key):
                    stopped=True, stops=[dframes])
     for f in range(1, dframes + 1):
         frac = 0 if f == 1 else 1 if f >= dframes - 1 else (f - 1) / (dframes - 2)
-        frac = pr.ease(frac) * 0.92
+        frac = ease(frac) * 0.92
         shapes = door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
         if frac > 0.3:
             shapes.append(rect(x + 6, y + w / 2, w * frac - 6, h - w / 2 - 4, 0,
@@ -327,10 +328,10 @@ def exit_door(kit, room, k, theme, key):
         door.shape(shapes, frm=f, to=f)
     rv = kit.sym(base + "Room", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
     shut = door_shapes(x, y, w, h, col, knob=BRASS)
-    shut += [rect(x + w * 0.66, y + h * 0.5 - 4, 22, 34, 4, fill=pr.metal(y + h * 0.5, y + h * 0.5 + 30, "#f0c030"),
+    shut += [rect(x + w * 0.66, y + h * 0.5 - 4, 22, 34, 4, fill=metal(y + h * 0.5, y + h * 0.5 + 30, "#f0c030"),
                   stroke=INK, width=1.5),
              circle(x + w * 0.66 + 11, y + h * 0.5 + 8, 3.5, fill=INK),
-             rect(x + 4, y + h * 0.45, w - 8, 10, 2, fill=pr.metal(0, 1, "#6c747d"), stroke=INK, width=1)]
+             rect(x + 4, y + h * 0.45, w - 8, 10, 2, fill=metal(0, 1, "#6c747d"), stroke=INK, width=1)]
     rv.shape([ellipse(x + w / 2, rooms.FLOOR_Y + 4, w / 2 + 15, 10, fill=alpha("#000000", 0.35))])
     rv.shape(shut, frm=1, to=1)
     rv.shape([rect(x - 4, y - 36, w + 8, 22, 4, fill=lin(0, y - 36, 0, y - 14, BRASS_L, BRASS_D), stroke=INK,

@@ -15,15 +15,13 @@ somewhere a player can read it, under the lock's own mark:
 import clue_mark
 import facts
 import fit
-import items3
-import props3 as p3
-import rooms3
 import slots
 from core import alpha, circle, ellipse, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, CREAM, INK
 from level_common import LevelSpec, build_level, item_icon
 from spots import ANIM, CLOSE, HOLD, PAD, At, Kit, P, Prop, T, dial_symbol, mark, tap_pad
-from spots3 import (ROOM_ITEM, TILE, backdrop3, button_symbol, hit_sym, inner_board, inner_lock, inner_still,
+from level3 import items as items3, props as p3, rooms as rooms3
+from level3.spots import (ROOM_ITEM, TILE, backdrop3, button_symbol, hit_sym, inner_board, inner_lock, inner_still,
                     inner_tap, iron_board, leaf_symbol, pad_sym, room_anim, room_lock, sign_symbol, spot3,
                     switch_symbol, tile_faces, tile_symbol, wheel_symbol, _anim, _inserted)
 

@@ -3,9 +3,9 @@ zoom spot, in-room clip, close-up and item of the cellar as the level's code
 binds them, the puzzles' pieces with their faces, the clues that carry the
 locks' combinations, and what the player taps kept clear of the inventory,
 the back arrow and the banner."""
-import re
 
 import facts
+from check_layout import fill_only, shape_box
 
 # What the code binds in each spot, in-room clip and close-up (labels,
 # children, items) comes from the level's facts (below); this adds what it
@@ -116,8 +116,6 @@ IN_PLAY = [n for n in range(1, 31) if n not in (15, 17, 27, 28, 29, 30)]
 TAP_X0, TAP_YMAX = 90, 425
 BACK = (752, 380, 40)
 
-_NUM = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-
 
 class L3:
     def __init__(self, c, base):
@@ -130,26 +128,6 @@ class L3:
         self.c.err(where, msg)
 
     # ------------------------------------------------------------ geometry
-
-    def shape_box(self, s):
-        for k in ("rect", "ellipse", "circle", "poly", "line", "path"):
-            if k in s:
-                v = s[k]
-                if k == "rect":
-                    return v[0], v[1], v[0] + v[2], v[1] + v[3]
-                if k == "ellipse":
-                    return v[0] - v[2], v[1] - v[3], v[0] + v[2], v[1] + v[3]
-                if k == "circle":
-                    return v[0] - v[2], v[1] - v[2], v[0] + v[2], v[1] + v[2]
-                if k == "path":
-                    nums = [float(n) for n in _NUM.findall(v)]
-                    toks = re.findall(r"[MLHVCQZz]", v)
-                    if "H" in toks or "V" in toks or len(nums) < 2:
-                        return None
-                    v = nums
-                xs, ys = v[0::2], v[1::2]
-                return min(xs), min(ys), max(xs), max(ys)
-        return None
 
     def bounds(self, name, frame=1, depth=0):
         """The drawn area of a symbol's frame (placements without rotation)."""
@@ -166,7 +144,7 @@ class L3:
                 for s in it["shape"]:
                     if "fill" not in s and "stroke" not in s:
                         continue
-                    sb = self.shape_box(s)
+                    sb = shape_box(fill_only(s))
                     if sb:
                         b = sb if b is None else (min(b[0], sb[0]), min(b[1], sb[1]), max(b[2], sb[2]),
                                                   max(b[3], sb[3]))

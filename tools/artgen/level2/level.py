@@ -7,17 +7,16 @@ import math
 
 import facts
 import fit
-import items2  # noqa: F401  (the workshop's item pictures)
-import props2 as p2
+from level2 import props as p2
 import rooms
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS, BRASS_D, BRASS_L, CREAM, INK, door_shapes
-from items2 import KEY_COLOURS
+from level2.items import KEY_COLOURS
 from level_common import LevelSpec, build_level, item_icon
-from props import metal
+from furniture import metal
 from spots import (ANIM, CLOSE, HOLD, At, Kit, backdrop, clue_card, inner_dial_lock, inner_item_lock,
                    inner_replay_lock, inner_tap_trigger, inner_view, mark, room_clip, spot, tap_pad)
-from spots2 import (hit_sym, inner_double_lock, inner_loose, inner_panel_lock, inner_press_open,
+from level2.spots import (hit_sym, inner_double_lock, inner_loose, inner_panel_lock, inner_press_open,
                     inner_press_panel, room_clip3, tap_sym, two_frame_sym)
 
 ITEM_ART = [None, "ws_spanner", "ws_matchbox", "ws_pulley", "ws_plug_fuse", "ws_belt", "ws_magnifier",
