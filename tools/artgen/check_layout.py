@@ -43,20 +43,36 @@ def room_arrows(n):
 HUD_BUTTONS = ["MUTE_BTN", "HINT_BTN", "HOME_BTN"]
 
 # Items that stay where they are fitted, by level: the clip (from the level
-# clip), the frame label (or number) at which the item is in, the item, and
-# the symbol that draws it there when that is not the item's own picture.
+# clip), the frame label (or number) at which the item is in, the item (a
+# number, or where the level's rule facts say which it is: ("part", spot,
+# sign) a socket of a spot's MultiTarget, ("takes", spot) what its close view
+# takes), and the symbol that draws it there when that is not the item's own
+# picture.
 PLACED = {
     3: [
-        ("a2:Clip2/m4/a2:m4_1/a1:s1", 2, 11, None),          # the gear in the ticker, as its lamp lights
-        ("a2:Clip2/m4/a2:m4_1/a1:s2", 2, 18, None),          # the paper roll
-        ("a2:Clip2/m4/a2:m4_1", "a3", 11, None),             # both, once the ticker runs
-        ("a2:Clip2/m4/a2:m4_1", "a3", 18, None),
-        ("a2:Clip2/m4", "a3", 11, None),                     # and in the room
-        ("a2:Clip2/m4", "a3", 18, None),
-        ("a4:Clip4/m4/a2:m4_1", "a3", 21, "L3Wheel"),        # the wheel on its axle
-        ("a4:Clip4/m4/a2:m4_1", "a5", 21, "L3Wheel"),
+        ("a2:Clip2/m4/a2:m4_1/a1:s1", 2, ("part", (2, 4), "s1"), None),   # the gear in the ticker, as its lamp lights
+        ("a2:Clip2/m4/a2:m4_1/a1:s2", 2, ("part", (2, 4), "s2"), None),   # the paper roll
+        ("a2:Clip2/m4/a2:m4_1", "a3", ("part", (2, 4), "s1"), None),      # both, once the ticker runs
+        ("a2:Clip2/m4/a2:m4_1", "a3", ("part", (2, 4), "s2"), None),
+        ("a2:Clip2/m4", "a3", ("part", (2, 4), "s1"), None),              # and in the room
+        ("a2:Clip2/m4", "a3", ("part", (2, 4), "s2"), None),
+        ("a4:Clip4/m4/a2:m4_1", "a3", ("takes", (4, 4)), "L3Wheel"),      # the wheel on its axle
+        ("a4:Clip4/m4/a2:m4_1", "a5", ("takes", (4, 4)), "L3Wheel"),
     ],
 }
+
+
+def placed_item(n, item):
+    """The item of a PLACED entry of level n."""
+    if isinstance(item, int):
+        return item
+    inner = facts.rule_spot(n, *item[1])["inner"]
+    if item[0] == "part":
+        return next(p["item"] for st in facts.rule_steps(inner, "MultiTarget") for p in st["parts"]
+                    if p["sign"] == item[2])
+    (taken,) = [st["item"] for st in facts.rule_steps(inner, "ItemTarget")]
+    return taken
+
 
 # Faults let through while a level's art is being redrawn, one (level, text
 # the message starts with) each; an entry that no longer occurs is a fault
@@ -655,6 +671,7 @@ class Layout:
 
     def placed(self, n, name):
         for path, frame, item, stand_in in PLACED.get(n, []):
+            item = placed_item(n, item)
             sym = self.resolve(name, path)
             where = "level %d %s" % (n, path)
             if sym is None:

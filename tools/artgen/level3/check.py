@@ -111,7 +111,20 @@ def dials():
     return {k: v for k, v in locks().items() if k != SWITCH_SPOT}
 
 
-IN_PLAY = [n for n in range(1, 31) if n not in (15, 17, 27, 28, 29, 30)]
+
+
+def in_play():
+    """The items the rules take, give or leave lying in a room: each must look unlike the others."""
+    rules = facts.level(3)["rules"]
+    out = set()
+    programs = [p for s in rules["spots"] for p in (s["view"], s["inner"])] + \
+        [c["labels"] for c in rules["inRoom"] + rules["windows"]]
+    for prog in programs:
+        out.update(st["item"] for st in facts.rule_steps(prog, "ItemTarget") + facts.rule_steps(prog, "UseUpTest"))
+        out.update(p["item"] for st in facts.rule_steps(prog, "MultiTarget") for p in st["parts"])
+        out.update(n for st in facts.rule_steps(prog, "Reveal") for n in st["items"])
+    out.update(n for r in rules["roomItems"] for n in r["items"])
+    return out
 
 TAP_X0, TAP_YMAX = 90, 425
 BACK = (752, 380, 40)
@@ -227,6 +240,7 @@ class L3:
         if self.fly is None:
             return
         seen = {}
+        playing = in_play()
         for n in range(1, self.fly["frames"] + 1):
             its = [i for i in self.fly["items"] if i.get("from", 1) <= n <= i.get("to", self.fly["frames"])]
             if len(its) != 1 or "clip" not in its[0]:
@@ -242,7 +256,7 @@ class L3:
             b = self.bounds(pic["name"])
             if b and (abs((b[0] + b[2]) / 2) > 10 or abs((b[1] + b[3]) / 2) > 10 or b[2] - b[0] > 80):
                 self.err(pic["name"], "an item picture is centred on its origin, about 56 px across")
-            if n in IN_PLAY:
+            if n in playing:
                 if body in seen:
                     self.err(pic["name"], "item %d looks exactly like item %d" % (n, seen[body]))
                 seen[body] = n
