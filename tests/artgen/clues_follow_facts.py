@@ -1,6 +1,7 @@
 """The drawn clues and the art checks follow the levels' facts: with a lock's
 numbers changed in the facts (as a changed C++ table would export them), the
-generator draws the new numbers and its checks want them.
+generator draws the new numbers and its checks want them; with a lock's gate
+emptied, it draws no lamp of clues to wait on.
 
     clues_follow_facts.py FACTS_DIR     # the build's level_facts folder
 """
@@ -25,6 +26,9 @@ FACTS_DIR = None
 # (level, room, spot) -> numbers that differ from the real table's, with no
 # face beyond the lock's own
 CHANGED = {(1, 1, 6): [5, 2], (2, 4, 5): [4, 9, 1], (3, 3, 8): [2, 8, 4]}
+# (level, room, spot) whose lock waits on no clue in the changed facts: the
+# table's gate emptied, and with it the clue lamp the game would ask for
+UNGATED = {(2, 1, 3)}
 
 
 def real_docs():
@@ -50,6 +54,18 @@ def changed_docs():
             steps = facts.rule_steps(spot["inner"], "Dials")
             assert len(steps) == 1 and steps[0]["solution"] != numbers
             steps[0]["solution"] = numbers
+    for (n, room, k) in UNGATED:
+        lv = docs["level%d" % n]
+        spot = next(s for s in lv["spots"] if (s["room"], s["spot"]) == (room, k))
+        assert spot["pattern"]["gate"]
+        spot["pattern"]["gate"] = []
+        lamp = "a%d:Clip%d/m%d/" % (room, room, k)
+        spot["artNeeds"] = [r for r in spot["artNeeds"] if not r["path"].endswith(":clueMark")]
+        lv["artNeeds"] = [r for r in lv["artNeeds"] if not (r["path"].startswith(lamp) and
+                                                             r["path"].endswith(":clueMark"))]
+        clip = next(c["path"] for c in docs["game"]["levels"] if c["level"] == n)
+        docs["game"]["artNeeds"] = [r for r in docs["game"]["artNeeds"] if not (
+            r["path"].startswith(clip + "/" + lamp) and r["path"].endswith(":clueMark"))]
     return docs
 
 
@@ -58,6 +74,14 @@ def texts(out, file, symbol):
         for s in json.load(f)["symbols"]:
             if s["name"] == symbol:
                 return [it["text"] for it in s["items"] if "text" in it]
+    raise KeyError(symbol)
+
+
+def children(out, file, symbol):
+    with open(os.path.join(out, file)) as f:
+        for s in json.load(f)["symbols"]:
+            if s["name"] == symbol:
+                return [it.get("name") for it in s["items"]]
     raise KeyError(symbol)
 
 
@@ -107,6 +131,10 @@ class CluesFollowFacts(unittest.TestCase):
         self.assertIn("Middle dial: 9", board)
         self.assertNotIn("Middle dial: 10", board)
         self.assertIn("Middle dial: 10", all_texts(self.real, "level2.json"))
+
+    def test_a_lock_with_no_gate_shows_no_clue_lamp(self):
+        self.assertIn("clueMark", children(self.real, "level2.json", "L2R1S3Inner"))
+        self.assertNotIn("clueMark", children(self.changed, "level2.json", "L2R1S3Inner"))
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ NUMBER_WORDS = ["Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "
 def lock(room, k):
     """A combination lock as it is drawn: its sign and name with the table's faces and numbers."""
     p = facts.pattern(1, room, k)
-    return dict(LOCKS[(room, k)], faces=p["faces"], solution=list(p["solution"]))
+    return dict(LOCKS[(room, k)], faces=p["faces"], solution=list(p["solution"]), gate=list(p["gate"]))
 
 
 def _lock_clue(room, k):

@@ -45,7 +45,7 @@ TELEGRAPH_KEYS = ("dot", "dash")
 def lock(room, k):
     """A combination lock as it is drawn: its sign and name with the table's faces and numbers."""
     p = facts.pattern(2, room, k)
-    return dict(LOCKS[(room, k)], faces=p["faces"], solution=list(p["solution"]))
+    return dict(LOCKS[(room, k)], faces=p["faces"], solution=list(p["solution"]), gate=list(p["gate"]))
 
 
 def _order(spot):
@@ -476,11 +476,11 @@ def make_spot(kit, room, k):
         inner = inner_dial_lock(kit, base + "Inner", prop_, lock(room, k), reveal, tap_sym(kit, base + "Plate", 52))
         room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "press_open":
-        inner = inner_press_open(kit, base + "Inner", prop_, _buttons(kit, room, k), reveal)
+        inner = inner_press_open(kit, base + "Inner", prop_, _buttons(kit, room, k), reveal, bool(pat["gate"]))
         room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "press_panel":
         inner = inner_press_panel(kit, base + "Inner", prop_, tap_sym(kit, base + "Lid", 50), _buttons(kit, room, k),
-                                  reveal)
+                                  reveal, bool(pat["gate"]))
         room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "panel_lock":
         item = pat["item"]

@@ -34,6 +34,7 @@ LOCKS = {
     (3, 8): dict(mark="triangle", faces=9, title="The cupboard"),
 }
 TILES = (1, 6)
+WHEEL = (4, 4)
 TICKER = (2, 4)   # its two sockets take the gear and the paper roll
 TABLET = (4, 3)   # its left half, then its right half
 
@@ -48,7 +49,8 @@ def _puzzle(spot, step):
 
 def lock_of(spot):
     """A lock as it is drawn: its mark and name with the rules' numbers (one per dial or switch)."""
-    return dict(LOCKS[spot], solution=list(_puzzle(spot, "Dials")["solution"]))
+    dials = _puzzle(spot, "Dials")
+    return dict(LOCKS[spot], solution=list(dials["solution"]), gate=list(dials["gate"]))
 
 
 def _items(program, kind):
@@ -143,7 +145,8 @@ def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Ta
     def board(sym, f):
         at = At(445, cy)
         at.put(sym, iron_board(w, h, lock["mark"], lock["title"], hint), frm=f, to=f)
-        board_clue_mark(kit, sym, at, w, h, f)
+        if lock["gate"]:
+            board_clue_mark(kit, sym, at, w, h, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 104
             at.clip(sym, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), lock["faces"], "#b8c0c8"), x, dial_y,
@@ -174,7 +177,8 @@ def switch_board(kit):
     def board(sym, f):
         at = At(445, 215)
         at.put(sym, iron_board(640, 300, lock["mark"], lock["title"], "Tap a switch to flip it"), frm=f, to=f)
-        board_clue_mark(kit, sym, at, 640, 300, f)
+        if lock["gate"]:
+            board_clue_mark(kit, sym, at, 640, 300, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 56
             at.put(sym, [T(str(i + 1), x - 20, -50, 40, size=16, color=alpha(CREAM, 0.85))], frm=f, to=f)
@@ -325,7 +329,8 @@ def inner_crank(kit, name, prop):
                         items3.WHEEL_FORWARD)
     near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
     near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
-    clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)  # under the buttons, clear of the plate
+    if _puzzle(WHEEL, "Wheel")["gate"]:   # under the buttons, clear of the plate
+        clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)
     near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
                  T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
     return s
