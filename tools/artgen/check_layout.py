@@ -485,6 +485,47 @@ def covered(items, x, y):
     return False
 
 
+class DrawnBounds:
+    """The box a symbol's frame draws, in its coordinates (placements without
+    rotation, child clips by their first frame), kept once measured. strokes:
+    a shape counts with its stroke; pads: a fill-only pad that draws nothing
+    (under 2 % opaque) counts too; text_ink: a text counts by its lines' ink,
+    else by its box."""
+
+    def __init__(self, syms, strokes=True, pads=False, text_ink=True):
+        self.syms, self.strokes, self.pads, self.text_ink = syms, strokes, pads, text_ink
+        self._boxes = {}
+
+    def __call__(self, name, frame=1, depth=0):
+        key = (name, frame)
+        if key not in self._boxes:
+            sym = self.syms[name]
+            box = None
+            for it in sym.get("items", []):
+                if not on(it, frame, sym):
+                    continue
+                if "shape" in it:
+                    for s in it["shape"]:
+                        if "fill" not in s and "stroke" not in s:
+                            continue
+                        if not self.pads and "stroke" not in s and isinstance(s.get("fill"), str) and \
+                                rgba(s["fill"])[3] < 0.02:
+                            continue
+                        b = shape_box(s if self.strokes else fill_only(s))
+                        box = unite(box, place(it, b) if b else None)
+                elif "text" in it:
+                    if self.text_ink:
+                        for _, b in text_lines(it):
+                            box = unite(box, b)
+                    else:
+                        box = unite(box, place(it, [0, 0, it.get("width", 0), it.get("height", 0)]))
+                elif depth < 12:
+                    b = self(it["clip"], 1, depth + 1)
+                    box = unite(box, place(it, b) if b else None)
+            self._boxes[key] = box
+        return self._boxes[key]
+
+
 class Layout:
     def __init__(self, syms):
         self.syms = syms

@@ -17,8 +17,8 @@ import re
 
 import check_layout
 import pictures
-from check_layout import (contrast, covered, covers_point, on, outline, over, overlap, paint_at, place, rgba,
-                          shape_box, shape_covers_room, stop_colours, text_lines, unite)
+from check_layout import (DrawnBounds, contrast, covered, covers_point, on, outline, over, overlap, paint_at,
+                          place, rgba, shape_box, shape_covers_room, stop_colours, text_lines, unite)
 from level1.level import ITEM_ART
 
 # The star lock's clues: spot -> the colour of its stars.
@@ -60,36 +60,11 @@ class L1:
         self.c = c
         self.base = base
         self.syms = c.syms
-        self._bounds = {}
+        # what a frame draws; pads that take taps but draw nothing are left out
+        self.bounds = DrawnBounds(c.syms)
 
     def err(self, where, msg):
         self.c.err(where, msg)
-
-    def bounds(self, name, frame=1, depth=0):
-        """What a symbol's frame draws, in its coordinates; pads that take
-        taps but draw nothing are left out."""
-        key = (name, frame)
-        if key not in self._bounds:
-            sym = self.syms[name]
-            box = None
-            for it in sym.get("items", []):
-                if not on(it, frame, sym):
-                    continue
-                if "shape" in it:
-                    for s in it["shape"]:
-                        pad = isinstance(s.get("fill"), str) and rgba(s["fill"])[3] < 0.02
-                        if (pad and "stroke" not in s) or ("fill" not in s and "stroke" not in s):
-                            continue
-                        b = shape_box(s)
-                        box = unite(box, place(it, b) if b else None)
-                elif "text" in it:
-                    for _, b in text_lines(it):
-                        box = unite(box, b)
-                elif depth < 12:
-                    b = self.bounds(it["clip"], 1, depth + 1)
-                    box = unite(box, place(it, b) if b else None)
-            self._bounds[key] = box
-        return self._bounds[key]
 
     def run(self, spots):
         for sym in self.syms.values():

@@ -5,7 +5,7 @@ locks' combinations, and what the player taps kept clear of the inventory,
 the back arrow and the banner."""
 
 import facts
-from check_layout import fill_only, shape_box
+from check_layout import DrawnBounds
 
 # What the code binds in each spot, in-room clip and close-up (labels,
 # children, items) comes from the level's facts (below); this adds what it
@@ -126,6 +126,7 @@ def in_play():
     out.update(n for r in rules["roomItems"] for n in r["items"])
     return out
 
+
 TAP_X0, TAP_YMAX = 90, 425
 BACK = (752, 380, 40)
 
@@ -135,44 +136,11 @@ class L3:
         self.c = c
         self.base = base
         self.syms = c.syms
-        self._bounds = {}
+        # the drawn area of a frame: shapes without their strokes, a text by its box
+        self.bounds = DrawnBounds(c.syms, strokes=False, pads=True, text_ink=False)
 
     def err(self, where, msg):
         self.c.err(where, msg)
-
-    # ------------------------------------------------------------ geometry
-
-    def bounds(self, name, frame=1, depth=0):
-        """The drawn area of a symbol's frame (placements without rotation)."""
-        key = (name, frame)
-        if key in self._bounds:
-            return self._bounds[key]
-        sym = self.syms[name]
-        box = None
-        for it in sym.get("items", []):
-            if not (it.get("from", 1) <= frame <= it.get("to", sym["frames"])) or it.get("visible") is False:
-                continue
-            b = None
-            if "shape" in it:
-                for s in it["shape"]:
-                    if "fill" not in s and "stroke" not in s:
-                        continue
-                    sb = shape_box(fill_only(s))
-                    if sb:
-                        b = sb if b is None else (min(b[0], sb[0]), min(b[1], sb[1]), max(b[2], sb[2]),
-                                                  max(b[3], sb[3]))
-            elif "text" in it:
-                b = (0, 0, it.get("width", 0), it.get("height", 0))
-            elif depth < 12:
-                b = self.bounds(it["clip"], 1, depth + 1)
-            if b is None:
-                continue
-            sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
-            x, y = it.get("x", 0), it.get("y", 0)
-            b = (x + b[0] * sx, y + b[1] * sy, x + b[2] * sx, y + b[3] * sy)
-            box = b if box is None else (min(box[0], b[0]), min(box[1], b[1]), max(box[2], b[2]), max(box[3], b[3]))
-        self._bounds[key] = box
-        return box
 
     def target(self, where, it, close=True):
         """A tap target placed at stage coordinates: its centre in the room
