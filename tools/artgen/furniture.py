@@ -162,17 +162,29 @@ def socket_shapes(kind, key_colour=None, scale=1.0):
                                                       stroke=alpha("#fff1b0", 0.3), width=2)]
 
 
-def cut_top(shapes, lo):
-    """Shapes slid up behind a lintel: what has passed y = lo is cut off."""
+def _cut(shapes, lo, axis):
+    """Shapes slid behind a frame along an axis (0 x, 1 y): what has passed lo is cut off."""
     out = []
     for sh in shapes:
         if "rect" in sh:
-            x, y, w, h = sh["rect"]
-            if y + h <= lo:
+            r = list(sh["rect"])
+            if r[axis] + r[axis + 2] <= lo:
                 continue
-            if y < lo:
-                sh = dict(sh, rect=[x, lo, w, y + h - lo])
-        elif "line" in sh and sh["line"][1] < lo:
+            if r[axis] < lo:
+                r[axis + 2] = r[axis] + r[axis + 2] - lo
+                r[axis] = lo
+                sh = dict(sh, rect=r)
+        elif "line" in sh and sh["line"][axis] < lo:
             continue
         out.append(sh)
     return out
+
+
+def cut_left(shapes, lo):
+    """Shapes slid sideways behind a frame: what has passed x = lo is cut off."""
+    return _cut(shapes, lo, 0)
+
+
+def cut_top(shapes, lo):
+    """Shapes slid up behind a lintel: what has passed y = lo is cut off."""
+    return _cut(shapes, lo, 1)

@@ -5,7 +5,7 @@ import math
 
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, BRASS_D, BRASS_L, INK
-from furniture import cut_top, drawer, ease, floor_shadow, glow, leaf, legs, lerp, lid, metal, studs, wood
+from furniture import cut_left, cut_top, drawer, ease, floor_shadow, glow, leaf, legs, lerp, lid, metal, studs, wood
 from pictures import picture, recess
 from spots import MARKS, Prop, T, clue_card, mark
 
@@ -28,22 +28,6 @@ def books(x0, x1, y_bottom, h, seed=0, skip=None):
                             width=1.2))
         x += bw + 2
         k += 1
-    return out
-
-
-def cut_left(shapes, lo):
-    """Shapes slid sideways behind a frame: what has passed x = lo is cut off."""
-    out = []
-    for sh in shapes:
-        if "rect" in sh:
-            x, y, w, h = sh["rect"]
-            if x + w <= lo:
-                continue
-            if x < lo:
-                sh = dict(sh, rect=[lo, y, x + w - lo, h])
-        elif "line" in sh and sh["line"][0] < lo:
-            continue
-        out.append(sh)
     return out
 
 
