@@ -4,17 +4,18 @@ combination locks. Every lock's numbers are shown somewhere a player can
 read them, marked with the lock's own sign."""
 import math
 
+import exit_door as exit_door_parts
 import facts
 import fit
-from level1 import props as pr
 import rooms
-from core import alpha, circle, ellipse, lin, line, path, rad, rect
-from draw import BRASS, BRASS_D, BRASS_L, INK, door_shapes
-from furniture import ease, metal, socket_shapes
+from core import alpha, circle, lin, line, path, rad, rect
+from draw import BRASS, BRASS_L, INK, door_shapes
+from furniture import metal, socket_shapes
+from level1 import props as pr
 from level1.items import KEY_COLOURS
 from level_common import LevelSpec, build_level, item_icon
-from spots import (ANIM, CLOSE, HOLD, MARKS, PAD, At, Kit, clue_card, inner_dial_lock, inner_item_lock,
-                   inner_replay_lock, inner_tap_trigger, inner_two_step, inner_view, mark, room_clip, spot, tap_pad)
+from spots import (MARKS, PAD, At, Kit, clue_card, inner_dial_lock, inner_item_lock, inner_replay_lock,
+                   inner_tap_trigger, inner_two_step, inner_view, mark, room_clip, spot)
 
 ITEM_ART = [None, "winding_key", "silver_key", "screwdriver", "gear", "bronze_key", "letter", "battery", "fuse",
             "crank", "candle", "blue_key", "photo", "lens", "green_key", "star_token", "red_key", "sapphire",
@@ -296,55 +297,23 @@ def exit_door(kit, room, k, theme, key):
     x, w, h, col = DOOR["x"], DOOR["w"], DOOR["h"], DOOR["colour"]
     y = rooms.FLOOR_Y - h
     base = "R%dS%d" % (room, k)
-    prop_ = pr.exit_lock()
-    # the inner clip: a1 the keyhole, a2 the key turns and the bolt draws back, a3 open
-    a3 = 2 + HOLD + ANIM
-    inner = kit.sym(base + "Inner", frames=a3, labels={"a1": 1, "a2": 2, "a3": a3}, stopped=True, stops=[a3])
-    at = At(*CLOSE)
-    at.put(inner, prop_.draw(0), frm=1, to=1 + HOLD)
-    at.clip(inner, _hit_sym(kit, base + "Hit", key), prop_.socket[0], prop_.socket[1], name="hitMc", frm=1, to=1)
-    sx, sy = prop_.socket
-    for i in range(HOLD + ANIM - 1):
-        f = 2 + i
-        if f > 1 + HOLD:
-            at.put(inner, prop_.draw((i - HOLD + 1) / ANIM), frm=f, to=f)
-        turn = min(1, i / (HOLD + 3))
-        inner.clip(kit.item_icon(key), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1],
-                   scaleX=1.4 * max(0.25, abs(math.cos(turn * math.pi / 2))), scaleY=1.4, frm=f, to=f)
-    at.put(inner, prop_.draw(1), frm=a3, to=a3)
-    inner.clip(kit.item_icon(key), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1], scaleX=0.35, scaleY=1.4, frm=a3,
-               to=a3)
-    # the door itself
-    dframes = 16
-    door = kit.sym(base + "Door", frames=dframes, labels={"a1": 1, "a2": 2, "a3": dframes - 1, "a4": dframes},
-                   stopped=True, stops=[dframes])
-    for f in range(1, dframes + 1):
-        frac = 0 if f == 1 else 1 if f >= dframes - 1 else (f - 1) / (dframes - 2)
-        frac = ease(frac) * 0.92
+    inner = exit_door_parts.inner(kit, base + "Inner", pr.exit_lock(),
+                                   lambda: _hit_sym(kit, base + "Hit", key), key)
+
+    def door_at(frac):
         shapes = door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
         if frac > 0.3:
             shapes.append(rect(x + 6, y + w / 2, w * frac - 6, h - w / 2 - 4, 0,
                                fill=alpha("#fff6d0", min(0.5, frac * 0.6))))
-        door.shape(shapes, frm=f, to=f)
-    rv = kit.sym(base + "Room", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+        return shapes
+    door = exit_door_parts.door(kit, base + "Door", door_at)
     shut = door_shapes(x, y, w, h, col, knob=BRASS)
     shut += [rect(x + w * 0.66, y + h * 0.5 - 4, 22, 34, 4, fill=metal(y + h * 0.5, y + h * 0.5 + 30, "#f0c030"),
                   stroke=INK, width=1.5),
              circle(x + w * 0.66 + 11, y + h * 0.5 + 8, 3.5, fill=INK),
              rect(x + 4, y + h * 0.45, w - 8, 10, 2, fill=metal(0, 1, "#6c747d"), stroke=INK, width=1)]
-    rv.shape([ellipse(x + w / 2, rooms.FLOOR_Y + 4, w / 2 + 15, 10, fill=alpha("#000000", 0.35))])
-    rv.shape(shut, frm=1, to=1)
-    rv.shape([rect(x - 4, y - 36, w + 8, 22, 4, fill=lin(0, y - 36, 0, y - 14, BRASS_L, BRASS_D), stroke=INK,
-                   width=1.5)])
-    rv.text("WAY OUT", x - 4, y - 34, w + 8, 18, size=14, bold=True, color=INK, align="center")
-    rv.clip(door, name="door", frm=2, to=2)
-    s = kit.sym(base, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
-    s.shape(tap_pad((x - 10, y - 34, x + w + 10, rooms.FLOOR_Y)), frm=1, to=1)
-    s.clip(rv, name="m%d_2" % k, frm=1, to=1)
-    from spots import backdrop
-    s.shape(backdrop(theme), frm=2, to=2)
-    s.clip(inner, name="m%d_1" % k, frm=2, to=2)
-    return s
+    rv = exit_door_parts.room_view(kit, base + "Room", x, w, h, shut, door, 4, 36)
+    return exit_door_parts.spot(kit, base, k, theme, rv, inner, (x - 10, y - 34, x + w + 10, rooms.FLOOR_Y))
 
 
 def room_children(pkg, spec, k, room):

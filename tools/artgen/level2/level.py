@@ -5,19 +5,20 @@ press-order puzzles. Every lock's numbers, and every order, are shown
 somewhere a player can read them, marked with the lock's own sign."""
 import math
 
+import exit_door as exit_door_parts
 import facts
 import fit
-from level2 import props as p2
 import rooms
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
-from draw import BRASS, BRASS_D, BRASS_L, CREAM, INK, door_shapes
-from level2.items import KEY_COLOURS
-from level_common import LevelSpec, build_level, item_icon
+from draw import BRASS, BRASS_D, INK, door_shapes
 from furniture import metal
-from spots import (ANIM, CLOSE, HOLD, At, Kit, backdrop, clue_card, inner_dial_lock, inner_item_lock,
-                   inner_replay_lock, inner_tap_trigger, inner_view, mark, room_clip, spot, tap_pad)
+from level2 import props as p2
+from level2.items import KEY_COLOURS
 from level2.spots import (hit_sym, inner_double_lock, inner_loose, inner_panel_lock, inner_press_open,
-                    inner_press_panel, room_clip3, tap_sym, two_frame_sym)
+                          inner_press_panel, room_clip3, tap_sym, two_frame_sym)
+from level_common import LevelSpec, build_level, item_icon
+from spots import (At, Kit, backdrop, inner_dial_lock, inner_item_lock, inner_replay_lock, inner_tap_trigger,
+                   inner_view, mark, room_clip, spot, tap_pad)
 
 ITEM_ART = [None, "ws_spanner", "ws_matchbox", "ws_pulley", "ws_plug_fuse", "ws_belt", "ws_magnifier",
             "ws_steel_key", "ws_bolt_cutters", "ws_tape_spool", "ws_hand_drill", "ws_coin", "ws_tongs",
@@ -523,55 +524,25 @@ def exit_door(kit, room, k, theme, key_item):
     y = rooms.FLOOR_Y - h
     base = "R%dS%d" % (room, k)
     prop_ = p2.exit_lock(KEY_COLOURS[ITEM_ART[key_item]])
-    a3 = 2 + HOLD + ANIM
-    inner = kit.sym(base + "Inner", frames=a3, labels={"a1": 1, "a2": 2, "a3": a3}, stopped=True, stops=[a3])
-    at = At(*CLOSE)
-    at.put(inner, prop_.draw(0), frm=1, to=1 + HOLD)
-    sx, sy = prop_.socket
-    at.clip(inner, _hit(kit, base + "Hit", key_item), sx, sy, name="hitMc", frm=1, to=1)
-    for i in range(HOLD + ANIM - 1):
-        f = 2 + i
-        if f > 1 + HOLD:
-            at.put(inner, prop_.draw((i - HOLD + 1) / ANIM), frm=f, to=f)
-        turn = min(1, i / (HOLD + 3))
-        inner.clip(kit.item_icon(key_item), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1],
-                   scaleX=1.4 * max(0.25, abs(math.cos(turn * math.pi / 2))), scaleY=1.4, frm=f, to=f)
-    at.put(inner, prop_.draw(1), frm=a3, to=a3)
-    inner.clip(kit.item_icon(key_item), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1], scaleX=0.35, scaleY=1.4,
-               frm=a3, to=a3)
-    # the door itself: it opens on the yard in daylight
-    dframes = 16
-    door = kit.sym(base + "Door", frames=dframes, labels={"a1": 1, "a2": 2, "a3": dframes - 1, "a4": dframes},
-                   stopped=True, stops=[dframes])
-    for f in range(1, dframes + 1):
-        frac = 0 if f == 1 else 1 if f >= dframes - 1 else (f - 1) / (dframes - 2)
-        frac = p2.ease(frac) * 0.92
+    inner = exit_door_parts.inner(kit, base + "Inner", prop_, lambda: _hit(kit, base + "Hit", key_item),
+                                   key_item)
+
+    def door_at(frac):   # it opens on the yard in daylight
         shapes = []
         if frac > 0:
             shapes += [rect(x, y, w, h, 0, fill=lin(0, y, 0, y + h, "#a8d8f0", "#e8f4d0", (0.7, "#9ac870"),
                                                       (1, "#5a8a3a"))),
                        rect(x, y, w, h, 0, fill=alpha("#fff6d0", min(0.6, frac * 0.7)))]
-        shapes += door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
-        door.shape(shapes, frm=f, to=f)
-    rv = kit.sym(base + "Room", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+        return shapes + door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
+    door = exit_door_parts.door(kit, base + "Door", door_at)
     shut = door_shapes(x, y, w, h, col, knob=BRASS)
     shut += [rect(x + w * 0.62, y + h * 0.5 - 6, 26, 40, 4, fill=metal(y + h * 0.5, y + h * 0.5 + 34, "#3a3e45"),
                   stroke=INK, width=1.5),
              ellipse(x + w * 0.62 + 13, y + h * 0.5 + 12, 5, 7, fill=KEY_COLOURS[ITEM_ART[key_item]]),
              rect(x + 4, y + h * 0.3, w - 8, 10, 2, fill=metal(0, 1, "#6c747d"), stroke=INK, width=1),
              rect(x + 4, y + h * 0.72, w - 8, 10, 2, fill=metal(0, 1, "#6c747d"), stroke=INK, width=1)]
-    rv.shape([ellipse(x + w / 2, rooms.FLOOR_Y + 4, w / 2 + 15, 10, fill=alpha("#000000", 0.35))])
-    rv.shape(shut, frm=1, to=1)
-    rv.shape([rect(x - 8, y - 38, w + 16, 22, 4, fill=lin(0, y - 38, 0, y - 16, BRASS_L, BRASS_D), stroke=INK,
-                   width=1.5)])
-    rv.text("WAY OUT", x - 8, y - 36, w + 16, 18, size=14, bold=True, color=INK, align="center")
-    rv.clip(door, name="door", frm=2, to=2)
-    s = kit.sym(base, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
-    s.shape(tap_pad((x - 10, y - 38, x + w + 10, rooms.FLOOR_Y)), frm=1, to=1)
-    s.clip(rv, name="m%d_2" % k, frm=1, to=1)
-    s.shape(backdrop(theme), frm=2, to=2)
-    s.clip(inner, name="m%d_1" % k, frm=2, to=2)
-    return s
+    rv = exit_door_parts.room_view(kit, base + "Room", x, w, h, shut, door, 8, 38)
+    return exit_door_parts.spot(kit, base, k, theme, rv, inner, (x - 10, y - 38, x + w + 10, rooms.FLOOR_Y))
 
 
 def room_children(pkg, spec, k, room):
