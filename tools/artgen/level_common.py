@@ -7,9 +7,11 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
 import facts
+import fit
 import pictures
 from ads import BANNER_H
 from rooms import draw_room_view
+from spots import Kit
 
 UI = "ui.json"
 
@@ -339,4 +341,17 @@ def build_level(pkg, spec, add_room_children=None):
         lv.clip(room, name="Clip%d" % k, frm=k + 1, to=k + 1)
     hud(pkg, spec, lv, 2, r + 1)
     final_page(pkg, spec, lv, r + 2)
+    return lv
+
+
+def build_spot_level(pkg, spec, order, make_spot):
+    """A level whose rooms hold zoom spots, added back to front (order: room
+    -> its spots, what stands behind first), each made by make_spot(kit,
+    room, spot); then every close view fitted clear of the HUD."""
+    def add_spots(pkg_, spec_, k, room):
+        kit = Kit(pkg_, spec_, lambda n: item_icon(pkg_, spec_, n))
+        for n in order[k]:
+            room.clip(make_spot(kit, k, n), name="m%d" % n)
+    lv = build_level(pkg, spec, add_spots)
+    fit.fit_level(pkg, spec)
     return lv

@@ -6,15 +6,14 @@ import math
 
 import exit_door as exit_door_parts
 import facts
-import fit
 import rooms
 from core import alpha, circle, lin, line, path, rad, rect
 from draw import BRASS, BRASS_L, INK, door_shapes
 from furniture import metal, socket_shapes
 from level1 import props as pr
 from level1.items import KEY_COLOURS
-from level_common import LevelSpec, build_level, item_icon
-from spots import (MARKS, PAD, At, Kit, clue_card, inner_dial_lock, inner_item_lock, inner_replay_lock,
+from level_common import LevelSpec, build_spot_level
+from spots import (MARKS, PAD, At, clue_card, inner_dial_lock, inner_item_lock, inner_replay_lock,
                    inner_tap_trigger, inner_two_step, inner_view, mark, room_clip, spot)
 
 ITEM_ART = [None, "winding_key", "silver_key", "screwdriver", "gear", "bronze_key", "letter", "battery", "fuse",
@@ -316,13 +315,5 @@ def exit_door(kit, room, k, theme, key):
     return exit_door_parts.spot(kit, base, k, theme, rv, inner, (x - 10, y - 34, x + w + 10, rooms.FLOOR_Y))
 
 
-def room_children(pkg, spec, k, room):
-    kit = Kit(pkg, spec, lambda n: item_icon(pkg, spec, n))
-    for n in ORDER[k]:
-        room.clip(make_spot(kit, k, n), name="m%d" % n)
-
-
 def build(pkg):
-    lv = build_level(pkg, SPEC, room_children)
-    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
-    return lv
+    return build_spot_level(pkg, SPEC, ORDER, make_spot)

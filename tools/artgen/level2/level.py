@@ -7,7 +7,6 @@ import math
 
 import exit_door as exit_door_parts
 import facts
-import fit
 import rooms
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS, BRASS_D, INK, door_shapes
@@ -16,8 +15,8 @@ from level2 import props as p2
 from level2.items import KEY_COLOURS
 from level2.spots import (hit_sym, inner_double_lock, inner_loose, inner_panel_lock, inner_press_open,
                           inner_press_panel, room_clip3, tap_sym, two_frame_sym)
-from level_common import LevelSpec, build_level, item_icon
-from spots import (At, Kit, backdrop, inner_dial_lock, inner_item_lock, inner_replay_lock, inner_tap_trigger,
+from level_common import LevelSpec, build_spot_level
+from spots import (At, backdrop, inner_dial_lock, inner_item_lock, inner_replay_lock, inner_tap_trigger,
                    inner_view, mark, room_clip, spot, tap_pad)
 
 ITEM_ART = [None, "ws_spanner", "ws_matchbox", "ws_pulley", "ws_plug_fuse", "ws_belt", "ws_magnifier",
@@ -545,13 +544,5 @@ def exit_door(kit, room, k, theme, key_item):
     return exit_door_parts.spot(kit, base, k, theme, rv, inner, (x - 10, y - 38, x + w + 10, rooms.FLOOR_Y))
 
 
-def room_children(pkg, spec, k, room):
-    kit = Kit(pkg, spec, lambda n: item_icon(pkg, spec, n))
-    for n in ORDER[k]:
-        room.clip(make_spot(kit, k, n), name="m%d" % n)
-
-
 def build(pkg):
-    lv = build_level(pkg, SPEC, room_children)
-    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
-    return lv
+    return build_spot_level(pkg, SPEC, ORDER, make_spot)
