@@ -43,5 +43,12 @@ int main(int argc, char** argv) {
         }
         if (!write("level" + std::to_string(n) + ".json", doc)) return 1;
     }
-    return write("game.json", lk::facts::gameJson(n)) ? 0 : 1;
+    const lk::facts::Json game = lk::facts::gameJson(n);
+    for (const lk::facts::Json& level : game["levels"])
+        if (level["path"] == "") {
+            std::fprintf(stderr, "latchkey_level_facts: no level clip of level %d among the art needs\n",
+                         level["level"].get<int>());
+            return 1;
+        }
+    return write("game.json", game) ? 0 : 1;
 }
