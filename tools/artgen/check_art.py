@@ -30,40 +30,13 @@ STAR_COLOUR = "#fff6dc"   # the night sky's stars
 KINDS = {"any": None, "clip": "clip", "text": "text"}   # an exported need's kind, as need() takes it
 
 
-def l1_kind(s):
-    """Level 1's name for a spot record's pattern, as its checks below know it."""
-    p = s["pattern"]
-    if p["kind"] == "ItemLock":
-        return "replay" if p["replayFrom"] else "lock"
-    if p["kind"] == "DialLock":
-        return "dial" if p["panel"] else "dial_open"
-    if p["kind"] == "TwoStep":
-        return "two_item" if p["second"]["item"] else "two_tap"
-    return {"TapTrigger": "tap", "ViewClue": "view", "ExitDoor": "door"}[p["kind"]]
-
-
-def l2_kind(s):
-    """Level 2's name for a spot record's pattern."""
-    p = s["pattern"]
-    if p["kind"] == "ItemLock":
-        return "replay" if p["replayFrom"] else "panel_lock" if p["panel"] else "lock"
-    if p["kind"] == "PressOrder":
-        return "press_panel" if p["panel"] else "press_open"
-    return {"TapTrigger": "tap", "ViewClue": "view", "DialLock": "dial", "TwoStep": "double", "PickupSpot": "loose",
-            "ExitDoor": "door"}[p["kind"]]
-
-
 # The stretches that animate, per pattern (what the labels and children are
 # comes with each spot's facts).
-L1_MOVES = {
-    "lock": [("a2", "a3")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")], "tap": [("a2", "a3")],
-    "dial": [("a3", "a4")], "dial_open": [("a2", "a3")], "two_item": [("a2", "a3"), ("a4", "a5")],
-    "two_tap": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
-}
-L2_MOVES = {
-    "lock": [("a2", "a3")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")], "tap": [("a2", "a3")],
-    "dial": [("a3", "a4")], "press_open": [("a2", "a3")], "press_panel": [("a3", "a4")],
-    "panel_lock": [("a3", "a4")], "double": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
+MOVES = {
+    "lock": [("a2", "a3")], "panel_lock": [("a3", "a4")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")],
+    "tap": [("a2", "a3")], "dial": [("a3", "a4")], "dial_open": [("a2", "a3")], "press_open": [("a2", "a3")],
+    "press_panel": [("a3", "a4")], "two_tap": [("a2", "a3"), ("a4", "a5")], "two_item": [("a2", "a3"), ("a4", "a5")],
+    "two_items": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
 }
 
 
@@ -554,7 +527,7 @@ class Checker:
             self.dials(inner, s, parts)
             self.door(spot, parts)
             if isym is not None:
-                self.animates(inner, isym, L1_MOVES.get(l1_kind(s), ()))
+                self.animates(inner, isym, MOVES.get(facts.pattern_name(s), ()))
 
     def dials(self, inner, s, parts):
         """A dial lock's dials are stopped, one frame per face, frame f showing f."""
@@ -649,7 +622,7 @@ class Checker:
                 count = s["pattern"].get("dials", s["pattern"].get("buttons"))
                 if self.child(isym, "c%d" % (count + 1)):
                     self.err(inner, "more than %d dials or buttons" % count)
-            self.animates(inner, isym, L2_MOVES.get(l2_kind(s), ()))
+            self.animates(inner, isym, MOVES.get(facts.pattern_name(s), ()))
 
     def buttons(self, inner, isym, count, parts):
         """A press order's buttons are stopped and show themselves up on frame 1, pressed on frame 2."""

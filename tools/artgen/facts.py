@@ -64,6 +64,25 @@ def pattern(n, room, k):
     return spot(n, room, k)["pattern"]
 
 
+def pattern_name(s):
+    """A spot record's pattern with the variant that changes how it is drawn
+    and moves: lock, panel_lock (behind a panel tap), replay, dial (behind a
+    panel), dial_open, press_open, press_panel, tap, view, two_tap (two taps),
+    two_item (a tap, then an item), two_items, loose (an item lying in the
+    room) or door."""
+    p = s["pattern"]
+    kind = p["kind"]
+    if kind == "ItemLock":
+        return "replay" if p["replayFrom"] else "panel_lock" if p["panel"] else "lock"
+    if kind == "DialLock":
+        return "dial" if p["panel"] else "dial_open"
+    if kind == "PressOrder":
+        return "press_panel" if p["panel"] else "press_open"
+    if kind == "TwoStep":
+        return ("two_items" if p["first"]["item"] else "two_item") if p["second"]["item"] else "two_tap"
+    return {"TapTrigger": "tap", "ViewClue": "view", "PickupSpot": "loose", "ExitDoor": "door"}[kind]
+
+
 def solution(n, room, k):
     """A dial lock's faces from dial 1, or a press order's buttons."""
     p = pattern(n, room, k)

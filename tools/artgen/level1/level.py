@@ -103,18 +103,6 @@ SPOTS = {
 }
 
 
-def spot_kind(s):
-    """How a spot record of the level is drawn: lock, replay, tap, view, dial
-    (behind a panel), dial_open, two (two steps) or door."""
-    p = s["pattern"]
-    kind = p["kind"]
-    if kind == "ItemLock":
-        return "replay" if p["replayFrom"] else "lock"
-    if kind == "DialLock":
-        return "dial" if p["panel"] else "dial_open"
-    return {"TapTrigger": "tap", "ViewClue": "view", "TwoStep": "two", "ExitDoor": "door"}[kind]
-
-
 # Back to front in each room: what stands behind is added first.
 ORDER = {1: [6, 4, 3, 5, 2, 7, 8, 1], 2: [6, 5, 1, 9, 8, 7, 3, 4, 2], 3: [2, 6, 7, 8, 1, 10, 3, 4, 5, 9],
          4: [2, 7, 5, 6, 1, 4, 3, 8, 9]}
@@ -245,7 +233,7 @@ def _second_sym(kit, room, k, prop_, item):
 def make_spot(kit, room, k):
     d = SPOTS[(room, k)]
     fact = facts.spot(1, room, k)
-    p = spot_kind(fact)
+    p = facts.pattern_name(fact)
     pat = fact["pattern"]
     reveal = fact["reveals"] or None
     use = pat.get("item") if pat["kind"] == "ItemLock" else None
@@ -273,7 +261,7 @@ def make_spot(kit, room, k):
         lk = lock(room, k)
         inner = inner_dial_lock(kit, base + "Inner", prop_, lk, reveal,
                                 _dial_plate_sym(kit, base + "Plate", lk["mark"]), panel=(p == "dial"))
-    elif p == "two":
+    elif p in ("two_tap", "two_item"):
         second_item = pat["second"]["item"] or None
         # a call button that waits on a flag: the clue lamp shows it
         gated = bool(pat["enabledBy"]) and not pat["first"]["item"]

@@ -428,20 +428,6 @@ def _buttons(kit, room, k):
 
 # ---------------------------------------------------------------- the spots
 
-def spot_kind(s):
-    """How a spot record of the level is drawn: lock, replay, panel_lock, tap,
-    view, dial, press_open, press_panel (behind a lid), double (two items),
-    loose (an item lying in the room) or door."""
-    p = s["pattern"]
-    kind = p["kind"]
-    if kind == "ItemLock":
-        return "replay" if p["replayFrom"] else "panel_lock" if p["panel"] else "lock"
-    if kind == "PressOrder":
-        return "press_panel" if p["panel"] else "press_open"
-    return {"TapTrigger": "tap", "ViewClue": "view", "DialLock": "dial", "TwoStep": "double", "PickupSpot": "loose",
-            "ExitDoor": "door"}[kind]
-
-
 def make_spot(kit, room, k):
     d = SPOTS[(room, k)]
     fact = facts.spot(2, room, k)
@@ -450,7 +436,7 @@ def make_spot(kit, room, k):
     theme = SPEC.theme[room - 1]
     base = "R%dS%d" % (room, k)
     inst = "m%d" % k
-    p = spot_kind(fact)
+    p = facts.pattern_name(fact)
     if p == "door":
         return exit_door(kit, room, k, theme, pat["key"])
     prop_ = d["prop"]()
@@ -487,7 +473,7 @@ def make_spot(kit, room, k):
         inner = inner_panel_lock(kit, base + "Inner", prop_, item, reveal, tap_sym(kit, base + "Cover", 40),
                                  _hit(kit, base + "Hit", item), bool(_key_colour(item)))
         room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
-    elif p == "double":
+    elif p == "two_items":
         n1, n2 = pat["first"]["item"], pat["second"]["item"]
         s1, s2 = _hit(kit, base + "Hit", n1), _hit(kit, base + "Hit2", n2)
         inner = inner_double_lock(kit, base + "Inner", prop_, n1, n2, reveal, s1, s2, bool(_key_colour(n1)),
