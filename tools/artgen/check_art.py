@@ -525,6 +525,9 @@ class Checker:
             if isym is not None and set(isym.get("labels", {})) != set(labels):
                 self.err(inner, "has labels %s, wants exactly %s" % (sorted(isym["labels"]), labels))
             self.dials(inner, s, parts)
+            if parts["view"] and s["reveals"]:   # the item lies in the room view once it is open
+                self.need("%s/%s/%s:obj%d_0" % (spot, parts["view"], parts["view_labels"][-1], s["reveals"]),
+                          kind="clip")
             self.door(spot, parts)
             if isym is not None:
                 self.animates(inner, isym, MOVES.get(facts.pattern_name(s), ()))
