@@ -15,6 +15,10 @@ can show, since playing or the code may bring any of them. Shapes that
 cover the whole room area (the backdrop and the dim of a close view) and
 pads that draw nothing visible are left out.
 
+It also holds the measures every art check shares: a shape's box and
+outline, a text's lines, the colour a paint gives at a point, the box a
+symbol's frame draws (DrawnBounds).
+
     check_layout.py ART_DIR FACTS_DIR
 """
 import json
