@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
-# The walkthrough pages are drawn by the native game, and the art is drawn from
-# the levels' facts, which a native program exports: the host build makes both.
+# The walkthrough pages are drawn by the native game, the art is drawn from
+# the levels' facts, which a native program exports, and the art's binary
+# copy is written by a native tool: the host build makes all three.
 cmake --preset release >/dev/null
-cmake --build --preset release --target walkthrough_pages
+cmake --build --preset release --target walkthrough_pages latchkey_artpack
 cmake --preset web >/dev/null
 cmake --build --preset web
 exec node frontends/web/serve.mjs --root build/web/site --port "${LATCHKEY_WEB_PORT:-8080}"
