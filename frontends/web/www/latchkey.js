@@ -552,8 +552,8 @@ window.latchkey = {
   get active() { return active; },
   worker,
   // The picture on the canvas (drawn in parts, frame after frame) against
-  // the same display list drawn whole, at once: how many pixels have a channel
-  // further off than `tolerance`, and the furthest.
+  // the same display list drawn whole, at once: how many colour channels of
+  // its pixels are further off than `tolerance`, and the furthest.
   compareWithWholeRedraw(tolerance = 0) {
     if (!lk || ended) return { error: 'not running' };
     const ctx = canvas.getContext('2d');
