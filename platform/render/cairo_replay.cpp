@@ -116,6 +116,58 @@ PixelBox shapeBox(const cairo_matrix_t& base, const DrawCmd& cmd) {
     return pathDeviceBox(s.path, m, pad);
 }
 
+// Whether every pixel the paint reaches is opaque at alpha 1 (a radial
+// with a focus leaves pixels outside both circles clear).
+bool opaquePaint(const Paint& p) {
+    auto opaque = [](Color c) { return (c.argb >> 24) == 0xFF; };
+    switch (p.kind) {
+    case Paint::Kind::Solid: return opaque(p.color);
+    case Paint::Kind::Radial:
+        if (p.x0 != p.x1 || p.y0 != p.y1 || p.r0 == p.r1) return false;
+        [[fallthrough]];
+    case Paint::Kind::Linear:
+        return !p.stops.empty() &&
+               std::all_of(p.stops.begin(), p.stops.end(), [&](const GradientStop& s) { return opaque(s.color); });
+    case Paint::Kind::None: return false;
+    }
+    return false;
+}
+
+// The device pixels an opaque shape covers whole when it is a rectangle
+// upright on the screen; empty for anything else.
+PixelBox coverBox(const cairo_matrix_t& base, const DrawCmd& cmd, int w, int h) {
+    if (!cmd.shape || cmd.alpha < 1 || !opaquePaint(cmd.shape->fill)) return {};
+    const std::vector<PathCmd>& path = cmd.shape->path.cmds;
+    if (path.empty() || path[0].op != PathCmd::Op::Move) return {};
+    const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
+    double xs[5], ys[5];
+    int n = 0;
+    for (size_t k = 0; k < path.size(); ++k) {
+        const PathCmd& c = path[k];
+        if (c.op == PathCmd::Op::Close) {
+            if (k + 1 != path.size()) return {};
+            continue;
+        }
+        if ((k > 0 && c.op != PathCmd::Op::Line) || n == 5) return {};
+        xs[n] = m.xx * c.p[0].x + m.xy * c.p[0].y + m.x0;
+        ys[n] = m.yx * c.p[0].x + m.yy * c.p[0].y + m.y0;
+        ++n;
+    }
+    if (n == 5 && (xs[4] != xs[0] || ys[4] != ys[0])) return {};
+    if (n == 5) n = 4;
+    if (n != 4) return {};
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 1) % 4;
+        if (xs[k] != xs[j] && ys[k] != ys[j]) return {};  // a slanted side
+    }
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    if (!(x1 - x0 < 1e7 && y1 - y0 < 1e7)) return {};
+    return PixelBox{int(std::ceil(std::max(x0, -1.0))), int(std::ceil(std::max(y0, -1.0))),
+                    int(std::floor(std::min(x1, w + 1.0))), int(std::floor(std::min(y1, h + 1.0)))}
+        .clamped(w, h);
+}
+
 PixelBox textBox(cairo_t* scratch, const cairo_matrix_t& base, const DrawCmd& cmd) {
     if (!cmd.textStyle || cmd.text.empty() || cmd.textStyle->size <= 0) return {};
     const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
@@ -279,6 +331,9 @@ private:
         const DrawCmd& cmd = list_.cmds[size_t(i)];
         Layer& top = layers_.back();
         const int skipTo = boxes_.end[size_t(i)] + 1;
+        if (cmd.op != DrawCmd::Op::PopClip && cmd.op != DrawCmd::Op::EndGlow &&
+            hiddenWithin(boxes_, size_t(i), layers_[0].rect))
+            return cmd.op == DrawCmd::Op::PushClip || cmd.op == DrawCmd::Op::BeginGlow ? skipTo : i + 1;
         switch (cmd.op) {
         case DrawCmd::Op::Shape:
             if (cmd.shape && wanted(boxes_.box[size_t(i)])) {
@@ -445,6 +500,7 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
     const cairo_matrix_t base = stageToPixels(list, w, h);
     out.box.assign(n, PixelBox{});
     out.end.assign(n, int(n));
+    out.covers.clear();
     std::vector<Group> open;
     for (size_t i = 0; i < n; ++i) {
         const DrawCmd& c = list.cmds[i];
@@ -464,6 +520,9 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
             }
             out.box[i] = b;
             if (!open.empty()) out.box[size_t(open.back().index)].unite(b);
+            else if (c.op == DrawCmd::Op::Shape)
+                if (const PixelBox cover = coverBox(base, c, w, h); !cover.empty())
+                    out.covers.push_back({int(i), cover});
             break;
         }
         case DrawCmd::Op::PushClip:
@@ -488,6 +547,40 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
     }
 }
 
+namespace {
+
+// Whether the covers from `from` on leave nothing of b uncovered: b less the
+// first one that meets it, in up to four pieces, tried against the rest
+// (a backdrop is often hidden by a panel and a strip beside it).
+bool underCovers(const PixelBox& b, const CommandBoxes::Cover* from, const CommandBoxes::Cover* to) {
+    for (; from != to; ++from) {
+        const PixelBox& c = from->box;
+        if (!b.intersects(c)) continue;
+        const PixelBox pieces[4] = {{b.x0, b.y0, b.x1, c.y0},
+                                    {b.x0, c.y1, b.x1, b.y1},
+                                    {b.x0, std::max(b.y0, c.y0), c.x0, std::min(b.y1, c.y1)},
+                                    {c.x1, std::max(b.y0, c.y0), b.x1, std::min(b.y1, c.y1)}};
+        for (const PixelBox& piece : pieces)
+            if (!piece.empty() && !underCovers(piece, from + 1, to)) return false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool hiddenWithin(const CommandBoxes& boxes, size_t i, const PixelBox& within) {
+    if (boxes.covers.empty() || i >= boxes.box.size()) return false;
+    const PixelBox b = boxes.box[i].intersected(within);
+    if (b.empty()) return false;
+    const int last = std::max(int(i), boxes.end[i] < int(boxes.box.size()) ? boxes.end[i] : int(i));
+    // The covers drawn after the command (and after its group's end).
+    auto after = std::upper_bound(boxes.covers.begin(), boxes.covers.end(), last,
+                                  [](int k, const CommandBoxes::Cover& c) { return k < c.index; });
+    return underCovers(b, boxes.covers.data() + (after - boxes.covers.begin()),
+                       boxes.covers.data() + boxes.covers.size());
+}
+
 // --- the painter ------------------------------------------------------------
 
 namespace {
@@ -505,6 +598,7 @@ std::vector<int> bandRows(const DisplayList& list, const CommandBoxes& boxes, in
     for (size_t i = 0; i < list.cmds.size(); ++i) {
         const DrawCmd::Op op = list.cmds[i].op;
         if (op != DrawCmd::Op::Shape && op != DrawCmd::Op::Text) continue;
+        if (hiddenWithin(boxes, i, {0, 0, w, h})) continue;
         const PixelBox b = boxes.box[i].clamped(w, h);
         if (b.empty()) continue;
         const double perRow = (b.x1 - b.x0) + kCommandCost / (b.y1 - b.y0);

@@ -22,7 +22,19 @@ struct CommandBoxes {
     std::vector<PixelBox> box;
     // A PushClip or BeginGlow: the index of its PopClip or EndGlow.
     std::vector<int> end;
+    // Opaque rectangles drawn outside every clip and glow: the pixels each
+    // one covers whole. Whatever comes before one and lies under it is not
+    // drawn (stacked full-stage backdrops are most of a new screen's fills).
+    struct Cover {
+        int index;
+        PixelBox box;
+    };
+    std::vector<Cover> covers;
 };
+
+// Whether command i (a shape, a text, or a clip or glow group) changes no
+// pixel of `within`: what it covers there lies under a cover drawn after it.
+bool hiddenWithin(const CommandBoxes& boxes, size_t i, const PixelBox& within);
 
 // Computes the boxes of list at w x h. Where reuse[i] >= 0, command i is the
 // same as command reuse[i] of the list `old` was computed for, in the same
