@@ -1,0 +1,77 @@
+// The build's generated art package and the game on it, for the tests that
+// need the real thing: loaded and started here, once for all of them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_config.h"
+#include "app/game.h"
+#include "app/main_class.h"
+#include "frontends/headless/headless_services.h"
+#include "platform/runtime/art.h"
+
+namespace lk::test {
+
+// The real art package, read once per test program; null with the reason
+// in `error` when it cannot be.
+std::shared_ptr<const ArtPackage> realArt(std::string* error = nullptr);
+
+// The real art read afresh, with the JSON of one package file ("shell.json")
+// changed before it is read: art the generator would never make.
+std::shared_ptr<const ArtPackage> realArtChanged(const std::string& file,
+                                                 const std::function<void(nlohmann::json&)>& change,
+                                                 std::string* error = nullptr);
+
+// The configuration the build puts beside the art.
+AppConfigResult realConfig();
+
+struct RealGameOptions {
+    AdsMode ads = AdsMode::None;
+    // A network the test can switch (online at first); without it the game
+    // has no way to tell and does not check.
+    bool network = false;
+};
+
+// The game on the real art as a front-end starts it: the recording
+// services, the shipped configuration and a fresh data folder, removed with
+// the object. The loader starts at time 0.
+class RealGame {
+public:
+    explicit RealGame(RealGameOptions options = {});
+    ~RealGame();
+    RealGame(const RealGame&) = delete;
+    RealGame& operator=(const RealGame&) = delete;
+
+    // "" when the game runs; else why not, and nothing else may be used.
+    const std::string& error() const { return error_; }
+
+    Game& game() { return *game_; }
+    MainClass& shell() { return game_->shell(); }
+    Runtime& rt() { return game_->runtime(); }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // The clip at a '/'-separated path of instance names from the root.
+    ClipPtr at(std::string_view path);
+    // A press and release in the middle of what it draws; a test failure
+    // when there is no such clip.
+    void tap(const ClipPtr& c);
+    void seconds(double s) { rt().advanceBy(Micros(s * 1e6)); }
+    void frames(int n) { rt().advanceFrames(n); }
+
+    RecordingSound sound;
+    RecordingBrowser browser;
+    RecordingLifecycle lifecycle;
+    ScriptedNetwork network;
+
+private:
+    std::string error_;
+    std::string dataDir_;
+    std::unique_ptr<Game> game_;
+};
+
+}  // namespace lk::test
