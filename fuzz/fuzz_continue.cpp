@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A record that passed the checks must not lead the game to a label or
     // frame the art lacks.
     lk::setTimelineMissReporter([](const lk::TimelineMiss& m) {
-        std::fprintf(stderr, "timeline miss: %s\n", lk::describe(m).c_str());
+        std::fprintf(stderr, "timeline miss: %s\n", m.message().c_str());
         std::abort();
     });
     lk::setStoreBackend(&backend);

@@ -1079,7 +1079,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
     // game even where nothing shows it: it fails the file at the command
     // during which it happened.
     std::vector<std::string> misses;
-    const ScopedTimelineMissReporter watch([&](const TimelineMiss& m) { misses.push_back(describe(m)); });
+    const ScopedTimelineMissReporter watch([&](const TimelineMiss& m) { misses.push_back(m.message()); });
     const auto missed = [&](const std::string& where) {
         err << where << "timeline miss: " << misses.front();
         if (misses.size() > 1) err << " (and " << misses.size() - 1 << " more)";

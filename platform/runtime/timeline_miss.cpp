@@ -6,36 +6,36 @@ namespace lk {
 
 namespace {
 
-void buildDefault(const TimelineMiss& miss) {
+void buildsOwn(const TimelineMiss& miss) {
 #ifdef NDEBUG
     (void)miss;
 #else
-    const std::string line = "\n*** latchkey: TIMELINE MISS: " + describe(miss) + " ***\n\n";
+    const std::string line = "\n*** latchkey: TIMELINE MISS: " + miss.message() + " ***\n\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 #endif
 }
 
 TimelineMissReporter& current() {
-    static TimelineMissReporter reporter = buildDefault;
+    static TimelineMissReporter reporter = buildsOwn;
     return reporter;
 }
 
 }  // namespace
 
-std::string describe(const TimelineMiss& miss) {
-    std::string s = "clip " + miss.clip;
-    s += miss.symbol.empty() ? " (no timeline)" : " (symbol " + miss.symbol + ")";
-    if (miss.byLabel)
-        s += " has no label \"" + miss.label + "\"";
+std::string TimelineMiss::message() const {
+    std::string s = "clip " + clip;
+    s += symbol.empty() ? " (no timeline)" : " (symbol " + symbol + ")";
+    if (byLabel)
+        s += " has no label \"" + label + "\"";
     else
-        s += " has no frame " + std::to_string(miss.frame) + " (it has " + std::to_string(miss.frames) + ")";
-    return s + " (" + miss.call + ")";
+        s += " has no frame " + std::to_string(frame) + " (it has " + std::to_string(frames) + ")";
+    return s + " (" + call + ")";
 }
 
 TimelineMissReporter setTimelineMissReporter(TimelineMissReporter reporter) {
     TimelineMissReporter previous = std::move(current());
-    current() = reporter ? std::move(reporter) : TimelineMissReporter(buildDefault);
+    current() = reporter ? std::move(reporter) : TimelineMissReporter(buildsOwn);
     return previous;
 }
 

@@ -21,11 +21,11 @@ struct TimelineMiss {
     std::string label;   // the label asked for (byLabel)
     int frame = 0;       // the frame asked for (not byLabel)
     int frames = 0;      // how many frames the clip has
-};
 
-// One line: `clip /a/b (symbol S) has no label "a9" (gotoAndStop)`, or
-// `... has no frame 12 (it has 10) (gotoAndPlay)`.
-std::string describe(const TimelineMiss& miss);
+    // One line: `clip /a/b (symbol S) has no label "a9" (gotoAndStop)`, or
+    // `... has no frame 12 (it has 10) (gotoAndPlay)`.
+    std::string message() const;
+};
 
 using TimelineMissReporter = std::function<void(const TimelineMiss&)>;
 

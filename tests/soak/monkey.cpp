@@ -61,7 +61,7 @@ Monkey::Monkey(std::shared_ptr<const ArtPackage> art, AppConfig config, MonkeyOp
         if (line.rfind("store ", 0) == 0) storeTrouble_.push_back(line);
     });
     previousMissReporter_ =
-        setTimelineMissReporter([this](const TimelineMiss& m) { timelineMisses_.push_back(describe(m)); });
+        setTimelineMissReporter([this](const TimelineMiss& m) { timelineMisses_.push_back(m.message()); });
 }
 
 Monkey::~Monkey() {

@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    lk::setTimelineMissReporter([](const lk::TimelineMiss& miss) { ADD_FAILURE() << "timeline miss: " << lk::describe(miss); });
+    lk::setTimelineMissReporter([](const lk::TimelineMiss& miss) { ADD_FAILURE() << "timeline miss: " << miss.message(); });
     return RUN_ALL_TESTS();
 }

@@ -23,7 +23,7 @@ const char* kSymbols = R"([
 // Every miss reported while it lives.
 struct MissLog {
     std::vector<std::string> lines;
-    ScopedTimelineMissReporter watch{[this](const TimelineMiss& m) { lines.push_back(describe(m)); }};
+    ScopedTimelineMissReporter watch{[this](const TimelineMiss& m) { lines.push_back(m.message()); }};
 };
 
 class TimelineMisses : public ::testing::Test {
