@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_config.h"
-#include "app/game.h"
+#include "app/host_start.h"
 #include "frontends/desktop/desktop_app.h"
 #include "frontends/desktop/desktop_start.h"
 #include "frontends/headless/script_runner.h"
@@ -63,19 +63,9 @@ void printError(const std::string& message) {
 
 // The art as the game needs it, or null after printing why not.
 std::shared_ptr<const lk::ArtPackage> loadArt(const std::string& dir) {
-    lk::ArtLoadResult loaded = lk::loadArtPackage(dir);
-    if (!loaded.package) {
-        printError(loaded.error.empty() ? "cannot load the art in " + dir : loaded.error);
-        return nullptr;
-    }
-    std::string problems = lk::validateArt(*loaded.package, lk::gameArtRequirements());
-    if (const std::string sounds = lk::missingGameSounds(*loaded.package); !sounds.empty())
-        problems += (problems.empty() ? "" : "\n") + sounds;
-    if (!problems.empty()) {
-        printError(problems);
-        return nullptr;
-    }
-    return loaded.package;
+    lk::ArtLoadResult art = lk::checkGameArt(lk::loadArtPackage(dir), dir);
+    if (!art.package) printError(art.error);
+    return art.package;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/game.h"
 #include "app/app_config.h"
+#include "app/host_driver.h"
 #include "frontends/desktop/desktop_keys.h"
 #include "frontends/desktop/desktop_recording.h"
 #include "frontends/desktop/own_pages.h"
@@ -26,10 +27,6 @@ namespace lk {
 
 namespace {
 
-// A single step of the virtual clock never covers more than this beyond the
-// sleep the loop asked for, so that a stall (a dragged window, a suspended
-// process) does not replay seconds of frames.
-constexpr Micros kMaxStep = 250'000;
 // A still screen with no timer still wakes this often: the network check
 // and the browser processes to reap.
 constexpr int kMaxSleepMs = 2000;
@@ -55,6 +52,14 @@ struct Sdl {
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// The performance counter in microseconds, without overflowing on a
+// nanosecond counter after days of uptime.
+Micros counterMicros() {
+    const Uint64 count = SDL_GetPerformanceCounter();
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    return Micros(count / freq * 1'000'000 + count % freq * 1'000'000 / freq);
+}
+
 // The process's peak resident memory so far ("51234 kB"), as Linux keeps it.
 std::string peakMemory() {
     std::ifstream in("/proc/self/status");
@@ -65,25 +70,24 @@ std::string peakMemory() {
 
 class DesktopLoop {
 public:
-    DesktopLoop(Sdl& sdl, Game& game, DesktopServices& services, LinuxNetwork& network,
+    DesktopLoop(Sdl& sdl, HostDriver& driver, DesktopServices& services, LinuxNetwork& network,
                 DesktopRecording* recording)
-        : sdl_(sdl), game_(game), services_(services), network_(network), recording_(recording) {
+        : sdl_(sdl), driver_(driver), game_(driver.game()), services_(services), network_(network),
+          recording_(recording) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
         const char* first = std::getenv("LATCHKEY_EXIT_AFTER_FIRST_FRAME");
         exitAfterFirstFrame_ = first && std::string(first) == "1";
-        stageW_ = game.runtime().art().stageWidth;
-        stageH_ = game.runtime().art().stageHeight;
+        stageW_ = game_.runtime().art().stageWidth;
+        stageH_ = game_.runtime().art().stageHeight;
     }
 
     int run() {
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        Uint64 last = SDL_GetPerformanceCounter();
-        Micros clock = game_.runtime().now();
+        driver_.startClock(counterMicros());
         logScreen();
         while (!finished()) {
             SDL_Event e;
-            const int sleepMs = waitMs(clock);
+            const int sleepMs = waitMs(driver_.clockTime());
             if (SDL_WaitEventTimeout(&e, sleepMs)) {
                 handle(e);
                 while (!finished() && SDL_PollEvent(&e)) handle(e);
@@ -91,11 +95,7 @@ public:
             if (finished()) break;
             touchHold();
 
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const Micros dt = Micros((now - last) * 1'000'000 / freq);
-            last = now;
-            clock = std::max(clock, game_.runtime().now()) + std::min(dt, kMaxStep + Micros(sleepMs) * 1000);
-            advanceClock(clock);
+            driver_.tick(counterMicros(), Micros(sleepMs) * 1000);
             logScreen();
             services_.browser().reap();
             if (network_.pollChanged(SDL_GetTicks64())) {
@@ -118,19 +118,6 @@ public:
     }
 
 private:
-    // While recording, the clock moves in whole display frames only, so that
-    // every event falls on a frame's time and a script's frame waits replay
-    // the session exactly; it may fall up to a frame behind the real clock.
-    void advanceClock(Micros clock) {
-        Runtime& rt = game_.runtime();
-        if (!recording_) {
-            rt.advanceTo(clock);
-            return;
-        }
-        while (!finished() && rt.nextFrameTime() <= clock) rt.advanceTo(rt.nextFrameTime());
-        recording_->recorder().clockMoved();
-    }
-
     bool finished() const {
         return closed_ || game_.exited() || services_.lifecycle().exitRequested();
     }
@@ -240,19 +227,11 @@ private:
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             holdOutlines(false);  // its key-up goes to another window
-            if (active_) {
-                active_ = false;
-                services_.lifecycle().keepAwake(false);
-                game_.deactivate();
-            }
+            driver_.setView({.shown = false});
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-            if (!active_) {
-                active_ = true;
-                game_.activate();
-                game_.resume();
-            }
+            driver_.setView({.shown = true});
             dirty_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -333,8 +312,7 @@ private:
 
     void updateCursor() {
         pointerMoved_ = false;
-        const Runtime& rt = game_.runtime();
-        const bool hand = rt.inputEnabled() && rt.handCursorAt(pointer_);
+        const bool hand = driver_.handAt(pointer_);
         if (hand != handShown_) {
             handShown_ = hand;
             SDL_SetCursor(hand ? sdl_.hand : sdl_.arrow);
@@ -411,6 +389,7 @@ private:
     }
 
     Sdl& sdl_;
+    HostDriver& driver_;
     Game& game_;
     DesktopServices& services_;
     LinuxNetwork& network_;
@@ -423,7 +402,6 @@ private:
     bool presented_ = false;
     std::string screen_;
     bool closed_ = false;
-    bool active_ = true;
     bool dirty_ = true;
     uint64_t drawnChanges_ = ~uint64_t(0);  // the runtime's count when the list was built
     Vec2 pointer_{-1, -1};
@@ -505,7 +483,6 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     DesktopServices services;
     services.browser().allowPagesIn(gameDir + "/" + kOwnPagesFolder);
     services.setSound(makeDesktopSound(art->sounds));
-    services.lifecycle().keepAwake(true);
     Services s = services.services();
     s.dataDir = dataDir;
     if (s.dataDir.empty())
@@ -514,9 +491,13 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
     s.network = recording ? static_cast<NetworkService*>(&recording->network()) : &network;
     s.ads = options.ads;
     Game game(std::move(art), s, appConfig);
-    game.start();
-    if (recording) recording->attach(game);
-    const int status = DesktopLoop(sdl, game, services, network, recording.get()).run();
+    HostDriver driver(game, &services.lifecycle());
+    driver.start();
+    if (recording) {
+        recording->attach(game);
+        driver.recordInWholeFrames(&recording->recorder());
+    }
+    const int status = DesktopLoop(sdl, driver, services, network, recording.get()).run();
     if (recording) recording->finish();
     return status;
 }

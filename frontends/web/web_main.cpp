@@ -1,10 +1,11 @@
 // The browser front-end: a WebAssembly module (a reactor, no main) that the
 // page's JavaScript drives. The page hands over the art package's texts and
 // the configuration, then calls lk_tick on every animation frame with the
-// page's clock and forwards pointer, key, visibility and connection events.
+// page's clock and forwards pointer, key, view (shown, held upright) and
+// connection events; the host driver (app/host_driver.h) turns the clock and
+// the view into the game's.
 // After a tick that made a new picture it replays the encoded display list
 // on its canvas (canvas_encoder.h).
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "app/host_driver.h"
+#include "app/host_start.h"
 #include "app/session_recorder.h"
 #include "frontends/headless/target.h"
 #include "frontends/web/canvas_encoder.h"
@@ -26,15 +29,13 @@ namespace {
 
 // The stores' folder; their localStorage keys start with it.
 constexpr const char* kDataDir = "latchkey";
-// One tick never moves the clock more than this, so a stalled or hidden tab
-// does not replay seconds of frames when it comes back.
-constexpr Micros kMaxStep = 250'000;
 
 // What a tick or an input event tells the page.
 enum TickFlags : int {
     kDraw = 1,    // a new picture is encoded
     kExited = 2,  // the app has ended
     kHand = 4,    // the pointer is over something that takes a tap
+    kActive = 8,  // the app is in the foreground: frames run, sound plays
 };
 
 struct WebApp {
@@ -45,14 +46,12 @@ struct WebApp {
     WebNetwork network;
     WebStoreBackend store;
     std::unique_ptr<Game> game;
+    std::unique_ptr<HostDriver> driver;  // with the game
     std::unique_ptr<SessionRecorder> recorder;  // ?record: the session written down
     CanvasEncoder encoder;
     DisplayList list;
     int64_t encodedFrame = -1;
     bool drawPending = false;
-    bool active = true;
-    Micros clock = 0;
-    double lastMs = -1;
     Vec2 pointer{-1, -1};
     std::string reply;
 };
@@ -81,7 +80,8 @@ int flags() {
     }
     int f = 0;
     if (a.drawPending) f |= kDraw;
-    if (rt.inputEnabled() ? rt.handCursorAt(a.pointer) : false) f |= kHand;
+    if (a.driver->handAt(a.pointer)) f |= kHand;
+    if (a.driver->foreground()) f |= kActive;
     return f;
 }
 
@@ -198,13 +198,9 @@ int lk_start(const char* artDir, size_t artDirLen, const char* config, size_t co
         return it->second;
     });
     a.files.clear();  // the package holds what it needs
+    loaded = checkGameArt(std::move(loaded), dir);
     if (!loaded.package) {
-        a.reply = loaded.error.empty() ? "cannot load the art in " + dir : loaded.error;
-        return 0;
-    }
-    const std::string problems = validateArt(*loaded.package, gameArtRequirements());
-    if (!problems.empty()) {
-        a.reply = problems;
+        a.reply = loaded.error;
         return 0;
     }
     const AppConfigResult cfg = parseAppConfig(web::text(config, configLen), "assets/config.json");
@@ -221,28 +217,18 @@ int lk_start(const char* artDir, size_t artDirLen, const char* config, size_t co
     s.dataDir = web::kDataDir;
     s.ads = simulatedAds ? AdsMode::Simulated : AdsMode::None;
     a.game = std::make_unique<Game>(std::move(loaded.package), s, *cfg.config);
-    a.lifecycle.keepAwake(true);
-    a.game->start();
+    a.driver = std::make_unique<HostDriver>(*a.game, &a.lifecycle);
+    a.driver->start();
     return 1;
 }
 
 // The page's clock in milliseconds (an animation frame's time stamp):
-// advances the game's clock by the time since the last tick.
+// advances the game's clock by the time since the last tick (the first tick
+// only notes the time).
 LK_EXPORT("lk_tick") int lk_tick(double ms) {
     lk::web::WebApp& a = app();
     if (lk::web::exited()) return lk::web::kExited;
-    const double dtMs = a.lastMs < 0 ? 0 : std::max(0.0, ms - a.lastMs);
-    a.lastMs = ms;
-    lk::Runtime& rt = a.game->runtime();
-    a.clock = std::max(a.clock, rt.now()) + std::min(lk::Micros(dtMs * 1000), lk::web::kMaxStep);
-    if (!a.recorder) {
-        rt.advanceTo(a.clock);
-    } else {
-        // Whole display frames only, so that the script's frame waits
-        // replay the session exactly (docs/script-language.md).
-        while (!lk::web::exited() && rt.nextFrameTime() <= a.clock) rt.advanceTo(rt.nextFrameTime());
-        a.recorder->clockMoved();
-    }
+    a.driver->tick(lk::Micros(ms * 1000));
     return lk::web::flags();
 }
 
@@ -285,18 +271,12 @@ LK_EXPORT("lk_outlines") int lk_outlines(int held) {
     return lk::web::flags();
 }
 
-// The page was hidden (0) or shown again (1).
-LK_EXPORT("lk_visible") int lk_visible(int shown) {
+// The page is on show (1) or hidden (0), and held upright (1) or sideways
+// (0); the answer's kActive says whether the app is in the foreground.
+LK_EXPORT("lk_view") int lk_view(int shown, int upright) {
     lk::web::WebApp& a = app();
     if (lk::web::exited()) return lk::web::kExited;
-    if (!shown && a.active) {
-        a.active = false;
-        a.lifecycle.keepAwake(false);
-        a.game->deactivate();
-    } else if (shown && !a.active) {
-        a.active = true;
-        a.game->activate();
-        a.game->resume();
+    if (a.driver->setView({.shown = shown != 0, .upright = upright != 0}) && a.driver->foreground()) {
         a.encoder.markStale();
         a.encodedFrame = -1;
     }
@@ -318,6 +298,7 @@ LK_EXPORT("lk_record_start") void lk_record_start() {
     a.recorder = std::make_unique<lk::SessionRecorder>(
         *a.game, [](std::string_view line) { lk_host_record_line(line.data(), line.size()); },
         [] { return lk_host_online() != 0; });
+    a.driver->recordInWholeFrames(a.recorder.get());
 }
 
 // The session ends (the app exited, or the page is going): the state it

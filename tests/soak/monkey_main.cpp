@@ -17,6 +17,7 @@
 
 #include "app/app_config.h"
 #include "app/game.h"
+#include "app/host_start.h"
 #include "monkey.h"
 #include "platform/runtime/art.h"
 
@@ -85,10 +86,8 @@ int main(int argc, char** argv) {
         else return usage(("unknown option " + opt).c_str());
     }
 
-    ArtLoadResult loaded = loadArtPackage(a.art);
-    if (!loaded.package) return usage(("cannot load the art: " + loaded.error).c_str());
-    if (std::string problems = validateArt(*loaded.package, gameArtRequirements()); !problems.empty())
-        return usage(("the art does not validate: " + problems).c_str());
+    const ArtLoadResult loaded = checkGameArt(loadArtPackage(a.art), a.art);
+    if (!loaded.package) return usage(("the art cannot be played: " + loaded.error).c_str());
     AppConfigResult config = loadAppConfig(a.config);
     if (!config.config) return usage(config.error.c_str());
 

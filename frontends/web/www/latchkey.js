@@ -2,9 +2,10 @@
 // configuration, then drives the game. Animation frames advance its clock;
 // pointer events (mouse and touch), the keyboard-play keys (Tab, Enter,
 // Space, the arrows, the page keys, H), Escape and the browser's Back reach
-// it as input; the page's visibility and its orientation are the app's
-// lifecycle (held upright, the page shows how to turn the phone instead of a
-// squashed stage, and the app is in the background); the stores live in
+// it as input; the page's visibility and its orientation go to the game,
+// which says whether the app is in the foreground (held upright, the page
+// shows how to turn the phone instead of a squashed stage, and the app is in
+// the background: no frames, sound held); the stores live in
 // localStorage; sound is Web Audio; a service worker keeps the site for
 // playing offline.
 //
@@ -20,7 +21,7 @@ const ART_DIR = 'assets/art';
 const CONFIG = 'assets/config.json';
 
 // What lk_tick and the input calls answer (web_main.cpp).
-const DRAW = 1, EXITED = 2, HAND = 4;
+const DRAW = 1, EXITED = 2, HAND = 4, ACTIVE = 8;
 const KEY_BACK = 0, KEY_MENU = 1;
 // Keyboard play, by the module's numbers (lk_nav_key); only Tab repeats.
 const NAV_KEYS = { Tab: 0, Enter: 2, ' ': 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7, PageUp: 8, PageDown: 9 };
@@ -56,7 +57,7 @@ let outlinesHeld = false;
 let backArmed = false;
 let wakeLock = null;
 let recording = null;  // ?record
-let active = false;    // the app is in the foreground: page shown, held sideways
+let active = false;    // the app is in the foreground, as the game last said
 let askedFullscreen = false;
 const worker = { state: 'none', error: null };  // the service worker, for the tests
 const opened = [];     // addresses opened, for the page's tests
@@ -159,13 +160,14 @@ function apply(flags) {
   if (flags & DRAW) draw();
   const cursor = flags & HAND ? 'pointer' : 'default';
   if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
+  inForeground((flags & ACTIVE) !== 0);
 }
 
 function frame(ms) {
   rafId = 0;
   if (ended) return;
   apply(lk.lk_tick(ms));
-  if (!ended) rafId = requestAnimationFrame(frame);
+  if (!ended && active && !rafId) rafId = requestAnimationFrame(frame);
 }
 
 // --- input -----------------------------------------------------------------
@@ -296,27 +298,31 @@ function onPopState() {
 
 // --- lifecycle -------------------------------------------------------------
 
-// The app runs while the page is on show and held sideways; hidden or
-// upright it is in the background: no frames, the level stored and paused.
-const foreground = () => document.visibilityState === 'visible' && !portrait.matches;
+// The page tells the game whether it is on show and how it is held; the
+// game decides whether that is the foreground (app/host_driver.h) and says
+// so in every answer. A page going away is not on show, whatever it says.
+function viewChanged(shown = document.visibilityState === 'visible') {
+  if (ended || !lk) return;
+  apply(lk.lk_view(shown ? 1 : 0, portrait.matches ? 1 : 0));
+}
 
-function setActive(on) {
-  if (ended || !lk || on === active) return;
+// Frames run and sound plays only in the foreground; in the background the
+// level is stored and paused by the game.
+function inForeground(on) {
+  if (on === active) return;
   active = on;
-  if (on) sound.resume();
-  apply(lk.lk_visible(on ? 1 : 0));
-  if (ended) return;
-  if (!on) {
+  if (on) {
+    sound.resume();
+    if (!rafId) rafId = requestAnimationFrame(frame);
+  } else {
     sound.pause();
     if (rafId) cancelAnimationFrame(rafId);
     rafId = 0;
-  } else if (!rafId) {
-    rafId = requestAnimationFrame(frame);
   }
 }
 
 function onVisibility() {
-  setActive(foreground());
+  viewChanged();
   // A hidden page may never come back: the script so far, with the state now.
   if (recording && !ended && document.visibilityState === 'hidden') {
     lk.lk_record_snapshot();  // into lk_reply, read after it is written
@@ -423,8 +429,8 @@ const listeners = [
   ['window:keyup', onKeyUp],
   ['window:blur', () => holdOutlines(false)],
   ['window:popstate', onPopState],
-  ['window:pagehide', () => setActive(false)],
-  ['window:pageshow', (e) => { if (e.persisted) setActive(foreground()); }],
+  ['window:pagehide', () => viewChanged(false)],
+  ['window:pageshow', (e) => { if (e.persisted) viewChanged(); }],
   ['window:online', () => apply(lk.lk_network_changed())],
   ['window:offline', () => apply(lk.lk_network_changed())],
   ['document:visibilitychange', onVisibility],
@@ -498,10 +504,8 @@ async function boot() {
 
   // The first picture at once, then one per animation frame while in the
   // foreground.
-  active = true;
   apply(lk.lk_tick(performance.now()));
-  setActive(foreground());
-  if (active && !rafId && !ended) rafId = requestAnimationFrame(frame);
+  viewChanged();
   if (installed) fullscreenSideways();
   sound.load();
   registerWorker();
