@@ -19,10 +19,8 @@ std::shared_ptr<const ArtPackage> realArt(std::string* error) {
     return loaded.package;
 }
 
-std::shared_ptr<const ArtPackage> realArtChanged(const std::string& file,
-                                                 const std::function<void(nlohmann::json&)>& change,
-                                                 std::string* error) {
-    const auto read = [&](const std::string& name) -> std::optional<std::string> {
+ArtFileReader realArtFiles(const std::string& file, std::function<void(nlohmann::json&)> change) {
+    return [file, change = std::move(change)](const std::string& name) -> std::optional<std::string> {
         std::ifstream in(fs::path(LK_ART_DIR) / name, std::ios::binary);
         if (!in) return std::nullopt;
         std::ostringstream text;
@@ -32,7 +30,12 @@ std::shared_ptr<const ArtPackage> realArtChanged(const std::string& file,
         change(j);
         return j.dump();
     };
-    ArtLoadResult r = loadArtPackage(LK_ART_DIR, read);
+}
+
+std::shared_ptr<const ArtPackage> realArtChanged(const std::string& file,
+                                                 std::function<void(nlohmann::json&)> change,
+                                                 std::string* error) {
+    ArtLoadResult r = loadArtPackage(LK_ART_DIR, realArtFiles(file, std::move(change)));
     if (error) *error = r.error;
     return r.package;
 }
@@ -61,7 +64,7 @@ RealGame::RealGame(RealGameOptions options) {
     s.ads = options.ads;
     s.dataDir = dataDir_;
     game_ = std::make_unique<Game>(art, s, *config.config);
-    game_->start();
+    if (options.start) game_->start();
 }
 
 RealGame::~RealGame() {

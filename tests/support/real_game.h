@@ -21,10 +21,13 @@ namespace lk::test {
 // in `error` when it cannot be.
 std::shared_ptr<const ArtPackage> realArt(std::string* error = nullptr);
 
-// The real art read afresh, with the JSON of one package file ("shell.json")
-// changed before it is read: art the generator would never make.
+// The real package's files, the JSON of one of them ("shell.json",
+// "package.json") changed as it is read: art the generator would never make.
+ArtFileReader realArtFiles(const std::string& file, std::function<void(nlohmann::json&)> change);
+// The real art read afresh through realArtFiles; null with the reason in
+// `error` when it does not load.
 std::shared_ptr<const ArtPackage> realArtChanged(const std::string& file,
-                                                 const std::function<void(nlohmann::json&)>& change,
+                                                 std::function<void(nlohmann::json&)> change,
                                                  std::string* error = nullptr);
 
 // The configuration the build puts beside the art.
@@ -35,11 +38,13 @@ struct RealGameOptions {
     // A network the test can switch (online at first); without it the game
     // has no way to tell and does not check.
     bool network = false;
+    // False: the test starts the game itself (a host driver does).
+    bool start = true;
 };
 
 // The game on the real art as a front-end starts it: the recording
 // services, the shipped configuration and a fresh data folder, removed with
-// the object. The loader starts at time 0.
+// the object. Once started, the loader runs from time 0.
 class RealGame {
 public:
     explicit RealGame(RealGameOptions options = {});
