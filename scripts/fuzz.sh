@@ -24,7 +24,7 @@ cmake --build --preset fuzz
 
 out=build/fuzz
 mkdir -p "$out/findings" "$out/logs"
-# A smaller quarantine: six fuzzers share a small machine.
+# A smaller quarantine: seven fuzzers share a small machine.
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
@@ -34,6 +34,7 @@ targets=(
   "fuzz_record_json record record 65536"
   "fuzz_record_continue record record 65536"
   "fuzz_art art art 65536"
+  "fuzz_art_binary art_binary art_binary 65536"
   "fuzz_config config config 4096"
   "fuzz_script script script 16384"
 )

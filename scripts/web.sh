@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
-# The walkthrough pages are drawn by the native game: the host build makes them.
+# The walkthrough pages are drawn by the native game, and the art's binary
+# copy is written by a native tool: the host build makes both.
 cmake --preset release >/dev/null
-cmake --build --preset release --target walkthrough_pages
+cmake --build --preset release --target walkthrough_pages latchkey_artpack
 cmake --preset web >/dev/null
 cmake --build --preset web
 exec node frontends/web/serve.mjs --root build/web/site --port "${LATCHKEY_WEB_PORT:-8080}"

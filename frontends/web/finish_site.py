@@ -10,7 +10,9 @@
   build's hash, which names its cache: the files it keeps on install (the
   game, and the walkthrough pages' text), and those it keeps only once a
   page has asked for them (the walkthrough pages' pictures: a stuck player
-  looks at a step or two, and a first visit should not download them all);
+  looks at a step or two, and a first visit should not download them all;
+  and the art's JSON symbol files where the site has the art's binary copy,
+  which the page reads instead);
 - gzip and brotli copies (NAME.gz, NAME.br) are written beside each file they
   make smaller, for a server to send as they are.
 
@@ -39,13 +41,29 @@ PACKED = (".png", ".jpg", ".jpeg", ".webp", ".gif", ".ico", ".woff", ".woff2", "
 # Kept by the service worker once asked for, not on install.
 ON_DEMAND_FOLDER = "assets/walkthrough/"
 PICTURES = (".png", ".jpg", ".jpeg", ".webp", ".gif")
+ART = "assets/art/"
+ART_INDEX = ART + "package.json"
+ART_COPY = ART + "package.bin"
 # A copy is kept only if it saves at least this share of the bytes.
 MIN_SAVING = 0.1
 MIN_SIZE = 512
 
 
-def on_demand(rel):
-    return rel.startswith(ON_DEMAND_FOLDER) and rel.lower().endswith(PICTURES)
+def art_files(site):
+    """The art's JSON symbol files, as package.json lists them."""
+    try:
+        with open(os.path.join(site, ART_INDEX), encoding="utf-8") as f:
+            return [ART + name for name in json.load(f).get("files", [])]
+    except (OSError, ValueError, AttributeError, TypeError):
+        return []
+
+
+def on_demand_files(site, files):
+    """The files the service worker keeps only once asked for."""
+    later = {rel for rel in files if rel.startswith(ON_DEMAND_FOLDER) and rel.lower().endswith(PICTURES)}
+    if ART_COPY in files:
+        later.update(rel for rel in art_files(site) if rel in files)
+    return later
 
 
 def version_of(data):
@@ -72,19 +90,15 @@ REF = re.compile(r'''(\b(?:href|src)=")([^"#?:]+)(")|(\burl\(")([^"#?:)]+)("\))'
 
 
 def preloads(site, versions):
-    """The page's other modules and the art package's files, asked for with
-    the page rather than once the file naming them has come: round trips
-    less on a slow network."""
+    """The page's other modules and the art package's files (its binary copy
+    where the site has one, else its JSON), asked for with the page rather
+    than once the file naming them has come: round trips less on a slow
+    network."""
     out = ['<link rel="modulepreload" href="%s?v=%s">' % (p, v) for p, v in sorted(versions.items())
            if p.endswith(".js") and "/" not in p and p != "latchkey.js"]
-    index = "assets/art/package.json"
-    try:
-        with open(os.path.join(site, index), encoding="utf-8") as f:
-            files = json.load(f).get("files", [])
-    except (OSError, ValueError, AttributeError):
-        files = []
-    for name in files:
-        rel = "assets/art/" + name
+    # (package.json is the template's own preload.)
+    art = [ART_COPY] if ART_COPY in versions else art_files(site)
+    for rel in art:
         if rel in versions:
             out.append('<link rel="preload" href="%s?v=%s" as="fetch" crossorigin>' % (rel, versions[rel]))
     return "\n".join(out)
@@ -112,15 +126,16 @@ def write_page(template, versions, preloads=""):
     return text.replace(marker, block + ("\n" + preloads if preloads else ""))
 
 
-def write_worker(template, files, build):
+def write_worker(template, files, later, build):
     with open(template, encoding="utf-8") as f:
         text = f.read()
     for key in ("'__BUILD__'", "__FILES__", "__ON_DEMAND__"):
         if key not in text:
             raise SystemExit("finish_site: %s has no %s" % (template, key))
 
-    def listing(later):
-        return json.dumps([[p, v] for p, v in sorted(files.items()) if on_demand(p) == later], separators=(",", ":"))
+    def listing(on_demand):
+        return json.dumps([[p, v] for p, v in sorted(files.items()) if (p in later) == on_demand],
+                          separators=(",", ":"))
 
     return (text.replace("'__BUILD__'", json.dumps(build)).replace("__FILES__", listing(False))
             .replace("__ON_DEMAND__", listing(True)))
@@ -206,17 +221,17 @@ def main():
         worker_code = f.read()
     build = version_of("".join("%s %s\n" % kv for kv in sorted(listed.items())).encode() + worker_code)
     write_if_changed(os.path.join(a.site, PAGE), page)
-    write_if_changed(os.path.join(a.site, WORKER), write_worker(a.worker, listed, build))
+    later = on_demand_files(a.site, listed)
+    write_if_changed(os.path.join(a.site, WORKER), write_worker(a.worker, listed, later, build))
 
     drop_orphans(a.site)
     todo = [os.path.join(a.site, rel) for rel in list(listed) + [WORKER]]
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         for f in [pool.submit(compress, p, a.brotli) for p in todo]:
             f.result()
-    later = [p for p in listed if on_demand(p)]
     total = sum(os.path.getsize(os.path.join(a.site, p)) for p in listed)
     shown = sum(os.path.getsize(os.path.join(a.site, p)) for p in later)
-    print("site: %d files, %.1f MB kept on install; %d pictures, %.1f MB, kept once shown; build %s"
+    print("site: %d files, %.1f MB kept on install; %d files, %.1f MB, kept once asked for; build %s"
           % (len(listed) - len(later), (total - shown) / 1e6, len(later), shown / 1e6, build))
     return 0
 

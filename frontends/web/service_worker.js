@@ -4,7 +4,9 @@
 // network at all. The game and the walkthrough pages' text are kept on
 // install; the walkthrough pages' pictures only once a page has shown them
 // (a stuck player looks at a step or two: a first visit should not download
-// them all), and from then on they come from the cache, offline too. A new
+// them all), and from then on they come from the cache, offline too; so are
+// the art's JSON files beside its binary copy (the page asks for them only
+// if the copy is refused). A new
 // build is a new sw.js: it fills its own cache, takes over the pictures of
 // the old one whose version it shares, and deletes the caches of older
 // builds. Saved games live in the page's localStorage, never touched here.

@@ -19,6 +19,7 @@
 #include "app/session_recorder.h"
 #include "frontends/headless/target.h"
 #include "frontends/web/canvas_encoder.h"
+#include "frontends/web/web_art.h"
 #include "frontends/web/web_host.h"
 #include "frontends/web/web_services.h"
 #include "platform/services/log.h"
@@ -39,7 +40,7 @@ enum TickFlags : int {
 };
 
 struct WebApp {
-    std::map<std::string, std::string> files;  // the art package's texts, by name
+    WebArtFiles art;  // the art package's files as handed over
     WebSound sound;
     WebBrowser browser;
     WebLifecycle lifecycle;
@@ -172,13 +173,16 @@ LK_EXPORT("lk_free") void lk_free(void* p) { std::free(p); }
 LK_EXPORT("lk_reply") const char* lk_reply() { return app().reply.data(); }
 LK_EXPORT("lk_reply_len") size_t lk_reply_len() { return app().reply.size(); }
 
-// One file of the art package, by its name in the package ("level1.json").
-LK_EXPORT("lk_put_file") void lk_put_file(const char* name, size_t nameLen, const char* text, size_t textLen) {
-    app().files[lk::web::text(name, nameLen)] = lk::web::text(text, textLen);
+// One file of the art package, by its name in the package ("level1.json",
+// "package.bin").
+LK_EXPORT("lk_put_file") void lk_put_file(const char* name, size_t nameLen, const char* bytes, size_t len) {
+    app().art.put(lk::web::text(name, nameLen), lk::web::text(bytes, len));
 }
 
 // Loads the art handed over from artDir, reads the configuration and starts
-// the game at time 0. 1 on success; else 0 with the reason in lk_reply.
+// the game at time 0. 1 on success; 2 when the art's binary copy was refused
+// (the reason in lk_reply): hand over the JSON symbol files and call again;
+// else 0 with the reason in lk_reply.
 LK_EXPORT("lk_start")
 int lk_start(const char* artDir, size_t artDirLen, const char* config, size_t configLen, int simulatedAds) {
     using namespace lk;
@@ -192,13 +196,12 @@ int lk_start(const char* artDir, size_t artDirLen, const char* config, size_t co
     setStoreBackend(&a.store);
 
     const std::string dir = web::text(artDir, artDirLen);
-    ArtLoadResult loaded = loadArtPackage(dir, [&a](const std::string& name) -> std::optional<std::string> {
-        auto it = a.files.find(name);
-        if (it == a.files.end()) return std::nullopt;
-        return it->second;
-    });
-    a.files.clear();  // the package holds what it needs
-    loaded = checkGameArt(std::move(loaded), dir);
+    web::WebArtLoad art = a.art.load(dir);
+    if (!art.package && art.wantsJson) {
+        a.reply = art.error;
+        return 2;
+    }
+    ArtLoadResult loaded = checkGameArt({std::move(art.package), std::move(art.error)}, dir);
     if (!loaded.package) {
         a.reply = loaded.error;
         return 0;

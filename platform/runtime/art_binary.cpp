@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace lk {
@@ -19,7 +20,21 @@ namespace lk {
 namespace {
 
 constexpr char kMagic[8] = {'L', 'K', 'A', 'R', 'T', 'B', 'I', 'N'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
+
+// A float that is a whole number of hundredths within a path's range, as
+// that number; else kNoHundredths.
+constexpr int64_t kNoHundredths = INT64_MIN;
+constexpr int64_t kMaxHundredths = int64_t(1) << 52;
+int64_t hundredths(float v) {
+    const double c = std::round(double(v) * 100);
+    if (!(std::fabs(c) < double(kMaxHundredths)) || float(c / 100) != v) return kNoHundredths;
+    return int64_t(c);
+}
+
+// What a path's entry is: one of its commands (PathCmd::Op), or a shape of
+// several.
+enum class PathShape : uint8_t { Rect = 4, RoundedRect, Ellipse, Count };
 
 // --- writing ----------------------------------------------------------------
 
@@ -35,15 +50,15 @@ public:
     void u8(uint8_t v) { raw(v); }
     void u32(uint32_t v) { raw(v); }
     void i32(int32_t v) { raw(v); }
-    // Most of the art's numbers are whole or have two decimals: those take
-    // a tag and four bytes, the others a tag and eight.
+    // Most of the art's numbers are whole or have two decimals: those go as
+    // hundredths in one to three bytes, the others as a tag and eight.
     void num(double v) {
         const double c = std::round(v * 100);
         if (std::fabs(c) < 2e9 && c / 100 == v) {
-            u8(0);
-            i32(int32_t(c));
+            const int64_t n = int64_t(c);
+            varint(((uint64_t(n) << 1) ^ uint64_t(n >> 63)) << 1);
         } else {
-            u8(1);
+            varint(1);
             raw(v);
         }
     }
@@ -52,12 +67,98 @@ public:
         u32(uint32_t(s.size()));
         out += s;
     }
-    void path(const Path& p) {
-        u32(uint32_t(p.cmds.size()));
-        for (const PathCmd& c : p.cmds) {
-            u8(uint8_t(c.op));
-            for (int i = 0; i < points(c.op); ++i) num(c.p[i].x), num(c.p[i].y);
+    void varint(uint64_t v) {
+        for (; v >= 0x80; v >>= 7) u8(uint8_t(v | 0x80));
+        u8(uint8_t(v));
+    }
+    // A path's coordinates go as the change from the one before on the same
+    // axis, in hundredths, in as few bytes as it takes (most are one or
+    // two): a quarter of the bytes of whole numbers, and far fewer for
+    // brotli to send. One that is not a whole hundredth goes as its float.
+    void coord(float v, int64_t& last) {
+        const int64_t c = hundredths(v);
+        if (c != kNoHundredths) {
+            const int64_t d = c - last;
+            varint((uint64_t(d) << 2) ^ uint64_t(d >> 63) << 1);
+            last = c;
+        } else {
+            varint(1);
+            raw(v);
         }
+    }
+    void zigzag(int64_t v) { varint((uint64_t(v) << 1) ^ uint64_t(v >> 63)); }
+    // A path: its command count, then its rectangles, rounded rectangles
+    // and ellipses as such (a few numbers instead of up to ten commands,
+    // rebuilt by the same Path calls that made them), other commands one by
+    // one.
+    void path(const Path& p) {
+        varint(p.cmds.size());
+        int64_t x = 0, y = 0;
+        for (size_t i = 0; i < p.cmds.size();) {
+            if (const size_t n = shapeAt(p, i, x, y)) {
+                i += n;
+                continue;
+            }
+            const PathCmd& c = p.cmds[i++];
+            u8(uint8_t(c.op));
+            for (int k = 0; k < points(c.op); ++k) coord(c.p[k].x, x), coord(c.p[k].y, y);
+        }
+    }
+    // Writes the shape that the commands from i are, if they are one, and
+    // says how many commands it stands for (0: none).
+    size_t shapeAt(const Path& p, size_t i, int64_t& x, int64_t& y) {
+        const PathCmd* c = p.cmds.data() + i;
+        const size_t left = p.cmds.size() - i;
+        if (c[0].op != PathCmd::Op::Move || left < 5) return 0;
+        auto h = [](float v) { return hundredths(v); };
+        auto same = [&](const Path& built) {
+            return built.cmds.size() <= left && std::equal(built.cmds.begin(), built.cmds.end(), c);
+        };
+        auto put = [&](PathShape kind, std::initializer_list<int64_t> at, std::initializer_list<int64_t> sizes) {
+            u8(uint8_t(kind));
+            const int64_t* a = at.begin();
+            zigzag(a[0] - x), zigzag(a[1] - y);
+            x = a[0], y = a[1];
+            for (int64_t v : sizes) zigzag(v);
+        };
+        const int64_t mx = h(c[0].p[0].x), my = h(c[0].p[0].y);
+        if (mx == kNoHundredths || my == kNoHundredths) return 0;
+        if (c[1].op == PathCmd::Op::Line) {
+            const int64_t x1 = h(c[1].p[0].x), y2 = h(c[2].p[0].y);
+            if (x1 != kNoHundredths && y2 != kNoHundredths && c[2].op == PathCmd::Op::Line) {
+                Path rect;  // x, y, w, h
+                rect.addRect(mx / 100.0, my / 100.0, (x1 - mx) / 100.0, (y2 - my) / 100.0);
+                if (same(rect)) {
+                    put(PathShape::Rect, {mx, my}, {x1 - mx, y2 - my});
+                    return rect.cmds.size();
+                }
+            }
+            if (left >= 10 && c[2].op == PathCmd::Op::Cubic) {
+                // x + r, y; x + w - r, y; ... x + w, y + r; x + w, y + h - r
+                const int64_t ex = h(c[2].p[2].x), ey = h(c[2].p[2].y), ly = h(c[3].p[0].y);
+                if (ex != kNoHundredths && ey != kNoHundredths && ly != kNoHundredths) {
+                    const int64_t r = ey - my, x0 = mx - r, w = ex - x0, hh = ly - my + r;
+                    Path round;
+                    round.addRoundedRect(x0 / 100.0, my / 100.0, w / 100.0, hh / 100.0, r / 100.0);
+                    if (r > 0 && same(round)) {
+                        put(PathShape::RoundedRect, {x0, my}, {w, hh, r});
+                        return round.cmds.size();
+                    }
+                }
+            }
+            return 0;
+        }
+        if (c[1].op == PathCmd::Op::Cubic) {
+            // cx + rx, cy; then to cx, cy + ry
+            const int64_t cx = h(c[1].p[2].x), ey = h(c[1].p[2].y);
+            if (cx == kNoHundredths || ey == kNoHundredths) return 0;
+            Path ellipse;
+            ellipse.addEllipse(cx / 100.0, my / 100.0, (mx - cx) / 100.0, (ey - my) / 100.0);
+            if (!same(ellipse)) return 0;
+            put(PathShape::Ellipse, {cx, my}, {mx - cx, ey - my});
+            return ellipse.cmds.size();
+        }
+        return 0;
     }
     void paint(const Paint& p) {
         u8(uint8_t(p.kind));
@@ -65,7 +166,7 @@ public:
         u32(p.color.argb);
         if (p.kind == Paint::Kind::Solid) return;
         for (double v : {p.x0, p.y0, p.x1, p.y1, p.r0, p.r1}) num(v);
-        u32(uint32_t(p.stops.size()));
+        varint(p.stops.size());
         for (const GradientStop& s : p.stops) num(s.offset), u32(s.color.argb);
     }
     static int points(PathCmd::Op op) {
@@ -110,11 +211,15 @@ public:
         return std::isfinite(v) ? v : 0;
     }
     double num() {
-        switch (u8()) {
-        case 0: return double(i32()) / 100;
-        case 1: return f64();
-        default: fail("holds a bad number"); return 0;
+        const uint64_t v = varint();
+        if (v == 1) return f64();
+        const uint64_t z = v >> 1;
+        const int64_t n = int64_t(z >> 1) ^ -int64_t(z & 1);
+        if ((v & 1) || n < -int64_t(2e9) || n > int64_t(2e9)) {
+            fail("holds a bad number");
+            return 0;
         }
+        return double(n) / 100;
     }
     bool flag() {
         const uint8_t v = u8();
@@ -143,18 +248,110 @@ public:
         p_ += n;
         return s;
     }
+    uint64_t varint() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const uint8_t b = u8();
+            v |= uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail("holds a bad number");
+        return 0;
+    }
+    // A varint count of items of at least minBytes each, bounded by what is left.
+    size_t varcount(size_t minBytes) {
+        const uint64_t n = varint();
+        if (ok_ && n > size_t(end_ - p_) / minBytes) {
+            fail("holds a count beyond its end");
+            return 0;
+        }
+        return ok_ ? size_t(n) : 0;
+    }
+    float coord(int64_t& last) {
+        const uint64_t v = varint();
+        if (v == 1) {
+            const float f = raw<float>();
+            if (!std::isfinite(f)) fail("holds a coordinate out of range");
+            return std::isfinite(f) ? f : 0;
+        }
+        if (v & 1) {
+            fail("holds a bad number");
+            return 0;
+        }
+        const int64_t d = int64_t(v >> 2) ^ -int64_t((v >> 1) & 1);
+        const int64_t c = last + d;
+        if (c < -kMaxHundredths || c > kMaxHundredths) {
+            fail("holds a coordinate out of range");
+            return 0;
+        }
+        last = c;
+        const float f = float(double(c) / 100);
+        if (!std::isfinite(f)) fail("holds a coordinate out of range");
+        return f;
+    }
+    int64_t zigzag() {
+        const uint64_t v = varint();
+        return int64_t(v >> 1) ^ -int64_t(v & 1);
+    }
+    // A shape's position (a change from the last) or size, in hundredths.
+    double shapeNumber(int64_t& last) {
+        const int64_t d = zigzag();
+        if (d < -kMaxHundredths || d > kMaxHundredths || (last + d) < -kMaxHundredths || last + d > kMaxHundredths) {
+            fail("holds a coordinate out of range");
+            return 0;
+        }
+        last += d;
+        return double(last) / 100;
+    }
+    double shapeSize() {
+        int64_t v = 0;
+        return shapeNumber(v);
+    }
     Path path() {
         Path out;
-        const uint32_t n = count(1);
-        out.cmds.resize(n);
-        for (PathCmd& c : out.cmds) {
-            c.op = PathCmd::Op(kind(4));
-            for (int i = 0; i < Writer::points(c.op); ++i) {
-                c.p[i] = Vec2{num(), num()};
-                if (!std::isfinite(c.p[i].x) || !std::isfinite(c.p[i].y)) fail("holds a coordinate out of range");
+        // No entry makes more than ten commands of fewer than five bytes.
+        const uint64_t n = varint();
+        if (ok_ && n > 2 * uint64_t(end_ - p_)) fail("holds a count beyond its end");
+        if (!ok_) return {};
+        out.cmds.reserve(size_t(n));
+        int64_t x = 0, y = 0;
+        while (ok_ && out.cmds.size() < n) {
+            const uint8_t op = kind(uint8_t(PathShape::Count));
+            if (op < 4) {
+                PathCmd c;
+                c.op = PathCmd::Op(op);
+                for (int i = 0; i < Writer::points(c.op); ++i) {
+                    c.p[i].x = coord(x);
+                    c.p[i].y = coord(y);
+                }
+                out.cmds.push_back(c);
+                continue;
             }
-            if (!ok_) return {};
+            const double px = shapeNumber(x), py = shapeNumber(y);
+            switch (PathShape(op)) {
+            case PathShape::Rect: {
+                const double w = shapeSize(), h = shapeSize();
+                out.addRect(px, py, w, h);
+                break;
+            }
+            case PathShape::RoundedRect: {
+                const double w = shapeSize(), h = shapeSize(), r = shapeSize();
+                if (r > 0) out.addRoundedRect(px, py, w, h, r);
+                else fail("holds a bad rounded rectangle");
+                break;
+            }
+            default: {
+                const double rx = shapeSize(), ry = shapeSize();
+                out.addEllipse(px, py, rx, ry);
+                break;
+            }
+            }
         }
+        if (ok_ && out.cmds.size() != n) fail("holds a path of the wrong length");
+        for (const PathCmd& c : out.cmds)
+            for (const PathPoint& q : c.p)
+                if (ok_ && !(std::isfinite(q.x) && std::isfinite(q.y))) fail("holds a coordinate out of range");
+        if (!ok_) return {};
         return out;
     }
     Paint paint() {
@@ -164,7 +361,7 @@ public:
         p.color.argb = u32();
         if (p.kind == Paint::Kind::Solid) return p;
         for (double* v : {&p.x0, &p.y0, &p.x1, &p.y1, &p.r0, &p.r1}) *v = num();
-        p.stops.resize(count(9));
+        p.stops.resize(varcount(5));
         for (GradientStop& s : p.stops) s.offset = num(), s.color.argb = u32();
         if (p.stops.size() < 2) fail("has a gradient with fewer than two stops");
         return p;
@@ -203,7 +400,7 @@ std::string checkSymbol(const Symbol& s) {
 
 }  // namespace
 
-void ArtSourceHash::add(const std::string& t) {
+void ArtSourceHash::add(std::string_view t) {
     // FNV-1a over 8-byte words, each text ended by its length.
     auto mixIn = [&](uint64_t v) { h_ = (h_ ^ v) * 0x100000001B3ull; };
     size_t i = 0;
@@ -274,6 +471,23 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
         w.str(name);
         w.str(path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path);
     }
+    // Every paint once (the art has some five thousand distinct ones among
+    // sixty thousand), then each shape names its own by number; 0 is none.
+    std::map<std::string, uint64_t> paintIds;
+    std::vector<const std::string*> paints;
+    auto paintId = [&](const Paint& p) -> uint64_t {
+        if (p.kind == Paint::Kind::None) return 0;
+        Writer one;
+        one.paint(p);
+        auto [it, fresh] = paintIds.try_emplace(std::move(one.out), paints.size() + 1);
+        if (fresh) paints.push_back(&it->first);
+        return it->second;
+    };
+    for (const auto& [name, s] : art.symbols)
+        for (const Placement& p : s->placements)
+            for (const ShapeData& sh : p.shapes) paintId(sh.fill), paintId(sh.stroke);
+    w.varint(paints.size());
+    for (const std::string* p : paints) w.out += *p;
     w.u32(uint32_t(art.symbols.size()));
     for (const auto& [name, s] : art.symbols) {
         w.str(s->name);
@@ -304,8 +518,8 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
                 w.u32(uint32_t(p.shapes.size()));
                 for (const ShapeData& sh : p.shapes) {
                     w.path(sh.path);
-                    w.paint(sh.fill);
-                    w.paint(sh.stroke);
+                    w.varint(paintId(sh.fill));
+                    w.varint(paintId(sh.stroke));
                     w.num(sh.strokeWidth);
                     w.u8(uint8_t(sh.join));
                     w.u8(uint8_t(sh.cap));
@@ -331,6 +545,9 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
             }
         }
     }
+    ArtSourceHash sum;
+    sum.add(w.out);
+    w.raw(sum.value());
     return w.out;
 }
 
@@ -363,8 +580,17 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
     };
     std::vector<std::string> files;
     uint64_t hash = 0;
+    if (Reader head(bytes); !readHeader(head, files, hash)) return fail("is not a binary art package of this version");
+    uint64_t stored = 0;
+    ArtSourceHash sum;
+    if (bytes.size() >= sizeof stored) {
+        std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
+        bytes.remove_suffix(sizeof stored);
+        sum.add(bytes);
+    }
+    if (sum.value() != stored) return fail("is damaged: its bytes do not add up to its checksum");
     Reader r(bytes);
-    if (!readHeader(r, files, hash)) return fail("is not a binary art package of this version");
+    readHeader(r, files, hash);
 
     auto pkg = std::make_shared<ArtPackage>();
     pkg->dir = dir;
@@ -383,6 +609,16 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
         if (!soundExists(file)) return fail("sound '" + name + "': file " + path + " is missing");
         pkg->sounds[name] = path;
     }
+    std::vector<Paint> paints(r.varcount(5));
+    for (Paint& p : paints) {
+        p = r.paint();
+        if (p.kind == Paint::Kind::None) r.fail("holds a paint of no kind in its table");
+    }
+    auto paintOf = [&]() -> Paint {
+        const uint64_t id = r.varint();
+        if (id > paints.size()) r.fail("names a paint it does not hold");
+        return id == 0 || id > paints.size() ? Paint{} : paints[id - 1];
+    };
     const uint32_t symbols = r.count(25);
     for (uint32_t i = 0; i < symbols && r.ok(); ++i) {
         auto s = std::make_unique<Symbol>();
@@ -400,7 +636,7 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
             p.name = r.str();
             p.from = r.i32();
             p.to = r.i32();
-            p.keys.resize(r.count(16));
+            p.keys.resize(r.count(12));
             for (Keyframe& k : p.keys) {
                 k.frame = r.i32();
                 for (double* v : {&k.x, &k.y, &k.rotation, &k.scaleX, &k.scaleY, &k.alpha}) *v = r.num();
@@ -410,11 +646,11 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
             if (r.flag()) p.mask = r.path();
             switch (p.kind) {
             case Placement::Kind::Shape:
-                p.shapes.resize(r.count(9));
+                p.shapes.resize(r.count(6));
                 for (ShapeData& sh : p.shapes) {
                     sh.path = r.path();
-                    sh.fill = r.paint();
-                    sh.stroke = r.paint();
+                    sh.fill = paintOf();
+                    sh.stroke = paintOf();
                     sh.strokeWidth = r.num();
                     sh.join = ShapeData::Join(r.kind(3));
                     sh.cap = ShapeData::Cap(r.kind(3));

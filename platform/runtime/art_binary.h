@@ -3,7 +3,10 @@
 // text. The JSON stays the source: the copy carries a hash of the JSON files
 // it was made from and is used only while they are unchanged; it is checked
 // as strictly as the JSON (every count, kind and number, and the package's
-// rules), and anything wrong in it sends the loader back to the JSON.
+// rules), and anything wrong in it sends the loader back to the JSON. (The
+// browser is handed the copy without the JSON: the site's build writes it
+// from the site's own JSON, and frontends/web/web_art.h takes it while it
+// names the files package.json lists.)
 #pragma once
 
 #include <cstdint>
@@ -21,7 +24,7 @@ namespace lk {
 // then its files as listed).
 class ArtSourceHash {
 public:
-    void add(const std::string& text);
+    void add(std::string_view text);
     uint64_t value() const { return h_; }
 
 private:
@@ -54,7 +57,9 @@ private:
 };
 
 // The package as bytes; `files` are the symbol files package.json lists,
-// relative to the package folder, and sourceHash their artSourceHash.
+// relative to the package folder, and sourceHash their artSourceHash. The
+// bytes end in a hash of all before it, so that a copy damaged anywhere is
+// refused, even where the damage would still read.
 std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>& files, uint64_t sourceHash);
 
 // The symbol files a binary copy was made from and its source hash; false

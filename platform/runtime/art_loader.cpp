@@ -666,7 +666,7 @@ static std::shared_ptr<const ArtPackage> loadBinaryCopy(const std::string& dir) 
 #endif
 
 ArtLoadResult loadArtPackage(const std::string& dir) {
-#if !defined(__wasi__)  // the browser build hands the JSON over and has no copy
+#if !defined(__wasi__)  // the browser's page hands its files over (frontends/web/web_art.h)
     if (std::shared_ptr<const ArtPackage> copy = loadBinaryCopy(dir)) return {copy, {}};
 #endif
     return loadPackage(Source{dir});

@@ -1,5 +1,4 @@
 // Checks that the art carries every instance name and label the code binds to.
-#include <sstream>
 
 #include "platform/runtime/art.h"
 
@@ -70,12 +69,14 @@ std::string check(const ArtPackage& art, const ArtRequirement& req) {
 }  // namespace
 
 std::string validateArt(const ArtPackage& art, const std::vector<ArtRequirement>& reqs) {
-    std::ostringstream out;
+    // (Plain strings: a stream here would bring the C++ streams into the
+    // browser's module, a tenth of its size.)
+    std::string out;
     for (const ArtRequirement& r : reqs) {
         const std::string msg = check(art, r);
-        if (!msg.empty()) out << (out.tellp() > 0 ? "\n" : "") << msg;
+        if (!msg.empty()) out += (out.empty() ? "" : "\n") + msg;
     }
-    return out.str();
+    return out;
 }
 
 }  // namespace lk

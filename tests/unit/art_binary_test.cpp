@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -116,6 +117,51 @@ struct Fixture {
     }
 };
 
+// The copy writes rectangles, rounded rectangles and ellipses as a few
+// numbers and rebuilds them, and other points as changes in hundredths:
+// every geometry must still come back to the bit, whatever its numbers.
+TEST(ArtBinary, EveryGeometryComesBackToTheBit) {
+    const char* geometries[] = {
+        R"({"rect": [10, 20, 30, 40]})",
+        R"({"rect": [10.25, -20.5, 0.01, 1e-3]})",             // a side below a hundredth
+        R"({"rect": [0, 0, -30, -40]})",                       // drawn backwards
+        R"({"rect": [10, 20, 30, 40], "r": 4})",
+        R"({"rect": [10, 20, 30, 40], "r": 90})",              // the corner cut to half the side
+        R"({"rect": [10.5, 20.25, 30.75, 40.125], "r": 3.3})",
+        R"({"circle": [192, 98.4, 14]})",
+        R"({"circle": [0.333333, 1e6, 0.01]})",                // not in hundredths
+        R"({"ellipse": [548, 364, 168, 8]})",
+        R"({"ellipse": [-5, -5, 0, 3]})",                      // flat
+        R"({"poly": [10, 10, 40, 10, 40, 30, 10, 30]})",      // a rectangle's points, drawn as a polygon
+        R"({"poly": [10, 10, 10, 30, 40, 30, 40, 10]})",      // the same, the other way round
+        R"({"line": [0, 0, 1e30, -1e30, 3.4e38, 0]})",         // far beyond any hundredth
+        R"({"line": [0.1, 0.2, 0.30000001, 1e-7, -0.005, 7]})",
+        R"({"path": "M 580 200 Q 588 214 592 208 C 1 2 3 4 5 6 Z M 0 0 L 1 1"})",
+        R"({"path": "M 10 20 L 40 20 L 40 60 L 10 60 Z M 10 20 L 40 20 L 40 60 Z"})",  // a rectangle, then not quite
+    };
+    for (const char* g : geometries) {
+        std::string shape(g);
+        shape.insert(shape.size() - 1, R"(, "fill": "#abc", "stroke": "#123")");
+        test::ArtDir art;
+        art.writePackage("Root", R"([{"name": "Root", "frames": 1, "items": [{"shape": )" + shape + "}]}]");
+        const ArtLoadResult json = loadJson(art.dir());
+        ASSERT_NE(json.package, nullptr) << g << ": " << json.error;
+        std::string error;
+        const auto back = readBack(writeArtBinary(*json.package, {"art.json"}, 0), art.dir(), &error);
+        ASSERT_NE(back, nullptr) << g << ": " << error;
+        const Path& want = json.package->symbol("Root")->placements[0].shapes[0].path;
+        const Path& got = back->symbol("Root")->placements[0].shapes[0].path;
+        ASSERT_EQ(got.cmds.size(), want.cmds.size()) << g;
+        for (size_t i = 0; i < want.cmds.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const PathPoint &a = want.cmds[i].p[k], &b = got.cmds[i].p[k];
+                EXPECT_TRUE(want.cmds[i].op == got.cmds[i].op && std::memcmp(&a, &b, sizeof a) == 0)
+                    << g << ": command " << i << " point " << k << ": " << b.x << "," << b.y << " for " << a.x << ","
+                    << a.y;
+            }
+    }
+}
+
 TEST(ArtBinary, ADamagedCopyIsRefusedWithoutHarm) {
     Fixture f;
     ASSERT_NE(f.json.package, nullptr) << f.json.error;
@@ -132,6 +178,9 @@ TEST(ArtBinary, ADamagedCopyIsRefusedWithoutHarm) {
         {"another magic", [](std::string& b) { b[0] = 'X'; }},
         {"another version", [](std::string& b) { b[8] = 7; }},
         {"a byte too many", [](std::string& b) { b += '\0'; }},
+        // Inside a text or a coordinate the bytes would still read: the checksum tells.
+        {"a byte changed inside", [](std::string& b) { b[b.size() / 2] ^= 0x10; }},
+        {"the checksum changed", [](std::string& b) { b.back() ^= 1; }},
     };
     for (const Damage& d : damages) {
         std::string b = f.bytes;

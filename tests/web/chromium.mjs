@@ -1,6 +1,6 @@
 // What the browser tests share: the built site's folder and Debian's
 // Chromium (found on PATH, never a downloaded one) launched headless.
-import { accessSync, constants, readdirSync } from 'node:fs';
+import { accessSync, constants, existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -61,6 +61,17 @@ export function siteFiles(root = site) {
   return out.sort();
 }
 
-// The files the service worker keeps only once a page has shown them, not on
-// install: the walkthrough pages' pictures.
-export const onDemand = (file) => file.startsWith('assets/walkthrough/') && /\.(png|jpe?g|webp|gif)$/i.test(file);
+// The art's JSON symbol files, as package.json lists them, where the site
+// has the art's binary copy (the page reads the copy instead); else none.
+export function artJsonBesideCopy(root = site) {
+  const art = path.join(root, 'assets', 'art');
+  if (!existsSync(path.join(art, 'package.bin'))) return [];
+  return JSON.parse(readFileSync(path.join(art, 'package.json'), 'utf8')).files.map((f) => `assets/art/${f}`).sort();
+}
+const artJson = new Set(artJsonBesideCopy());
+
+// The files the service worker keeps only once a page has asked for them,
+// not on install: the walkthrough pages' pictures, and the art's JSON beside
+// its binary copy.
+export const walkthroughPicture = (file) => file.startsWith('assets/walkthrough/') && /\.(png|jpe?g|webp|gif)$/i.test(file);
+export const onDemand = (file) => walkthroughPicture(file) || artJson.has(file);

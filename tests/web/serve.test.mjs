@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { onDemand, site, siteFiles } from './chromium.mjs';
+import { artJsonBesideCopy, onDemand, site, siteFiles, walkthroughPicture } from './chromium.mjs';
 
 let server, base;
 
@@ -55,7 +55,7 @@ test('the page names every file at its content hash, in its links and in its tab
 });
 
 test('the service worker lists every file but itself at its content hash, under a cache named by them all: ' +
-     'the game and the walkthrough pages kept on install, their pictures once shown', () => {
+     'the game and the walkthrough pages kept on install, their pictures once shown, the art\'s JSON once asked for', () => {
   const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
   const files = JSON.parse(/const FILES = (\[.*?\]);/.exec(worker)[1]);
   const later = JSON.parse(/const ON_DEMAND = (\[.*?\]);/.exec(worker)[1]);
@@ -66,7 +66,8 @@ test('the service worker lists every file but itself at its content hash, under 
   // On install: the page, its modules, the module, the art, the fonts, the sounds, the icons and every walkthrough
   // page's text; once shown: each picture of those pages.
   const kept = files.map(([f]) => f);
-  const kinds = [/^index\.html$/, /^latchkey\.js$/, /^latchkey\.wasm$/, /^assets\/art\/package\.json$/, /\.ttf$/,
+  const kinds = [/^index\.html$/, /^latchkey\.js$/, /^latchkey\.wasm$/, /^assets\/art\/package\.json$/,
+                 /^assets\/art\/package\.bin$/, /\.ttf$/,
                  /^assets\/art\/sounds\/.*\.wav$/, /^icons\/.*\.png$/, /^manifest\.webmanifest$/,
                  /^assets\/walkthrough\/level1\.html$/, /^assets\/walkthrough\/level3\.html$/,
                  /^assets\/walkthrough\/.*\.css$/];
@@ -75,7 +76,12 @@ test('the service worker lists every file but itself at its content hash, under 
   const shown = pages.flatMap((f) => [...readFileSync(path.join(site, f), 'utf8').matchAll(/<img src="([^"]+)"/g)]
     .map((m) => path.posix.join('assets/walkthrough', m[1])));
   assert.ok(shown.length > 100, `${shown.length} pictures on the walkthrough pages`);
-  assert.deepEqual(later.map(([f]) => f), [...new Set(shown)].sort(), 'the pictures kept once shown are the pages\' own');
+  // Beside the art's binary copy, its JSON symbol files wait until a page asks for them.
+  const json = artJsonBesideCopy();
+  assert.deepEqual(json, ['ui.json', 'shell.json', 'level1.json', 'level2.json', 'level3.json'].map((f) => `assets/art/${f}`).sort());
+  assert.deepEqual(later.map(([f]) => f).filter((f) => !json.includes(f)), [...new Set(shown)].sort(),
+                   'the pictures kept once shown are the pages\' own');
+  assert.deepEqual(later.map(([f]) => f).filter((f) => json.includes(f)), json);
 });
 
 test('the build writes gzip and brotli copies of the text files and the module, each the same bytes', () => {
@@ -121,7 +127,7 @@ test('each request gets the encoding it accepts, the right length and the same f
   const types = { 'latchkey.wasm': 'application/wasm', 'manifest.webmanifest': 'application/manifest+json',
                   'icons/rotate.svg': 'image/svg+xml', 'favicon.ico': 'image/x-icon', 'sw.js': 'text/javascript',
                   'assets/walkthrough/level1.html': 'text/html', 'assets/walkthrough/walkthrough.css': 'text/css',
-                  [siteFiles().find(onDemand)]: 'image/webp' };
+                  [siteFiles().find(walkthroughPicture)]: 'image/webp' };
   for (const [file, type] of Object.entries(types)) {
     assert.match((await get(base + file)).headers['content-type'], new RegExp(`^${type.replace('+', '\\+')}`), file);
   }
@@ -133,7 +139,7 @@ test('a versioned address is kept for a year; the page, the worker and a stale v
     // address, kept for good
     [`latchkey.wasm?v=${wasm}`, true],
     [`assets/art/ui.json?v=${versionOf('assets/art/ui.json')}`, true],
-    [`${siteFiles().find(onDemand)}?v=${versionOf(siteFiles().find(onDemand))}`, true],
+    [`${siteFiles().find(walkthroughPicture)}?v=${versionOf(siteFiles().find(walkthroughPicture))}`, true],
     ['latchkey.wasm', false],
     ['latchkey.wasm?v=000000000000', false],
     ['', false],

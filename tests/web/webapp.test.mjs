@@ -18,7 +18,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { launchChromium, launchProfile, onDemand, repo, site, siteFiles } from './chromium.mjs';
+import { launchChromium, launchProfile, onDemand, repo, site, siteFiles, walkthroughPicture } from './chromium.mjs';
 import { decodePng } from './png.mjs';
 
 const FOLDER = '/games/latchkey/';
@@ -369,7 +369,7 @@ test('offline: the loader, the play page and level 1 start come from the service
   assert.ok(files.every((f) => /^[0-9a-f]{12}$/.test(f.v)), 'each kept at its version');
   assert.ok(want.includes(`${FOLDER}assets/walkthrough/level1.html`), 'the walkthrough pages are kept');
   // The first visits downloaded none of the walkthrough pictures.
-  assert.ok(siteFiles().filter(onDemand).length > 100, 'the site has the walkthrough pictures');
+  assert.ok(siteFiles().filter(walkthroughPicture).length > 100, 'the site has the walkthrough pictures');
   assert.deepEqual(servedFiles().filter(onDemand), [], 'no walkthrough picture was asked for');
   assert.ok(await page.evaluate(() => localStorage.getItem('latchkey/dare1.json')), 'a level stored before');
 
@@ -446,7 +446,7 @@ test('a new build fills its own cache, carries over the pictures shown whose ver
     await p.evaluate(() => localStorage.setItem('latchkey/dare2.json', '{"kept": true}'));
     // Two walkthrough pictures shown (fetched through the worker, as a page's would be).
     await p.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    const [same, redrawn] = siteFiles(copy).filter(onDemand).slice(0, 2);
+    const [same, redrawn] = siteFiles(copy).filter(walkthroughPicture).slice(0, 2);
     const status = await p.evaluate((files) => Promise.all(files.map(async (f) => (await fetch(f)).status)), [same, redrawn]);
     assert.deepEqual(status, [200, 200]);
     const shown = await cacheContents(p);

@@ -21,8 +21,10 @@ export class Host {
   text(ptr, len) { return len ? decoder.decode(this.bytes().subarray(ptr, ptr + len)) : ''; }
 
   // Calls fn(ptr, len) with str copied into the module's memory.
-  withText(str, fn) {
-    const data = encoder.encode(str);
+  withText(str, fn) { return this.withBytes(encoder.encode(str), fn); }
+
+  // The same with bytes (a Uint8Array).
+  withBytes(data, fn) {
     const ptr = this.exports.lk_alloc(data.length);
     this.bytes().set(data, ptr);
     try {

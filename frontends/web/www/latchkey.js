@@ -18,8 +18,14 @@ import { SessionRecording } from './record.js';
 import { WebAudioSound } from './sound.js';
 
 const ART_DIR = 'assets/art';
+// The art's binary copy, which the module reads many times faster than the
+// JSON; the JSON symbol files are fetched only when the site has no copy or
+// the module refuses it.
+const ART_COPY = `${ART_DIR}/package.bin`;
 const CONFIG = 'assets/config.json';
 
+// What lk_start answers: started, or the art's copy refused (the JSON wanted).
+const STARTED = 1, WANTS_JSON = 2;
 // What lk_tick and the input calls answer (web_main.cpp).
 const DRAW = 1, EXITED = 2, HAND = 4, ACTIVE = 8;
 const KEY_BACK = 0, KEY_MENU = 1;
@@ -40,6 +46,8 @@ const installed = ['fullscreen', 'standalone'].some((m) => window.matchMedia(`(d
 // Milliseconds since navigation started: the script running, the files
 // fetched, the game started (art parsed and checked), the first frame drawn.
 const timing = { start: performance.now(), fetched: null, started: null, firstFrame: null, frames: 0 };
+// Where the art came from: 'copy' (package.bin) or 'json'.
+let artFrom = null;
 const canvas = document.getElementById('stage');
 const notice = document.getElementById('notice');
 
@@ -70,6 +78,7 @@ async function fetchOk(url) {
   return r;
 }
 const fetchText = async (url) => (await fetchOk(url)).text();
+const fetchBytes = async (url) => new Uint8Array(await (await fetchOk(url)).arrayBuffer());
 
 async function compileModule() {
   if (WebAssembly.compileStreaming) {
@@ -441,15 +450,20 @@ const listeners = [
 async function boot() {
   const fonts = loadFonts();
   const moduleP = compileModule();
+  const copyP = versions[ART_COPY] ? fetchBytes(asset(ART_COPY)).catch((e) => {
+    log(`no binary copy of the art (${e.message}): reading the JSON`);
+    return null;
+  }) : Promise.resolve(null);
+  const configP = fetchText(asset(CONFIG));
   const pkgText = await fetchText(asset(`${ART_DIR}/package.json`));
   const pkg = JSON.parse(pkgText);
   if (pkg.stage) stage = { width: pkg.stage.width || 800, height: pkg.stage.height || 480 };
   const files = Array.isArray(pkg.files) ? pkg.files : [];
-  const [texts, config, module] = await Promise.all([
-    Promise.all(files.map((f) => fetchText(asset(`${ART_DIR}/${f}`)))),
-    fetchText(asset(CONFIG)),
-    moduleP,
-  ]);
+  const jsonTexts = () => Promise.all(files.map((f) => fetchText(asset(`${ART_DIR}/${f}`))));
+  // Without a copy the JSON comes at once.
+  const textsP = copyP.then((copy) => (copy ? null : jsonTexts()));
+  textsP.catch(() => {});  // (awaited below)
+  const [copy, config, module] = await Promise.all([copyP, configP, moduleP]);
 
   timing.fetched = performance.now();
   const sounds = {};
@@ -462,16 +476,26 @@ async function boot() {
   lk = instance.exports;
   lk._initialize();
 
+  const putBytes = (name, bytes) => host.withText(name, (np, nl) => host.withBytes(bytes, (bp, bl) => lk.lk_put_file(np, nl, bp, bl)));
   const put = (name, text) => host.withText(name, (np, nl) => host.withText(text, (tp, tl) => lk.lk_put_file(np, nl, tp, tl)));
   put('package.json', pkgText);
-  files.forEach((f, k) => put(f, texts[k]));
   // The sounds are fetched by Web Audio; the package only needs to know they are there.
   for (const file of Object.values(pkg.sounds || {})) put(file, '');
+  if (copy) putBytes('package.bin', copy);
 
   await fonts;
   const simulated = params.get('ads') === 'simulated' ? 1 : 0;
-  const ok = host.withText(ART_DIR, (ap, al) => host.withText(config, (cp, cl) => lk.lk_start(ap, al, cp, cl, simulated)));
-  if (!ok) throw new Error(host.reply());
+  const start = () => host.withText(ART_DIR, (ap, al) => host.withText(config, (cp, cl) => lk.lk_start(ap, al, cp, cl, simulated)));
+  let started = copy ? start() : WANTS_JSON;
+  artFrom = 'copy';
+  if (started === WANTS_JSON) {
+    if (copy) log(`the art's binary copy was refused (${host.reply()}): reading the JSON`);
+    const texts = (await textsP) || await jsonTexts();
+    files.forEach((f, k) => put(f, texts[k]));
+    started = start();
+    artFrom = 'json';
+  }
+  if (started !== STARTED) throw new Error(host.reply());
   timing.started = performance.now();
   if (params.has('record')) {
     recording = new SessionRecording({ param: params.get('record'), ads: simulated ? 'simulated' : 'none',
@@ -507,14 +531,18 @@ async function boot() {
   apply(lk.lk_tick(performance.now()));
   viewChanged();
   if (installed) fullscreenSideways();
-  sound.load();
-  registerWorker();
+  // The sounds and the worker once that picture is on the screen.
+  setTimeout(() => {
+    if (!ended) sound.load();
+    registerWorker();
+  }, 0);
 }
 
 // For the browser tests and the curious: the game's state, read only.
 window.latchkey = {
   timing,
   opened,
+  get artFrom() { return artFrom; },
   get sounds() { return sound ? sound.played : []; },
   get audioState() { return sound && sound.ctx ? sound.ctx.state : 'none'; },
   get ended() { return ended; },

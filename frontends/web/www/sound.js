@@ -5,8 +5,8 @@
 export class WebAudioSound {
   // urls: sound name -> address of its file.
   constructor(urls) {
-    const Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
-    this.ctx = Ctx ? new Ctx() : null;
+    this.Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
+    this.ctx = null;  // made by context()
     this.buffers = new Map();
     this.playing = new Set();
     this.loopName = null;  // the track that should be looping
@@ -17,10 +17,17 @@ export class WebAudioSound {
     this.loading = false;
   }
 
+  // The audio context, made at the first need: making one takes longer
+  // than a frame, so not before the first frame is on show.
+  context() {
+    if (!this.ctx && this.Ctx) this.ctx = new this.Ctx();
+    return this.ctx;
+  }
+
   // Fetches and decodes the sounds: called once the first frame is on show,
   // so that they do not hold the start back on a slow network.
   load() {
-    if (!this.ctx || this.loading) return;
+    if (this.loading || !this.context()) return;
     this.loading = true;
     for (const [name, url] of Object.entries(this.urls)) {
       this.buffers.set(name, fetch(url)
@@ -40,7 +47,7 @@ export class WebAudioSound {
 
   // Called from the page's pointer and key handlers: a gesture.
   unlock() {
-    if (!this.ctx || this.unlocked) return;
+    if (this.unlocked || !this.context()) return;
     this.unlocked = true;
     this.ctx.resume().catch(() => {});
     if (this.loopName && !this.loopSource) this.startLoop();
