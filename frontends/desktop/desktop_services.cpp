@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "frontends/desktop/audio_gate.h"
 #include "frontends/desktop/own_pages.h"
 #include "platform/services/log.h"
 
@@ -73,6 +74,12 @@ void DesktopLifecycle::keepAwake(bool on) {
 
 // --- sound --------------------------------------------------------------------------
 
+namespace {
+AudioGate* gateInUse = nullptr;
+}  // namespace
+
+bool MixerSound::asleep() const { return gate_ && gate_->closed(); }
+
 // A sound as each use needs it: a chunk to play once, music to loop.
 struct MixerSound::Loaded {
     Mix_Chunk* chunk = nullptr;
@@ -91,10 +98,25 @@ MixerSound::MixerSound(std::map<std::string, std::string> sounds) : files_(std::
         return;
     }
     open_ = true;
+    if (const SDL_AudioDeviceID device = AudioGate::openDevice()) {
+        gate_ = std::make_unique<AudioGate>(device, [] { return Mix_Playing(-1) == 0 && !Mix_PlayingMusic(); });
+        // The mixer's end-of-sound hooks are plain functions: one mixer, one gate.
+        gateInUse = gate_.get();
+        Mix_ChannelFinished([](int) { gateInUse->check(); });
+        Mix_HookMusicFinished([] { gateInUse->check(); });
+        gate_->check();
+    }
 }
 
 MixerSound::~MixerSound() {
     if (!open_) return;
+    if (gate_) {
+        gate_->stop();  // before the calls below, which take the device's lock
+        Mix_ChannelFinished(nullptr);
+        Mix_HookMusicFinished(nullptr);
+        gateInUse = nullptr;
+        gate_.reset();
+    }
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [name, l] : loaded_) {
@@ -116,32 +138,42 @@ MixerSound::Loaded* MixerSound::load(const std::string& name) {
     return l.get();
 }
 
+// The gate is opened before any call of the mixer's that takes the device's
+// lock, and checked again after one that may leave nothing playing.
 void MixerSound::play(const std::string& name) {
     if (!open_) return;
+    if (gate_) gate_->open();
     Loaded* l = load(name);
     if (!l->chunkTried && files_.count(name)) {
         l->chunkTried = true;
         l->chunk = Mix_LoadWAV(files_[name].c_str());
         if (!l->chunk) logLine("cannot load the sound " + files_[name] + ": " + Mix_GetError());
     }
-    if (l->chunk) Mix_PlayChannel(-1, l->chunk, 0);
+    if (!l->chunk || Mix_PlayChannel(-1, l->chunk, 0) < 0) {
+        if (gate_) gate_->check();
+    }
 }
 
 void MixerSound::playLoop(const std::string& name) {
     if (!open_) return;
+    if (gate_) gate_->open();
     Loaded* l = load(name);
     if (!l->musicTried && files_.count(name)) {
         l->musicTried = true;
         l->music = Mix_LoadMUS(files_[name].c_str());
         if (!l->music) logLine("cannot load the music " + files_[name] + ": " + Mix_GetError());
     }
-    if (l->music) Mix_PlayMusic(l->music, -1);
+    if (!l->music || Mix_PlayMusic(l->music, -1) != 0) {
+        if (gate_) gate_->check();
+    }
 }
 
 void MixerSound::stopAll() {
     if (!open_) return;
+    if (gate_) gate_->open();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    if (gate_) gate_->check();
 }
 
 std::unique_ptr<SoundService> makeDesktopSound(const std::map<std::string, std::string>& sounds) {

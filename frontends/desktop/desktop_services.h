@@ -13,6 +13,8 @@
 
 namespace lk {
 
+class AudioGate;
+
 // True for an address the browser may be asked to open: http or https, no
 // spaces or control characters.
 bool isWebAddress(const std::string& url);
@@ -48,6 +50,7 @@ private:
 // Sound through SDL2_mixer: the art package's sounds by name, "Button" played
 // once per call, bgSound looping on the music channel. Where no audio device
 // can be opened it logs one line and stays silent; nothing ever fails.
+// While nothing plays, the device's thread sleeps (audio_gate.h).
 class MixerSound final : public SoundService {
 public:
     // sounds: name -> file, as the art package gives them.
@@ -60,6 +63,8 @@ public:
     void playLoop(const std::string& name) override;
     void stopAll() override;
     bool audible() const { return open_; }
+    // Whether the device's thread is held asleep now (nothing plays).
+    bool asleep() const;
 
 private:
     struct Loaded;
@@ -68,6 +73,7 @@ private:
     std::map<std::string, std::string> files_;
     std::map<std::string, std::unique_ptr<Loaded>> loaded_;
     bool open_ = false;
+    std::unique_ptr<AudioGate> gate_;
 };
 
 // The art's sounds on the desktop: a MixerSound (silent without a device).

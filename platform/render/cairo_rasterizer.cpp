@@ -19,6 +19,11 @@ constexpr size_t kKeptScreens = 2;
 
 // The gradient images kept: a few frames' worth.
 size_t cacheBudget(int w, int h) { return std::max<size_t>(16u << 20, size_t(w) * size_t(h) * 4 * 4); }
+// The tiles kept: three frames' worth, beyond the screens kept whole.
+size_t tileBudget(int w, int h) { return size_t(w) * size_t(h) * 4 * 3; }
+// A whole redraw lacking more than this share of its tiles draws them all:
+// the bands split the work better than the tiles' boxes.
+constexpr double kMostTiles = 0.6;
 
 // A few boxes covering the given ones: overlapping or near ones merged.
 std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes) {
@@ -97,6 +102,7 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     if (width != w_ || height != h_) {
         invalidate();
         release(current_);
+        tiles_.release();
         w_ = width;
         h_ = height;
     }
@@ -153,11 +159,31 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
         for (size_t j = 0; j < diff->afterToBefore.size(); ++j)
             if (diff->afterToBefore[j] < 0 && drawsPixels(list.cmds[j])) changed.push_back(boxes.box[j]);
         region_ = mergeBoxes(std::move(changed));
-    } else {
-        region_ = {whole};
     }
-    painter_.paint(list, boxes, region_, current_.frame, w_, h_);
+    // A whole frame: what the tile cache has of it is copied in.
+    std::vector<uint64_t> tileKeys;
+    std::vector<size_t> missing;
+    const TileCache::ForEach forEach = [this](int n, const std::function<void(int)>& job) {
+        painter_.forEach(n, job);
+    };
+    if (!diff) {
+        tileKeys = TileCache::keys(list, boxes, w_, h_);
+        cairo_surface_flush(current_.frame);
+        missing = tiles_.restore(tileKeys, w_, h_, cairo_image_surface_get_data(current_.frame),
+                                 cairo_image_surface_get_stride(current_.frame), forEach);
+        cairo_surface_mark_dirty(current_.frame);
+        long lacking = 0;
+        for (size_t i : missing) lacking += TileCache::tileBox(i, w_, h_).area();
+        if (double(lacking) > kMostTiles * double(whole.area())) region_ = {whole};
+        else region_ = tileRegion(missing, w_, h_);
+    }
+    if (!region_.empty()) painter_.paint(list, boxes, region_, current_.frame, w_, h_);
     painter_.endFrame(cacheBudget(w_, h_));
+    if (!diff) {
+        tiles_.store(tileKeys, missing, w_, h_, cairo_image_surface_get_data(current_.frame),
+                     cairo_image_surface_get_stride(current_.frame), forEach);
+        tiles_.endFrame(tileBudget(w_, h_));
+    }
     current_.list = list;
     current_.contexts = std::move(contexts);
     current_.boxes = std::move(boxes);

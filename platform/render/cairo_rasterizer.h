@@ -12,6 +12,7 @@
 #include "platform/render/cairo_replay.h"
 #include "platform/render/gradient_cache.h"
 #include "platform/render/pixel_box.h"
+#include "platform/render/tile_cache.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk {
@@ -35,6 +36,8 @@ private:
 // it from, and brings the frame up to date by redrawing only the boxes where
 // the two lists differ. It also keeps the last screens it left: coming back
 // to one (a room after its close view) starts from that screen's pixels.
+// A frame drawn whole takes the tiles it shares with frames drawn before
+// from its tile cache and draws only the others.
 class FrameRenderer {
 public:
     FrameRenderer();
@@ -45,14 +48,15 @@ public:
     // Draws list at width x height; returns the box of pixels that changed
     // (empty when none did). A new size redraws everything.
     PixelBox render(const DisplayList& list, int width, int height);
-    // The next render draws the whole frame (fill caches are kept; the
-    // screens kept are dropped).
+    // The next render draws the whole frame (fill caches and tiles are
+    // kept; the screens kept are dropped).
     void invalidate();
     // The next render draws the whole frame with nothing cached, as the
     // first frame of a screen never shown.
     void dropCaches() {
         invalidate();
         painter_.dropCaches();
+        tiles_.clear();
     }
 
     // The frame, premultiplied ARGB32 rows of stride() bytes; null before
@@ -80,6 +84,7 @@ private:
     int w_ = 0, h_ = 0;
     std::vector<PixelBox> region_;
     Painter painter_;
+    TileCache tiles_;
     cairo_t* scratch_;
 };
 

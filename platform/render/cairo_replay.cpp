@@ -656,14 +656,31 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
             Replay(list, boxes, frame, target, w, h, band(0).gradients).run();
         } else {
             for (int i = 0; i < n; ++i) band(size_t(i));
-            if (!pool_) pool_ = std::make_unique<Pool>(threads() - 1);
             const std::vector<int> rows = bandRows(list, boxes, w, h, n);
-            pool_->run(n, [&](int i) { drawPart(*bands_[size_t(i)], {0, rows[size_t(i)], w, rows[size_t(i) + 1]}); });
+            forEach(n, [&](int i) { drawPart(*bands_[size_t(i)], {0, rows[size_t(i)], w, rows[size_t(i) + 1]}); });
         }
     } else {
-        for (const PixelBox& r : region) drawPart(band(0), r.clamped(w, h));
+        // Several big boxes (the tiles a whole redraw lacks) share the
+        // threads; a few small ones stay on this one.
+        long pixels = 0;
+        for (const PixelBox& r : region) pixels += r.clamped(w, h).area();
+        const int n = int(std::clamp<long>(std::min<long>(long(region.size()), pixels / kBandPixels), 1, threads()));
+        for (int i = 0; i < n; ++i) band(size_t(i));
+        forEach(n, [&](int j) {
+            for (size_t k = size_t(j); k < region.size(); k += size_t(n)) drawPart(*bands_[size_t(j)], region[k].clamped(w, h));
+        });
     }
     cairo_surface_mark_dirty(target);
+}
+
+void Painter::forEach(int n, const std::function<void(int)>& job) {
+    if (n <= 0) return;
+    if (n == 1 || threads() == 1) {
+        for (int i = 0; i < n; ++i) job(i);
+        return;
+    }
+    if (!pool_) pool_ = std::make_unique<Pool>(threads() - 1);
+    pool_->run(n, job);
 }
 
 void Painter::dropCaches() {

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     void endFrame(size_t budget);
     // Forgets every cached fill.
     void dropCaches();
+    // Runs job(0) .. job(n - 1) on the drawing threads and returns when all
+    // are done.
+    void forEach(int n, const std::function<void(int)>& job);
 
     // How many threads draw a whole frame: LATCHKEY_RENDER_THREADS when set,
     // else the machine's cores, at most 8.

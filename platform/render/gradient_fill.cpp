@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_cache.h"
 
@@ -37,9 +41,182 @@ void colourTable(const Paint& p, double alpha, uint32_t* table) {
     }
 }
 
+// Sets n pixels to one colour, several at a time (rows of a vertical
+// gradient were a tenth of a new screen, one store each).
+void fillRow(uint32_t* row, int n, uint32_t colour) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int32_t(colour));
+    for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+#endif
+    for (; x < n; ++x) row[x] = colour;
+}
+
 inline uint32_t lookUp(const uint32_t* table, float t) {
     const float i = t * kTable + 0.5f;
     return table[i <= 0 ? 0 : i >= kTable ? kTable : int(i)];
+}
+
+// One row of the paint: w pixels from device pixel (x0, y), premultiplied,
+// from the colour table; inv maps device pixels to paint space.
+void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& inv, int x0, int y, int w,
+                 uint32_t* row) {
+    // Paint space at the centre of a pixel, and its step one pixel right.
+    const double stepX = inv.xx, stepY = inv.yx;
+    const double dx = x0 + 0.5, dy = y + 0.5;
+    const double gx = inv.xx * dx + inv.xy * dy + inv.x0, gy = inv.yx * dx + inv.yy * dy + inv.y0;
+    if (p.kind == Paint::Kind::Linear) {
+        const double vx = p.x1 - p.x0, vy = p.y1 - p.y0, len2 = vx * vx + vy * vy;
+        if (len2 <= 0) {
+            fillRow(row, w, table[kTable]);
+            return;
+        }
+        // t runs linearly along the row; across a row of a vertical
+        // gradient it stays.
+        double t = ((gx - p.x0) * vx + (gy - p.y0) * vy) / len2;
+        const double dt = (stepX * vx + stepY * vy) / len2;
+        if (std::fabs(dt * w) * kTable < 0.5) {
+            fillRow(row, w, lookUp(table, float(t + dt * w / 2)));
+            return;
+        }
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, with the same operations as below: t in
+        // double, then the table's index in float.
+        const __m128d vt = _mm_set1_pd(t), vdt = _mm_set1_pd(dt);
+        const __m128 scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
+                     top = _mm_set1_ps(float(kTable));
+        alignas(16) int32_t idx[4];
+        for (; x + 4 <= w; x += 4) {
+            const __m128d lo = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x), double(x + 1))));
+            const __m128d hi = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x + 2), double(x + 3))));
+            const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+            __m128 i = _mm_add_ps(_mm_mul_ps(f, scale), half);
+            i = _mm_min_ps(_mm_max_ps(i, zero), top);
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
+            row[x] = table[idx[0]];
+            row[x + 1] = table[idx[1]];
+            row[x + 2] = table[idx[2]];
+            row[x + 3] = table[idx[3]];
+        }
+#endif
+        for (; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
+        return;
+    }
+    if (p.x0 == p.x1 && p.y0 == p.y1 && p.r1 != p.r0) {
+        // Circles about one centre: t from the distance alone.
+        const float inv = float(1 / (p.r1 - p.r0)), r0 = float(p.r0);
+        const float px = float(gx - p.x0), py = float(gy - p.y0), sx = float(stepX), sy = float(stepY);
+        auto compute = [&](int from, int to) {
+            int x = from;
+#if defined(__SSE2__)
+            // Four pixels at a time, with the same float operations as one
+            // at a time below (the square root was most of a new screen).
+            const __m128 vpx = _mm_set1_ps(px), vpy = _mm_set1_ps(py), vsx = _mm_set1_ps(sx),
+                         vsy = _mm_set1_ps(sy), vr0 = _mm_set1_ps(r0), vinv = _mm_set1_ps(inv),
+                         scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
+                         top = _mm_set1_ps(float(kTable));
+            alignas(16) int32_t idx[4];
+            for (; x + 4 <= to; x += 4) {
+                const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+                const __m128 ux = _mm_add_ps(vpx, _mm_mul_ps(vsx, xs)), uy = _mm_add_ps(vpy, _mm_mul_ps(vsy, xs));
+                const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)));
+                __m128 i = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(d, vr0), vinv), scale), half);
+                i = _mm_min_ps(_mm_max_ps(i, zero), top);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
+                row[x] = table[idx[0]];
+                row[x + 1] = table[idx[1]];
+                row[x + 2] = table[idx[2]];
+                row[x + 3] = table[idx[3]];
+            }
+#endif
+            for (; x < to; ++x) {
+                const float ux = px + sx * float(x), uy = py + sy * float(x);
+                row[x] = lookUp(table, (std::sqrt(ux * ux + uy * uy) - r0) * inv);
+            }
+        };
+        // Inside the first stop's circle every pixel has the first colour,
+        // outside the last one's the last: those runs are filled, not
+        // computed (a vignette's clear middle is most of the screen). The
+        // circles are taken two table steps in, far more than the rounding
+        // of a distance in float.
+        int outerFrom = 0, innerFrom = 0, innerTo = 0, outerTo = w;
+        const double dr = p.r1 - p.r0, reach = std::fabs(px) + std::fabs(py) + w * (std::fabs(sx) + std::fabs(sy));
+        const double margin = 2.0 / kTable * dr;
+        const double a = double(sx) * sx + double(sy) * sy, b = double(px) * sx + double(py) * sy;
+        if (dr > 0 && a > 0 && margin > 1e-5 * (reach + std::fabs(p.r1))) {
+            double first = 1, last = 0;
+            for (const GradientStop& st : p.stops) {
+                first = std::min(first, std::clamp(st.offset, 0.0, 1.0));
+                last = std::max(last, std::clamp(st.offset, 0.0, 1.0));
+            }
+            // Where the row is nearer the centre than r: x1 < x < x2.
+            auto chord = [&](double r, double& x1, double& x2) {
+                const double disc = b * b - a * (double(px) * px + double(py) * py - r * r);
+                if (disc <= 0) return false;
+                x1 = (-b - std::sqrt(disc)) / a;
+                x2 = (-b + std::sqrt(disc)) / a;
+                return true;
+            };
+            auto at = [&](double x) { return int(std::clamp(x, -1.0, double(w) + 1)); };
+            double x1, x2;
+            if (!chord(p.r0 + (last + 2.0 / kTable) * dr, x1, x2)) {
+                fillRow(row, w, table[kTable]);
+                return;
+            }
+            outerFrom = std::clamp(at(std::ceil(x1 - 1e-3)), 0, w);
+            outerTo = std::clamp(at(std::floor(x2 + 1e-3)) + 1, outerFrom, w);
+            innerFrom = innerTo = outerFrom;
+            const double inner = p.r0 + (first - 2.0 / kTable) * dr;
+            if (inner > 0 && chord(inner, x1, x2)) {
+                innerFrom = std::clamp(at(std::floor(x1 + 1e-3)) + 1, outerFrom, outerTo);
+                innerTo = std::clamp(at(std::ceil(x2 - 1e-3)), innerFrom, outerTo);
+            }
+        }
+        fillRow(row, outerFrom, table[kTable]);
+        compute(outerFrom, innerFrom);
+        fillRow(row + innerFrom, innerTo - innerFrom, table[0]);
+        compute(innerTo, outerTo);
+        fillRow(row + outerTo, w - outerTo, table[kTable]);
+        return;
+    }
+    // The largest t with r(t) >= 0 whose circle passes through the point:
+    // a t^2 - 2 b t + c = 0 with c(t) = c0 + t (c1 - c0), r(t) = r0 + t dr.
+    const double cdx = p.x1 - p.x0, cdy = p.y1 - p.y0, dr = p.r1 - p.r0;
+    const double a = cdx * cdx + cdy * cdy - dr * dr;
+    double px = gx - p.x0, py = gy - p.y0;
+    for (int x = 0; x < w; ++x, px += stepX, py += stepY) {
+        const double b = px * cdx + py * cdy + p.r0 * dr;
+        const double c = px * px + py * py - p.r0 * p.r0;
+        double t;
+        if (std::fabs(a) < 1e-9) {
+            if (b == 0) {
+                row[x] = 0;
+                return;
+            }
+            t = c / (2 * b);
+            if (p.r0 + t * dr < 0) {
+                row[x] = 0;
+                return;
+            }
+        } else {
+            const double disc = b * b - a * c;
+            if (disc < 0) {
+                row[x] = 0;
+                return;
+            }
+            const double s = std::sqrt(disc);
+            const double t1 = (b + s) / a, t2 = (b - s) / a;
+            const double hi = std::max(t1, t2), lo = std::min(t1, t2);
+            if (p.r0 + hi * dr >= 0) t = hi;
+            else if (p.r0 + lo * dr >= 0) t = lo;
+            else {
+                row[x] = 0;
+                return;
+            }
+        }
+        row[x] = lookUp(table, float(t));
+    }
 }
 
 }  // namespace
@@ -65,77 +242,8 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    // Paint space at the centre of a pixel, and its step one pixel right.
-    const double stepX = inv.xx, stepY = inv.yx;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-        const double dx = box.x0 + 0.5, dy = box.y0 + y + 0.5;
-        const double gx = inv.xx * dx + inv.xy * dy + inv.x0, gy = inv.yx * dx + inv.yy * dy + inv.y0;
-        if (p.kind == Paint::Kind::Linear) {
-            const double vx = p.x1 - p.x0, vy = p.y1 - p.y0, len2 = vx * vx + vy * vy;
-            if (len2 <= 0) {
-                for (int x = 0; x < w; ++x) row[x] = table[kTable];
-                continue;
-            }
-            // t runs linearly along the row; across a row of a vertical
-            // gradient it stays.
-            double t = ((gx - p.x0) * vx + (gy - p.y0) * vy) / len2;
-            const double dt = (stepX * vx + stepY * vy) / len2;
-            if (std::fabs(dt * w) * kTable < 0.5) {
-                std::fill(row, row + w, lookUp(table, float(t + dt * w / 2)));
-                continue;
-            }
-            for (int x = 0; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
-            continue;
-        }
-        if (p.x0 == p.x1 && p.y0 == p.y1 && p.r1 != p.r0) {
-            // Circles about one centre: t from the distance alone.
-            const float inv = float(1 / (p.r1 - p.r0)), r0 = float(p.r0);
-            const float px = float(gx - p.x0), py = float(gy - p.y0), sx = float(stepX), sy = float(stepY);
-            for (int x = 0; x < w; ++x) {
-                const float ux = px + sx * float(x), uy = py + sy * float(x);
-                row[x] = lookUp(table, (std::sqrt(ux * ux + uy * uy) - r0) * inv);
-            }
-            continue;
-        }
-        // The largest t with r(t) >= 0 whose circle passes through the point:
-        // a t^2 - 2 b t + c = 0 with c(t) = c0 + t (c1 - c0), r(t) = r0 + t dr.
-        const double cdx = p.x1 - p.x0, cdy = p.y1 - p.y0, dr = p.r1 - p.r0;
-        const double a = cdx * cdx + cdy * cdy - dr * dr;
-        double px = gx - p.x0, py = gy - p.y0;
-        for (int x = 0; x < w; ++x, px += stepX, py += stepY) {
-            const double b = px * cdx + py * cdy + p.r0 * dr;
-            const double c = px * px + py * py - p.r0 * p.r0;
-            double t;
-            if (std::fabs(a) < 1e-9) {
-                if (b == 0) {
-                    row[x] = 0;
-                    continue;
-                }
-                t = c / (2 * b);
-                if (p.r0 + t * dr < 0) {
-                    row[x] = 0;
-                    continue;
-                }
-            } else {
-                const double disc = b * b - a * c;
-                if (disc < 0) {
-                    row[x] = 0;
-                    continue;
-                }
-                const double s = std::sqrt(disc);
-                const double t1 = (b + s) / a, t2 = (b - s) / a;
-                const double hi = std::max(t1, t2), lo = std::min(t1, t2);
-                if (p.r0 + hi * dr >= 0) t = hi;
-                else if (p.r0 + lo * dr >= 0) t = lo;
-                else {
-                    row[x] = 0;
-                    continue;
-                }
-            }
-            row[x] = lookUp(table, float(t));
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        gradientRow(p, table, inv, box.x0, box.y0 + y, w, reinterpret_cast<uint32_t*>(data + size_t(y) * stride));
     cairo_surface_mark_dirty(image);
     return image;
 }

@@ -173,6 +173,14 @@ const Edit kEdits[] = {
          l.cmds.erase(l.cmds.begin() + long(b));
      },
      Edit::Part},
+    {"the glowing tile's glow grows", "glow", "",
+     [](DisplayList& l) {
+         Glow& g = l.cmds[firstOf(l, DrawCmd::Op::BeginGlow)].glow;
+         g.blurX *= 2;
+         g.blurY *= 2;
+         g.strength += 1;
+     },
+     Edit::Part},
     {"the background changes", "level_start/02_room1.png", "", [](DisplayList& l) { l.background.argb ^= 0x00302010u; },
      Edit::Whole},
     {"another screen", "level1_walkthrough/05_room_a2_before_the_door.png", "level3_walkthrough/04_iron_door.png",
@@ -226,6 +234,67 @@ TEST(FrameRenderer, AnEditedScreenLooksAsWhenDrawnWhole) {
         // Drawn once more, nothing changes.
         EXPECT_TRUE(r.render(to, kW, kH).empty()) << e.name;
     }
+}
+
+// A whole redraw (the screens kept forgotten) takes the tiles it shares
+// with the frame drawn before from the tile cache: after each edit only the
+// tiles it touches are drawn, and the frame is what a whole redraw shows.
+TEST(FrameRenderer, AWholeRedrawOfAnEditedScreenDrawsOnlyTheTilesTheEditTouches) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList glow = glowingTile();
+    const DisplayList& unrelated = screen("shell_screens/02_play_page.png");
+    const long wholeArea = long(kW) * kH;
+    for (const Edit& e : kEdits) {
+        const DisplayList& from = std::string(e.from) == "glow" ? glow : screen(e.from);
+        DisplayList to = *e.to ? screen(e.to) : from;
+        if (e.edit) e.edit(to);
+        ASSERT_FALSE(to == from) << e.name << ": the edit changed nothing";
+        FrameRenderer r;
+        r.render(from, kW, kH);
+        r.render(unrelated, kW, kH);  // the tiles outlast another screen
+        r.invalidate();
+        EXPECT_EQ(r.render(to, kW, kH), (PixelBox{0, 0, kW, kH})) << e.name;
+        long redrawn = 0;
+        for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+        int worst = 0;
+        const std::string where = compare(r, to, worst);
+        EXPECT_LE(worst, kTolerance) << e.name << ": " << where;
+        if (e.redraw == Edit::Part) {
+            EXPECT_GT(redrawn, 0) << e.name << ": the edited tiles were copied";
+            EXPECT_LT(redrawn, wholeArea / 3) << e.name << ": the tiles kept were not used";
+        } else if (e.redraw == Edit::Whole) {
+            EXPECT_EQ(redrawn, wholeArea) << e.name;
+        }
+        // The same frame again comes from the tiles alone.
+        r.invalidate();
+        r.render(to, kW, kH);
+        EXPECT_TRUE(r.lastRegion().empty()) << e.name;
+        EXPECT_LE((compare(r, to, worst), worst), kTolerance) << e.name;
+    }
+}
+
+// Tiles are kept per output size, and forgotten with the caches.
+TEST(FrameRenderer, TilesAreNotTakenAtAnotherSizeOrAfterTheCachesAreDropped) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& list = screen("level_start/02_room1.png");
+    const long wholeArea = long(kW) * kH;
+    auto redrawn = [](const FrameRenderer& r) {
+        long a = 0;
+        for (const PixelBox& b : r.lastRegion()) a += b.area();
+        return a;
+    };
+    FrameRenderer r;
+    r.render(list, kW, kH);
+    r.render(list, kW / 2, kH / 2);
+    EXPECT_EQ(redrawn(r), wholeArea / 4);
+    r.render(list, kW, kH);
+    EXPECT_EQ(redrawn(r), wholeArea) << "tiles of the old size were lost with it";
+    r.dropCaches();
+    r.render(list, kW, kH);
+    EXPECT_EQ(redrawn(r), wholeArea);
+    int worst = 0;
+    const std::string where = compare(r, list, worst);
+    EXPECT_LE(worst, kTolerance) << where;
 }
 
 TEST(FrameRenderer, TheWalkthroughsScreensInTurnLookAsWhenDrawnWhole) {

@@ -1,0 +1,66 @@
+// Finished frames kept in tiles, each named by what it shows: the output
+// size, the background and, in order, every command whose box touches the
+// tile, with the clips and glows around it. A whole redraw (a screen shown
+// before, or one that shares its furniture, its panel or its HUD with one)
+// copies the tiles it has and draws only the others; a change to anything
+// a tile shows gives it another name, so it is never copied stale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/cairo_replay.h"
+#include "platform/render/pixel_box.h"
+#include "platform/runtime/display_list.h"
+
+namespace lk {
+
+class TileCache {
+public:
+    static constexpr int kTile = 128;  // device pixels a side
+
+    // Runs job(0) .. job(n - 1), perhaps on several threads.
+    using ForEach = std::function<void(int n, const std::function<void(int)>& job)>;
+
+    // The names of the tiles of a w x h frame of list, row by row.
+    static std::vector<uint64_t> keys(const DisplayList& list, const CommandBoxes& boxes, int w, int h);
+    // The tile with index i of a w x h frame.
+    static PixelBox tileBox(size_t i, int w, int h);
+
+    // Copies the tiles it has into frame (ARGB32 rows of stride bytes, w x h);
+    // returns the indexes of those it lacks.
+    std::vector<size_t> restore(const std::vector<uint64_t>& keys, int w, int h, unsigned char* frame, int stride,
+                                const ForEach& forEach);
+    // Keeps the given tiles of frame.
+    void store(const std::vector<uint64_t>& keys, const std::vector<size_t>& which, int w, int h,
+               const unsigned char* frame, int stride, const ForEach& forEach);
+    // After a frame: the least recently used tiles beyond `budget` bytes go.
+    void endFrame(size_t budget);
+    // Forgets every tile.
+    void clear();
+    // Forgets every tile and frees their memory.
+    void release();
+    size_t bytes() const { return bytes_; }
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::vector<uint32_t> pixels;
+        PixelBox box;
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Entry> entries_;
+    static constexpr size_t kMaxSpare = 160;     // a 1920 x 1080 frame's worth
+    std::vector<std::vector<uint32_t>> spare_;  // pixels of dropped tiles, for the next ones
+    size_t bytes_ = 0;
+    uint64_t frame_ = 1;
+};
+
+// Boxes covering the given tiles of a w x h frame: runs of a row joined, then
+// runs of the same columns in consecutive rows.
+std::vector<PixelBox> tileRegion(const std::vector<size_t>& tiles, int w, int h);
+
+}  // namespace lk
