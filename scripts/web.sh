@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
-# The walkthrough pages are drawn by the native game, and the art's binary
-# copy is written by a native tool: the host build makes both.
+# The walkthrough pages are drawn by the native game, the art is drawn from
+# the levels' facts, which a native program exports, and the art's binary
+# copy is written by a native tool: the host build makes all three.
 cmake --preset release >/dev/null
 cmake --build --preset release --target walkthrough_pages latchkey_artpack
 cmake --preset web >/dev/null

@@ -28,6 +28,10 @@ SDL_AudioDeviceID AudioGate::openDevice() {
 void AudioGate::check() {
     {
         std::lock_guard<std::mutex> lock(m_);
+        // Counted from when it is asked for, not from when the gate's thread
+        // gets to it: a sound that opened the gate in between (stopping the
+        // music, then starting the next) keeps it open for its mixer call.
+        checkedAt_ = opens_;
         check_ = true;
     }
     cv_.notify_all();
@@ -53,7 +57,7 @@ void AudioGate::run() {
         cv_.wait(lock, [&] { return quit_ || check_; });
         if (quit_) return;
         check_ = false;
-        const uint64_t opens = opens_;
+        const uint64_t opens = checkedAt_;
         lock.unlock();
         // Under the device's lock: a sound ending calls check() before the
         // mixer has marked it ended, and only then gives the lock back.

@@ -45,7 +45,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool check_ = false, wake_ = false, closed_ = false, quit_ = false;
-    uint64_t opens_ = 0;  // open() calls: one during a check cancels the close
+    uint64_t opens_ = 0;      // open() calls: one since a check was asked for cancels its close
+    uint64_t checkedAt_ = 0;  // opens_ when the last check was asked for
     std::thread thread_;
 };
 

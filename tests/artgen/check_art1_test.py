@@ -8,7 +8,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "artgen"))
 
 import check_art  # noqa: E402
-import check_art1  # noqa: E402
+import check_layout  # noqa: E402
+from level1 import check as check_art1  # noqa: E402
 from font_metrics import text_width  # noqa: E402
 
 INK, CREAM, GREEN = "#1a1208", "#fbf4de", "#3fbf5a"
@@ -146,15 +147,15 @@ class Banner(unittest.TestCase):
 
 class Outline(unittest.TestCase):
     def test_a_curve_reaches_as_high_as_it_is_drawn_not_its_control_point(self):
-        top = min(y for _, y in check_art1.outline({"path": "M -100 0 Q 0 -100 100 0", "stroke": INK}))
+        top = min(y for _, y in check_layout.outline({"path": "M -100 0 Q 0 -100 100 0", "stroke": INK}))
         self.assertAlmostEqual(top, -50, delta=1)
 
     def test_a_glow_reaches_only_as_far_as_it_shows(self):
         glow = {"circle": [0, 0, 100], "fill": {"radial": [0, 0, 0, 0, 0, 100], "stops": [[0, "#ffe08080"],
                                                                                          [1, "#ffe08000"]]}}
         solid = dict(glow, fill="#ffe080")
-        self.assertLess(max(y for _, y in check_art1.outline(glow)), 90)
-        self.assertGreater(max(y for _, y in check_art1.outline(solid)), 99)
+        self.assertLess(max(y for _, y in check_layout.outline(glow)), 90)
+        self.assertGreater(max(y for _, y in check_layout.outline(solid)), 99)
 
 
 if __name__ == "__main__":

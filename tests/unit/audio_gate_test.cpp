@@ -126,6 +126,44 @@ TEST_F(DummyAudio, TheGateHoldsTheDeviceWhileIdleAndASoundPlaysFromItsStart) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// A check asked for before a sound opens the gate (the music stopped, the
+// next one about to start) does not close it under the sound's mixer call.
+TEST_F(DummyAudio, ACheckAskedForBeforeASoundOpensTheGateLeavesItOpen) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    const SDL_AudioDeviceID device = AudioGate::openDevice();
+    ASSERT_NE(device, 0u);
+    {
+        AudioGate gate(device, [] { return true; });  // nothing ever plays
+        for (int round = 0; round < 20; ++round) {
+            gate.check();
+            gate.open();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_FALSE(gate.closed()) << "round " << round << ": closed under the sound's call";
+            gate.check();  // the sound's call is made: now it may close
+            ASSERT_TRUE(eventually([&] { return gate.closed(); })) << "round " << round;
+        }
+        gate.stop();
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Stopping everything and starting the music at once, as a level's sound
+// button does, returns every time.
+TEST_F(DummyAudio, StoppingAndStartingTheMusicAtOnceNeverWaits) {
+    const std::string tune = writeWav("tune.wav", 2000, 500);
+    auto sound = std::make_unique<MixerSound>(std::map<std::string, std::string>{{"tune", tune}});
+    ASSERT_TRUE(sound->audible());
+    ASSERT_TRUE(eventually([&] { return sound->asleep(); }));
+    for (int round = 0; round < 50; ++round) {
+        sound->stopAll();
+        sound->playLoop("tune");
+    }
+    EXPECT_FALSE(sound->asleep()) << "the loop plays on";
+    sound.reset();
+}
+
 // Every call of the sound service, made while its device sleeps, returns.
 TEST_F(DummyAudio, TheSoundServiceNeverWaitsOnItsSleepingDevice) {
     const std::string beep = writeWav("beep.wav", 2000, 500);

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "app/game.h"
+#include "engine/art_needs.h"
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
@@ -180,6 +182,53 @@ TEST(LevelFacts, TheJsonCarriesTheTablesAsTheyAre) {
     const facts::Json doc3 = facts::levelJson(3, Level3::Content(), &Level3::Rules());
     EXPECT_EQ(doc3["rules"]["spots"].size(), Level3::Rules().spots.size());
     EXPECT_FALSE(doc3["artNeeds"].empty());
+}
+
+// Each spot's share of the level's art needs is the needs under its clip and
+// no others: not the level's own, not those of spot 10 beside spot 1.
+TEST(LevelFacts, EachSpotCarriesItsShareOfTheArtNeeds) {
+    LevelContent c = smallLevel();
+    c.spotsPerRoom = {10};
+    c.spots.push_back({.room = 1, .spot = 10, .pattern = ItemLock{.item = 2}, .flag = 5, .reveals = 0});
+    const facts::Json doc = facts::levelJson(1, c, nullptr);
+    std::multiset<std::string> shared;
+    for (const facts::Json& s : doc["spots"]) {
+        const std::string clip = "a1:Clip1/m" + std::to_string(s["spot"].get<int>());
+        ASSERT_FALSE(s["artNeeds"].empty());
+        EXPECT_EQ(s["artNeeds"][0]["path"], "");
+        EXPECT_EQ(s["artNeeds"][0]["labels"], facts::Json({"a1", "a2"}));
+        for (const facts::Json& r : s["artNeeds"]) {
+            const std::string rel = r["path"];
+            shared.insert(rel.empty() ? clip : clip + "/" + rel);
+        }
+    }
+    std::multiset<std::string> underSpots;
+    for (const ArtRequirement& r : levelArtNeeds(c))
+        if (r.path.rfind("a1:Clip1/m", 0) == 0) underSpots.insert(r.path);
+    EXPECT_EQ(shared, underSpots);
+    // the dial lock: its dials and, as it waits on a clue, the clue's lamp
+    const facts::Json& dial = doc["spots"][1];
+    ASSERT_EQ(dial["spot"], 4);
+    std::set<std::string> paths;
+    for (const facts::Json& r : dial["artNeeds"]) paths.insert(r["path"].get<std::string>());
+    for (const char* p : {"a2:m4_1", "a2:m4_1/a1:clickmc", "a2:m4_1/a2:c1", "a2:m4_1/a2:c2", "a2:m4_1/a2:clueMark",
+                          "a2:m4_1/a4:obj3_0"})
+        EXPECT_TRUE(paths.count(p)) << p;
+}
+
+TEST(LevelFacts, TheGameFactsListTheStartUpNeedsAndWhereEachLevelLies) {
+    const facts::Json doc = facts::gameJson(3);
+    const std::vector<ArtRequirement> needs = gameArtRequirements();
+    ASSERT_EQ(doc["artNeeds"].size(), needs.size());
+    for (size_t i = 0; i < needs.size(); ++i) {
+        EXPECT_EQ(doc["artNeeds"][i]["path"], needs[i].path);
+        EXPECT_EQ(doc["artNeeds"][i]["labels"], facts::Json(needs[i].labels));
+    }
+    ASSERT_EQ(doc["levels"].size(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        const std::string path = doc["levels"][size_t(n - 1)]["path"];
+        EXPECT_EQ(path, "a5:StartGameMc/a" + std::to_string(n) + ":MainGameMc" + std::to_string(n));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Generates Latchkey's art package (docs/art-format.md).
 
-    build_art.py --out DIR
+    build_art.py --out DIR --facts FACTS_DIR
 
-writes DIR/package.json, one symbol file per part of the game and the sounds,
-then checks the result (check_art.py, check_layout.py) and fails on any fault.
+draws the levels from their facts (FACTS_DIR/level1.json .., exported by the
+build from the C++ content tables: docs/level-facts.md), writes
+DIR/package.json, one symbol file per part of the game and the sounds, then
+checks the result (check_art.py, check_layout.py) and fails on any fault.
 """
 import argparse
 import json
@@ -17,9 +19,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ads  # noqa: E402
 import check_art  # noqa: E402
 import check_layout  # noqa: E402
-import level1  # noqa: E402
-import level2  # noqa: E402
-import level3  # noqa: E402
+import facts  # noqa: E402
+import level1.level  # noqa: E402
+import level2.level  # noqa: E402
+import level3.level  # noqa: E402
 import shell  # noqa: E402
 import sounds  # noqa: E402
 from core import FPS, STAGE_H, STAGE_W, Package  # noqa: E402
@@ -31,9 +34,9 @@ def build():
     pkg = Package()
     shell.build(pkg)
     ads.build(pkg)
-    level1.build(pkg)
-    level2.build(pkg)
-    level3.build(pkg)
+    level1.level.build(pkg)
+    level2.level.build(pkg)
+    level3.level.build(pkg)
     return pkg
 
 
@@ -68,7 +71,9 @@ def _atomic(path, text):
 def main():
     ap = argparse.ArgumentParser(description="Generate the Latchkey art package.")
     ap.add_argument("--out", required=True, help="output folder")
+    ap.add_argument("--facts", required=True, help="folder of the levels' facts (level1.json .., game.json)")
     a = ap.parse_args()
+    facts.use_dir(a.facts)
     pkg = build()
     write(pkg, a.out)
     errors = check_art.check_dir(a.out)

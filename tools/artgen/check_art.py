@@ -2,12 +2,19 @@
 """Checks an art package against docs/art-format.md and against the names and
 labels the game's code binds to.
 
-    check_art.py DIR        # prints the faults, exit 1 if any
+    check_art.py DIR FACTS_DIR    # prints the faults, exit 1 if any
+
+The names, labels and patterns come from the levels' facts (FACTS_DIR,
+docs/level-facts.md), the list the game itself checks at start-up; this adds
+what that check does not look at: frames, stops, places, animation.
 """
 import json
 import os
 import re
 import sys
+
+import facts
+from check_layout import covered, place, shape_box, text_lines
 
 ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
                "visible", "keys", "tween", "mask", "size", "color", "bold", "italic", "align", "width", "height",
@@ -20,81 +27,39 @@ PATH_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "Q": 4, "Z": 0, "z": 0}
 
 STAR_COLOUR = "#fff6dc"   # the night sky's stars
 
-# What the code relies on: level number -> (rooms, items, close-up windows).
-LEVELS = {1: (4, 28, 3), 2: (5, 24, 2), 3: (4, 30, 4)}
+KINDS = {"any": None, "clip": "clip", "text": "text"}   # an exported need's kind, as need() takes it
 
-# Level 1's spots: (room, spot) -> (pattern, revealed item or 0, faces, dials, has a room-view clip).
-L1_SPOTS = {
-    (1, 1): ("lock", 24, 0, 0, True), (1, 2): ("replay", 0, 0, 0, False), (1, 3): ("lock", 0, 0, 0, True),
-    (1, 4): ("view", 0, 0, 0, False), (1, 5): ("lock", 12, 0, 0, True), (1, 6): ("dial", 26, 8, 2, True),
-    (1, 7): ("tap", 0, 0, 0, True), (1, 8): ("lock", 4, 0, 0, True),
-    (2, 1): ("lock", 6, 0, 0, True), (2, 2): ("dial", 2, 10, 3, True), (2, 3): ("lock", 27, 0, 0, True),
-    (2, 4): ("dial_open", 0, 6, 3, True), (2, 5): ("lock", 10, 0, 0, True), (2, 6): ("lock", 0, 0, 0, True),
-    (2, 7): ("lock", 15, 0, 0, True), (2, 8): ("door", 0, 0, 0, True), (2, 9): ("two_item", 28, 0, 0, True),
-    (3, 1): ("dial", 21, 8, 3, True), (3, 2): ("view", 0, 0, 0, False), (3, 3): ("lock", 14, 0, 0, True),
-    (3, 4): ("lock", 18, 0, 0, True), (3, 5): ("lock", 5, 0, 0, True), (3, 6): ("dial", 0, 5, 3, True),
-    (3, 7): ("lock", 23, 0, 0, True), (3, 8): ("lock", 16, 0, 0, True), (3, 9): ("lock", 25, 0, 0, True),
-    (3, 10): ("lock", 8, 0, 0, True),
-    (4, 1): ("dial", 13, 10, 4, True), (4, 2): ("two_tap", 9, 0, 0, True), (4, 3): ("dial", 7, 6, 3, True),
-    (4, 4): ("lock", 3, 0, 0, True), (4, 5): ("lock", 22, 0, 0, True), (4, 6): ("lock", 17, 0, 0, True),
-    (4, 7): ("lock", 19, 0, 0, True), (4, 8): ("tap", 1, 0, 0, True), (4, 9): ("lock", 11, 0, 0, True),
-}
-# pattern -> (inner labels, (label, child) it binds, label where the revealed item lies)
-L1_PATTERNS = {
-    "lock": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3"),
-    "replay": (["a1", "a2", "a3", "a4", "a5"], [("a1", "hitMc")], "a5"),
-    "tap": (["a1", "a2", "a3"], [("a1", "clickmc")], "a3"),
-    "view": (["a1"], [], "a1"),
-    "dial": (["a1", "a2", "a3", "a4"], [("a1", "clickmc")], "a4"),
-    "dial_open": (["a1", "a2", "a3"], [], "a3"),
-    "two_item": (["a1", "a2", "a3", "a4", "a5"], [("a1", "clickmc"), ("a3", "hitMc")], "a5"),
-    "two_tap": (["a1", "a2", "a3", "a4", "a5"], [("a1", "clickmc"), ("a3", "clickmc1")], "a5"),
-    "door": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3"),
-}
-# the stretches that animate, per pattern
-L1_MOVES = {
-    "lock": [("a2", "a3")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")], "tap": [("a2", "a3")],
-    "dial": [("a3", "a4")], "dial_open": [("a2", "a3")], "two_item": [("a2", "a3"), ("a4", "a5")],
-    "two_tap": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
+
+# The stretches that animate, per pattern (what the labels and children are
+# comes with each spot's facts).
+MOVES = {
+    "lock": [("a2", "a3")], "panel_lock": [("a3", "a4")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")],
+    "tap": [("a2", "a3")], "dial": [("a3", "a4")], "dial_open": [("a2", "a3")], "press_open": [("a2", "a3")],
+    "press_panel": [("a3", "a4")], "two_tap": [("a2", "a3"), ("a4", "a5")], "two_item": [("a2", "a3"), ("a4", "a5")],
+    "two_items": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
 }
 
 
-# Level 2's spots: (room, spot) -> (pattern, revealed item or 0, dial faces, dials or buttons,
-# room-view labels: 0 none, 2 or 3).
-L2_SPOTS = {
-    (1, 1): ("dial", 7, 10, 4, 2), (1, 2): ("dial", 23, 8, 2, 2), (1, 3): ("press_open", 24, 0, 3, 2),
-    (1, 4): ("press_panel", 10, 0, 2, 2), (1, 5): ("lock", 6, 0, 0, 2), (1, 6): ("tap", 1, 0, 0, 2),
-    (1, 7): ("double", 17, 0, 0, 3),
-    (2, 1): ("lock", 14, 0, 0, 2), (2, 2): ("lock", 22, 0, 0, 2), (2, 3): ("view", 0, 0, 0, 0),
-    (2, 4): ("double", 9, 0, 0, 3), (2, 5): ("panel_lock", 5, 0, 0, 2), (2, 6): ("lock", 20, 0, 0, 2),
-    (3, 1): ("lock", 0, 0, 0, 2), (3, 2): ("dial", 3, 7, 3, 2), (3, 3): ("replay", 0, 0, 0, 0),
-    (3, 4): ("lock", 0, 0, 0, 2), (3, 5): ("lock", 11, 0, 0, 2),
-    (4, 1): ("tap", 16, 0, 0, 2), (4, 2): ("lock", 12, 0, 0, 2), (4, 3): ("door", 0, 0, 0, 2),
-    (4, 4): ("lock", 0, 0, 0, 2), (4, 5): ("dial", 18, 10, 3, 2), (4, 6): ("lock", 0, 0, 0, 2),
-    (4, 7): ("lock", 4, 0, 0, 2), (4, 8): ("lock", 0, 0, 0, 2),
-    (5, 1): ("loose", 8, 0, 0, 0), (5, 2): ("dial", 15, 7, 3, 2), (5, 3): ("dial", 21, 5, 3, 2),
-    (5, 4): ("lock", 19, 0, 0, 2), (5, 5): ("lock", 13, 0, 0, 2), (5, 6): ("lock", 2, 0, 0, 2),
-}
-# pattern -> (inner labels, (label, child) it binds, label where the revealed item lies,
-# label of the dials or buttons)
-L2_PATTERNS = {
-    "lock": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3", None),
-    "tap": (["a1", "a2", "a3"], [("a1", "clickmc")], "a3", None),
-    "view": (["a1"], [], "a1", None),
-    "replay": (["a1", "a2", "a3", "a4", "a5"], [("a1", "hitMc")], "a5", None),
-    "dial": (["a1", "a2", "a3", "a4"], [("a1", "clickmc")], "a4", "a2"),
-    "press_open": (["a1", "a2", "a3"], [], "a3", "a1"),
-    "press_panel": (["a1", "a2", "a3", "a4"], [("a1", "clickmc")], "a4", "a2"),
-    "panel_lock": (["a1", "a2", "a3", "a4"], [("a1", "clickmc"), ("a2", "hitMc")], "a4", None),
-    "double": (["a1", "a2", "a3", "a4", "a5"], [("a1", "hitMc"), ("a3", "hitMc1")], "a5", None),
-    "loose": (["a1"], [], "a1", None),
-    "door": (["a1", "a2", "a3"], [("a1", "hitMc")], "a3", None),
-}
-L2_MOVES = {
-    "lock": [("a2", "a3")], "replay": [("a2", "a3"), ("a3", "a4"), ("a4", "a5")], "tap": [("a2", "a3")],
-    "dial": [("a3", "a4")], "press_open": [("a2", "a3")], "press_panel": [("a3", "a4")],
-    "panel_lock": [("a3", "a4")], "double": [("a2", "a3"), ("a4", "a5")], "door": [("a2", "a3")],
-}
+def spot_parts(s):
+    """A spot record's art as its facts name it: the inner clip's path and
+    labels, its children by label (what is tapped, dials and buttons), the
+    label where the revealed item lies, the room-view clip's path and labels."""
+    k = s["spot"]
+    needs = facts.spot_needs(s)
+    inner = "a2:m%d_1" % k
+    view = "a1:m%d_2" % k
+    children, final = [], None
+    for path in needs:
+        if path.startswith(inner + "/") and path.count("/") == 1:
+            lab, _, child = path[len(inner) + 1:].partition(":")
+            if child.startswith("obj"):
+                final = lab
+            elif child not in ("clueMark", "echo"):
+                children.append((lab, child))
+    return dict(needs=needs, inner=inner, labels=needs[inner]["labels"], children=children, final=final,
+                view=view if view in needs else None, view_labels=needs[view]["labels"] if view in needs else [])
+
+
 # What a player taps must stay clear of the inventory (x < 90), the back arrow
 # and the banner along the bottom edge.
 TAP_AREA = (90, 800, 425)
@@ -411,19 +376,15 @@ class Checker:
         return it, sym
 
     def game(self):
-        a = ["a1", "a2", "a3", "a4"]
-        _, root = self.need("", ["a1", "a2", "a3", "a4", "a5"])
+        # first everything the game binds to, as its start-up check lists it
+        for r in facts.game()["artNeeds"]:
+            self.need(r["path"], r["labels"], KINDS[r["kind"]])
+        _, root = self.need("")
         if root is None:
             return
-        self.need("a1:mainloadmc", a, "clip")
-        for p in ("a2:play_btn", "a2:rateBtn", "a3:next_btns", "a3:rateBtn", "a3:PrivacyClip", "a4:level_ad/levelYes",
-                  "a4:level_ad/levelNo"):
-            self.need(p, kind="clip")
-        for n in (1, 2, 3):
+        # then what the start-up check does not look at: frames, places, order
+        for n in facts.LEVELS:
             self.need("a4:L%d" % n, kind="clip", frames=2)
-        for lab in ("a1", "a2", "a3", "a4", "a5"):
-            self.need(lab + ":ext_level/exYes", kind="clip")
-            self.need(lab + ":ext_level/exNo", kind="clip")
         ext = self.child(root, "ext_level")
         if ext and (ext.get("from", 1) != 1 or ext.get("to", root["frames"]) != root["frames"]
                     or root["items"][-1] is not ext):
@@ -432,24 +393,22 @@ class Checker:
             it, _ = self.need(p)
             if it and (it.get("x", 0), it.get("y", 0)) != (0, -800):
                 self.err(p, "must wait at (0, -800)")
-        self.need("a5:Loadpan_mc", ["a1"], "clip")
-        self.need("a5:StartGameMc", ["a1", "a2", "a3"], "clip")
-        _, nmc = self.need("a5:nMc", ["a1", "a2"], "clip")
-        _, ins = self.need("a5:nMc/a2:ins", a, "clip")
+        _, nmc = self.need("a5:nMc")
+        _, ins = self.need("a5:nMc/a2:ins")
         for s, what in ((nmc, "nMc"), (ins, "ins")):
             if s and self.draws_on(s, 1):
                 self.err(what, "must draw nothing on its frame 1")
         # the level end's door: one picture per level, the code picks it at "a2"
         for part in ("doorway", "doorLeaf", "roundLeaf"):
             self.need("a5:nMc/a2:ins/a2:" + part, ["a1", "a2", "a3"], "clip", frames=3)
-        for n, (rooms, items, windows) in LEVELS.items():
-            self.level(n, rooms, items, windows)
+        for n in facts.LEVELS:
+            lv = facts.level(n)
+            self.level(n, len(lv["rooms"]), lv["items"], len(lv["windows"]))
         self.stars_clear_of_text()
 
     def stars_clear_of_text(self):
         """On the shell's screens no star of the night sky lies just before or
         after a line of text, where it reads as a full stop."""
-        from check_art1 import covered, place, shape_box, text_lines
         for sym in self.syms.values():
             if sym["_file"] != "shell.json":
                 continue
@@ -480,7 +439,7 @@ class Checker:
         return False
 
     def level(self, n, rooms, items, windows):
-        base = "a5:StartGameMc/a%d:MainGameMc%d" % (n, n)
+        base = facts.level_clip(n)
         labels = ["StartPage", "FinalPage"] + ["a%d" % k for k in range(1, rooms + 1)]
         it, lv = self.need(base, labels, "clip", frames=rooms + 2)
         if lv is None:
@@ -490,10 +449,7 @@ class Checker:
         for k in range(1, rooms + 1):
             if lv["labels"].get("a%d" % k) != k + 1:
                 self.err(base, "room a%d must be on frame %d" % (k, k + 1))
-        for c in ("play_btn", "rateBtn"):
-            self.need(base + "/StartPage:" + c, kind="clip")
         self.need(base + "/StartPage:loadbtn", kind="clip", frames=2)
-        self.need(base + "/StartPage:sizetxt", kind="text")
         _, preview = self.need(base + "/StartPage:roomPreview", kind="clip", frames=rooms)
         if preview is not None and not preview.get("stopped"):
             self.err(base + "/roomPreview", "must be stopped (its frame is the room shown)")
@@ -510,10 +466,6 @@ class Checker:
                 self.err(base, "no %r on room frames" % c)
             elif ci.get("from", 1) > 2 or ci.get("to", lv["frames"]) < rooms + 1:
                 self.err(base, "%r must span every room frame as one item" % c)
-        for k in range(1, rooms + 1):
-            self.need("%s/a%d:Clip%d" % (base, k, k), kind="clip")
-            for t in ("TimeTxt", "Scoretxt"):
-                self.need("%s/a%d:%s" % (base, k, t), kind="text")
         self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
         self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
         for p in ("MuteMc/cls", "MuteMc/rateBtn", "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn", "watch_vid/vid_Btn",
@@ -524,7 +476,7 @@ class Checker:
             self.err(base + "/PAN_MC/CONT_MC", "needs a mask")
         for i in range(1, items + 1):
             self.need("%s/a1:PAN_MC/CONT_MC/md%d" % (base, i), kind="clip", frames=2)
-        for i in range(items):
+        for i in range(items):   # the game takes any; the generator draws them as clips
             self.need("%s/a1:PAN_MC/CONT_MC/nn%d" % (base, i), kind="clip")
         if cont is not None and self.child(cont, "md%d" % (items + 1)):
             self.err(base, "more item slots than the level's %d items" % items)
@@ -536,30 +488,29 @@ class Checker:
                 self.need("%s/a1:InWind/a%d:in_%d" % (base, w, w), ["a1"], "clip")
             if self.draws_on(win, windows + 1):
                 self.err(base + "/InWind", "its 'empty' frame must draw nothing")
-        for c in ("total_txt",):
-            self.need(base + "/FinalPage:" + c, kind="text")
-        for c in ("again_btn", "NextLevel", "HOME_BTN", "rateBtn", "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn"):
-            self.need(base + "/FinalPage:" + c, kind="clip")
         if n == 1:
             self.level1_spots(base)
-            import check_art1  # what a first player must read and see in level 1
-            check_art1.check_level1(self, base, L1_SPOTS)
+            from level1 import check as check_art1  # what a first player must read and see in level 1
+            check_art1.check_level1(self, base, facts.spots(1))
         if n == 2:
             self.level2_spots(base)
         if n == 3:
-            import check_art3  # level 3's spots, in-room clips, close-ups and clues
+            from level3 import check as check_art3  # level 3's spots, in-room clips, close-ups and clues
             check_art3.check_level3(self, base)
 
     # ------------------------------------------------------------ level 1's spots
 
     def level1_spots(self, base):
-        """Every zoom spot of level 1 as its code binds it: the spot's two
-        labels, its inner clip's pattern labels and children, the revealed
-        item where it lies, the room-view clip, the dials and their faces and
-        the exit door."""
-        for (room, k), d in sorted(L1_SPOTS.items()):
+        """Every zoom spot of level 1 as its facts describe it: the spot's two
+        labels, its inner clip's pattern labels and no others, the dials with
+        their faces, the exit door's opening, and the stretches that move."""
+        for s in facts.level(1)["spots"]:
+            room, k = s["room"], s["spot"]
             spot = "%s/a%d:Clip%d/m%d" % (base, room, room, k)
-            it, sym = self.need(spot, ["a1", "a2"], "clip")
+            parts = spot_parts(s)
+            for path, r in parts["needs"].items():
+                self.need(spot + "/" + path if path else spot, r["labels"], KINDS[r["kind"]])
+            _, sym = self.need(spot)
             if sym is None:
                 continue
             if sym["labels"].get("a1") != 1 or sym["labels"].get("a2") != 2:
@@ -568,57 +519,65 @@ class Checker:
                 self.err(spot, "draws nothing in the room, so it cannot be tapped")
             if not self.covers_room(sym, 2):
                 self.err(spot, "its close view must cover the room (x 90..800, y 0..480)")
-            pat = d[0]
-            labels, children, final = L1_PATTERNS[pat]
-            inner = "%s/a2:m%d_1" % (spot, k)
-            _, isym = self.need(inner, labels, "clip")
-            for lab, child in children:
-                self.need("%s/%s:%s" % (inner, lab, child), kind="clip")
+            inner = spot + "/" + parts["inner"]
+            _, isym = self.need(inner)
+            labels = parts["labels"]
             if isym is not None and set(isym.get("labels", {})) != set(labels):
                 self.err(inner, "has labels %s, wants exactly %s" % (sorted(isym["labels"]), labels))
-            reveal = d[1]
-            if reveal:
-                self.need("%s/%s:obj%d_0" % (inner, final, reveal), kind="clip")
-            if pat in ("dial", "dial_open"):
-                faces, dials = d[2], d[3]
-                lab = "a2" if pat == "dial" else "a1"
-                for c in range(1, dials + 1):
-                    _, dsym = self.need("%s/%s:c%d" % (inner, lab, c), kind="clip", frames=faces)
-                    if dsym is not None and not dsym.get("stopped"):
-                        self.err(inner + "/c%d" % c, "a dial must be stopped (its frame is its face)")
-                    if dsym is not None:
-                        for f in range(1, faces + 1):
-                            if not any(i.get("text") == str(f) and i.get("from", 1) <= f <= i.get("to", faces)
-                                       for i in dsym["items"]):
-                                self.err(inner + "/c%d" % c, "frame %d does not show the number %d" % (f, f))
-            if d[4]:
-                view = "%s/a1:m%d_2" % (spot, k)
-                _, vsym = self.need(view, ["a1", "a2"], "clip")
-                if reveal:
-                    self.need("%s/a2:obj%d_0" % (view, reveal), kind="clip")
-                if pat == "door":
-                    _, door = self.need(view + "/a2:door", ["a1", "a2", "a3", "a4"], "clip")
-                    if door is not None:
-                        lb = door["labels"]
-                        if not (lb["a1"] < lb["a2"] < lb["a3"] < lb["a4"]) or lb["a3"] - lb["a2"] < 4:
-                            self.err(view + "/door", "a1 shut, an opening of several frames from a2 to a3, a4 open")
+            self.dials(inner, s, parts)
+            if parts["view"] and s["reveals"]:   # the item lies in the room view once it is open
+                self.need("%s/%s/%s:obj%d_0" % (spot, parts["view"], parts["view_labels"][-1], s["reveals"]),
+                          kind="clip")
+            self.door(spot, parts)
             if isym is not None:
-                self.animates(inner, isym, pat)
+                self.animates(inner, isym, MOVES.get(facts.pattern_name(s), ()))
+
+    def dials(self, inner, s, parts):
+        """A dial lock's dials are stopped, one frame per face, frame f showing f."""
+        p = s["pattern"]
+        if p["kind"] != "DialLock":
+            return
+        faces = p["faces"]
+        for lab, child in parts["children"]:
+            if not re.match(r"c\d+$", child):
+                continue
+            _, dsym = self.need("%s/%s:%s" % (inner, lab, child), kind="clip", frames=faces)
+            if dsym is not None and not dsym.get("stopped"):
+                self.err(inner + "/" + child, "a dial must be stopped (its frame is its face)")
+            if dsym is not None:
+                for f in range(1, faces + 1):
+                    if not any(i.get("text") == str(f) and i.get("from", 1) <= f <= i.get("to", faces)
+                               for i in dsym["items"]):
+                        self.err(inner + "/" + child, "frame %d does not show the number %d" % (f, f))
+
+    def door(self, spot, parts):
+        """The way out opens over several frames: a1 shut, a2 to a3 opening, a4 open."""
+        if parts["view"] and parts["view"] + "/a2:door" in parts["needs"]:
+            view = spot + "/" + parts["view"]
+            _, door = self.need(view + "/a2:door")
+            if door is not None:
+                lb = door["labels"]
+                if not (lb["a1"] < lb["a2"] < lb["a3"] < lb["a4"]) or lb["a3"] - lb["a2"] < 4:
+                    self.err(view + "/door", "a1 shut, an opening of several frames from a2 to a3, a4 open")
 
     # ------------------------------------------------------------ level 2's spots
 
     def level2_spots(self, base):
-        """Every zoom spot of level 2 as its code binds it: the spot's labels,
-        its inner clip's pattern labels and children, the dials with their
-        numbers and the buttons with an up and a pressed frame, the revealed
-        item where it lies (the same picture as its slot and flight), the
-        room-view clip with two or three labels, the door; and what the
-        player taps kept clear of the panel, the back arrow and the banner."""
-        _, lv = self.need(base)
+        """Every zoom spot of level 2 as its facts describe it: the spot's
+        labels, its inner clip's pattern labels and no others, stopping by
+        itself at its end, the dials with their numbers and the buttons with
+        an up and a pressed frame, the revealed item where it lies (the same
+        picture as its slot and flight), the room-view clip or none, the door;
+        and what the player taps kept clear of the panel, the back arrow and
+        the banner."""
         fly = self.need(base + "/a1:called")[1]
-        for (room, k), (pat, reveal, faces, count, views) in sorted(L2_SPOTS.items()):
+        for s in facts.level(2)["spots"]:
+            room, k, reveal = s["room"], s["spot"], s["reveals"]
             spot = "%s/a%d:Clip%d/m%d" % (base, room, room, k)
-            _, sym = self.need(spot, ["a1", "a2"], "clip")
+            parts = spot_parts(s)
+            for path, r in parts["needs"].items():
+                self.need(spot + "/" + path if path else spot, r["labels"], KINDS[r["kind"]])
+            _, sym = self.need(spot)
             if sym is None:
                 continue
             if sym["labels"].get("a1") != 1 or sym["labels"].get("a2") != 2:
@@ -627,66 +586,59 @@ class Checker:
                 self.err(spot, "draws nothing in the room, so it cannot be tapped")
             if not self.covers_room(sym, 2):
                 self.err(spot, "its close view must cover the room (x 90..800, y 0..480)")
-            labels, children, final, buttons_on = L2_PATTERNS[pat]
-            inner = "%s/a2:m%d_1" % (spot, k)
-            _, isym = self.need(inner, labels, "clip")
+            inner = spot + "/" + parts["inner"]
+            _, isym = self.need(inner)
             if isym is None:
                 continue
+            labels = parts["labels"]
             if set(isym.get("labels", {})) != set(labels):
                 self.err(inner, "has labels %s, wants exactly %s" % (sorted(isym["labels"]), labels))
             if not isym.get("stopped") or isym["frames"] not in isym.get("stops", []) + [1]:
                 self.err(inner, "must be stopped and stop by itself on its last frame")
-            for lab, child in children:
+            for lab, child in parts["children"]:
                 it, _ = self.need("%s/%s:%s" % (inner, lab, child), kind="clip")
                 self.tappable(inner + "/" + child, it)
-            if reveal:
-                it, _ = self.need("%s/%s:obj%d_0" % (inner, final, reveal), kind="clip")
+            if reveal and parts["final"]:
+                it, _ = self.need("%s/%s:obj%d_0" % (inner, parts["final"], reveal), kind="clip")
                 self.tappable("%s/obj%d_0" % (inner, reveal), it)
                 self.same_picture(inner, it, fly, reveal)
-            if buttons_on:
-                for c in range(1, count + 1):
-                    it, csym = self.need("%s/%s:c%d" % (inner, buttons_on, c), kind="clip",
-                                         frames=faces if faces else 2)
-                    self.tappable("%s/c%d" % (inner, c), it)
-                    if csym is not None and not csym.get("stopped"):
-                        self.err(inner + "/c%d" % c, "a dial or button must be stopped (its frame is its state)")
-                    if csym is not None and faces:
-                        for f in range(1, faces + 1):
-                            if not any(i.get("text") == str(f) and i.get("from", 1) <= f <= i.get("to", faces)
-                                       for i in csym["items"]):
-                                self.err(inner + "/c%d" % c, "frame %d does not show the number %d" % (f, f))
-                    elif csym is not None:
-                        shown = [[i for i in csym["items"] if i.get("from", 1) <= f <= i.get("to", 2)]
-                                 for f in (1, 2)]
-                        if not (self.draws_on(csym, 1) and self.draws_on(csym, 2)) or shown[0] == shown[1]:
-                            self.err(inner + "/c%d" % c, "a button shows itself up on frame 1, pressed on frame 2")
-                if self.child(isym, "c%d" % (count + 1)):
-                    self.err(inner, "more than %d dials or buttons" % count)
-            view = "%s/a1:m%d_2" % (spot, k)
+            self.dials(inner, s, parts)
+            if s["pattern"]["kind"] == "PressOrder":
+                self.buttons(inner, isym, s["pattern"]["buttons"], parts)
             vit = self.child(sym, "m%d_2" % k, 1)
-            if not views and vit is not None:
-                self.err(view, "this spot has no room-view clip")
-            if views:
-                vl = ["a1", "a2", "a3"][:views]
-                _, vsym = self.need(view, vl, "clip")
+            if not parts["view"] and vit is not None:
+                self.err(spot + "/a1:m%d_2" % k, "this spot has no room-view clip")
+            if parts["view"]:
+                view = spot + "/" + parts["view"]
+                _, vsym = self.need(view)
+                vl = parts["view_labels"]
                 if vsym is not None and set(vsym.get("labels", {})) != set(vl):
                     self.err(view, "has labels %s, wants exactly %s" % (sorted(vsym["labels"]), vl))
                 if reveal and vsym is not None:
                     it, _ = self.need("%s/%s:obj%d_0" % (view, vl[-1], reveal), kind="clip")
                     self.same_picture(view, it, fly, reveal)
-                if pat == "door":
-                    _, door = self.need(view + "/a2:door", ["a1", "a2", "a3", "a4"], "clip")
-                    if door is not None:
-                        lb = door["labels"]
-                        if not (lb["a1"] < lb["a2"] < lb["a3"] < lb["a4"]) or lb["a3"] - lb["a2"] < 4:
-                            self.err(view + "/door", "a1 shut, an opening of several frames from a2 to a3, a4 open")
-            if pat == "loose":
+            self.door(spot, parts)
+            if s["pattern"]["kind"] == "PickupSpot":
                 it, _ = self.need("%s/a1:obj%d_0" % (spot, reveal), kind="clip")
                 self.same_picture(spot, it, fly, reveal)
-            lb = isym["labels"]
-            for a, b in L2_MOVES.get(pat, ()):
-                if lb.get(b, 0) - lb.get(a, 0) < 4:
-                    self.err(inner, "wants an animation of several frames from %r to %r" % (a, b))
+            if s["pattern"]["kind"] in ("DialLock", "PressOrder"):
+                count = s["pattern"].get("dials", s["pattern"].get("buttons"))
+                if self.child(isym, "c%d" % (count + 1)):
+                    self.err(inner, "more than %d dials or buttons" % count)
+            self.animates(inner, isym, MOVES.get(facts.pattern_name(s), ()))
+
+    def buttons(self, inner, isym, count, parts):
+        """A press order's buttons are stopped and show themselves up on frame 1, pressed on frame 2."""
+        for lab, child in parts["children"]:
+            if not re.match(r"c\d+$", child):
+                continue
+            _, csym = self.need("%s/%s:%s" % (inner, lab, child), kind="clip", frames=2)
+            if csym is not None and not csym.get("stopped"):
+                self.err(inner + "/" + child, "a dial or button must be stopped (its frame is its state)")
+            elif csym is not None:
+                shown = [[i for i in csym["items"] if i.get("from", 1) <= f <= i.get("to", 2)] for f in (1, 2)]
+                if not (self.draws_on(csym, 1) and self.draws_on(csym, 2)) or shown[0] == shown[1]:
+                    self.err(inner + "/" + child, "a button shows itself up on frame 1, pressed on frame 2")
 
     def tappable(self, where, it):
         """A target's centre lies in the room area, above the banner and off the back arrow."""
@@ -708,10 +660,10 @@ class Checker:
         if it.get("clip") not in pics:
             self.err(where, "obj%d_0 shows %r, but item %d flies as %s" % (n, it.get("clip"), n, pics))
 
-    def animates(self, where, sym, pat):
+    def animates(self, where, sym, moves):
         """Between a pattern's labels the thing moves over several frames."""
         lb = sym["labels"]
-        for a, b in L1_MOVES.get(pat, ()):
+        for a, b in moves:
             if lb.get(b, 0) - lb.get(a, 0) < 4:
                 self.err(where, "wants an animation of several frames from %r to %r" % (a, b))
 
@@ -729,13 +681,14 @@ def check_dir(d):
     c = Checker()
     if c.load(d) is not None and not c.errors:
         c.game()
-    return c.errors
+    return list(dict.fromkeys(c.errors))   # a need listed game-wide and per spot is told once
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    facts.use_dir(sys.argv[2])
     errors = check_dir(sys.argv[1])
     for e in errors:
         print(e)

@@ -15,7 +15,11 @@ can show, since playing or the code may bring any of them. Shapes that
 cover the whole room area (the backdrop and the dim of a close view) and
 pads that draw nothing visible are left out.
 
-    check_layout.py ART_DIR
+It also holds the measures every art check shares: a shape's box and
+outline, a text's lines, the colour a paint gives at a point, the box a
+symbol's frame draws (DrawnBounds).
+
+    check_layout.py ART_DIR FACTS_DIR
 """
 import json
 import math
@@ -23,33 +27,56 @@ import os
 import re
 import sys
 
+import facts
+from font_metrics import text_width
+
 ROOM = (90, 0, 800, 480)      # the room area: the stage right of the inventory
 SLACK = 1.5                   # anti-aliasing and rounding
 
-# The arrows each room can show, level by level (room 1 first).
-ROOM_ARROWS = {
-    1: ["R", "LR", "LR", "L"],
-    2: ["R", "LR", "LR", "LR", "L"],
-    3: ["R", "LR", "LR", "L"],
-}
+# The arrows each room can show, level by level (room 1 first), where a test
+# gives them; a real level's come from its facts (an arrow that leads somewhere).
+ROOM_ARROWS = {}
 ARROW_NAMES = {"L": "LeftBtn", "R": "RightBtn"}
+
+
+def room_arrows(n):
+    if n in ROOM_ARROWS:
+        return ROOM_ARROWS[n]
+    return ["".join(a for a, side in (("L", "left"), ("R", "right")) if r["arrows"][side]["leadsTo"])
+            for r in facts.level(n)["rooms"]]
 HUD_BUTTONS = ["MUTE_BTN", "HINT_BTN", "HOME_BTN"]
 
 # Items that stay where they are fitted, by level: the clip (from the level
-# clip), the frame label (or number) at which the item is in, the item, and
-# the symbol that draws it there when that is not the item's own picture.
+# clip), the frame label (or number) at which the item is in, the item (a
+# number, or where the level's rule facts say which it is: ("part", spot,
+# sign) a socket of a spot's MultiTarget, ("takes", spot) what its close view
+# takes), and the symbol that draws it there when that is not the item's own
+# picture.
 PLACED = {
     3: [
-        ("a2:Clip2/m4/a2:m4_1/a1:s1", 2, 11, None),          # the gear in the ticker, as its lamp lights
-        ("a2:Clip2/m4/a2:m4_1/a1:s2", 2, 18, None),          # the paper roll
-        ("a2:Clip2/m4/a2:m4_1", "a3", 11, None),             # both, once the ticker runs
-        ("a2:Clip2/m4/a2:m4_1", "a3", 18, None),
-        ("a2:Clip2/m4", "a3", 11, None),                     # and in the room
-        ("a2:Clip2/m4", "a3", 18, None),
-        ("a4:Clip4/m4/a2:m4_1", "a3", 21, "L3Wheel"),        # the wheel on its axle
-        ("a4:Clip4/m4/a2:m4_1", "a5", 21, "L3Wheel"),
+        ("a2:Clip2/m4/a2:m4_1/a1:s1", 2, ("part", (2, 4), "s1"), None),   # the gear in the ticker, as its lamp lights
+        ("a2:Clip2/m4/a2:m4_1/a1:s2", 2, ("part", (2, 4), "s2"), None),   # the paper roll
+        ("a2:Clip2/m4/a2:m4_1", "a3", ("part", (2, 4), "s1"), None),      # both, once the ticker runs
+        ("a2:Clip2/m4/a2:m4_1", "a3", ("part", (2, 4), "s2"), None),
+        ("a2:Clip2/m4", "a3", ("part", (2, 4), "s1"), None),              # and in the room
+        ("a2:Clip2/m4", "a3", ("part", (2, 4), "s2"), None),
+        ("a4:Clip4/m4/a2:m4_1", "a3", ("takes", (4, 4)), "L3Wheel"),      # the wheel on its axle
+        ("a4:Clip4/m4/a2:m4_1", "a5", ("takes", (4, 4)), "L3Wheel"),
     ],
 }
+
+
+def placed_item(n, item):
+    """The item of a PLACED entry of level n."""
+    if isinstance(item, int):
+        return item
+    inner = facts.rule_spot(n, *item[1])["inner"]
+    if item[0] == "part":
+        return next(p["item"] for st in facts.rule_steps(inner, "MultiTarget") for p in st["parts"]
+                    if p["sign"] == item[2])
+    (taken,) = [st["item"] for st in facts.rule_steps(inner, "ItemTarget")]
+    return taken
+
 
 # Faults let through while a level's art is being redrawn, one (level, text
 # the message starts with) each; an entry that no longer occurs is a fault
@@ -96,8 +123,8 @@ def _cut(b, c):
     return r if r[0] < r[2] and r[1] < r[3] else None
 
 
-def overlap(a, b):
-    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+def overlap(a, b, margin=0):
+    return a[0] < b[2] + margin and b[0] < a[2] + margin and a[1] < b[3] + margin and b[1] < a[3] + margin
 
 
 def inside(a, b, slack=SLACK):
@@ -253,6 +280,256 @@ def _state(it, frame):
     return st
 
 
+# ------------------------------------------------------------ shapes, texts and colours
+# What the level checks (level1/check.py, level3/check.py) and the shell's
+# star check measure with: a shape's box and outline, a text's lines, the
+# colour a paint gives at a point.
+
+FIGURE_TOP = 0.73  # DejaVu Sans' figures rise this many ems above the baseline
+
+_NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+
+_HEX = re.compile(r"#([0-9a-fA-F]{6})([0-9a-fA-F]{2})?")
+
+
+def shape_box(s):
+    """(x0, y0, x1, y1) of a shape, strokes included; a path by its points."""
+    if "rect" in s:
+        x, y, w, h = s["rect"]
+        b = [x, y, x + w, y + h]
+    elif "circle" in s:
+        x, y, r = s["circle"]
+        b = [x - r, y - r, x + r, y + r]
+    elif "ellipse" in s:
+        x, y, rx, ry = s["ellipse"]
+        b = [x - rx, y - ry, x + rx, y + ry]
+    else:
+        if "path" in s:
+            if re.search(r"[HV]", s["path"]):
+                return None
+            v = [float(n) for n in _NUMBER.findall(s["path"])]
+        else:
+            v = s.get("poly") or s.get("line")
+        if not v or len(v) < 2:
+            return None
+        b = [min(v[0::2]), min(v[1::2]), max(v[0::2]), max(v[1::2])]
+    if "stroke" in s:
+        h = s.get("width", 1) / 2
+        b = [b[0] - h, b[1] - h, b[2] + h, b[3] + h]
+    return b
+
+
+def outline(s, step=3.0):
+    """Points along a shape's outline, in its coordinates: where it reaches."""
+    if "rect" in s:
+        x, y, w, h = s["rect"]
+        pts = [(x, y), (x + w, y), (x + w, y + h), (x, y + h), (x, y)]
+    elif "circle" in s or "ellipse" in s:
+        cx, cy, rx, ry = (s["circle"] + s["circle"][2:]) if "circle" in s else s["ellipse"]
+        f = s.get("fill")
+        if isinstance(f, dict) and "radial" in f and rgba(f["stops"][-1][1])[3] == 0:
+            # a glow: it fades out before its edge
+            a0 = rgba(f["stops"][0][1])[3]
+            k = max(0.0, 1 - 0.08 / a0) if a0 > 0.08 else 0
+            rx, ry = rx * k, ry * k
+        n = max(12, int(2 * math.pi * max(rx, ry) / step))
+        return [(cx + rx * math.cos(2 * math.pi * i / n), cy + ry * math.sin(2 * math.pi * i / n)) for i in range(n)]
+    elif "path" in s:
+        if re.search(r"[HV]", s["path"]):
+            b = shape_box(fill_only(s)) or [0, 0, 0, 0]
+            pts = [(b[0], b[1]), (b[2], b[1]), (b[2], b[3]), (b[0], b[3]), (b[0], b[1])]
+        else:
+            pts = _path_points(s["path"])
+    else:
+        v = s.get("poly") or s.get("line") or []
+        pts = [(v[i], v[i + 1]) for i in range(0, len(v) - 1, 2)]
+        if "poly" in s and pts:
+            pts.append(pts[0])
+    out = []
+    for a, b in zip(pts, pts[1:]):
+        n = max(1, int(((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5 / step))
+        out += [(a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n) for i in range(n)]
+    return out + pts[-1:]
+
+
+def fill_only(s):
+    return {k: v for k, v in s.items() if k != "stroke"}
+
+
+def shape_covers_room(s):
+    """A backdrop or a dimming layer over the whole room area."""
+    b = shape_box(fill_only(s)) if "rect" in s else None
+    return bool(b) and b[0] <= 90 and b[1] <= 0 and b[2] >= 800 and b[3] >= 480
+
+
+def place(it, b):
+    """A box in an item's coordinates, in its symbol's (no rotation)."""
+    sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
+    x, y = it.get("x", 0), it.get("y", 0)
+    xs = sorted((x + b[0] * sx, x + b[2] * sx))
+    ys = sorted((y + b[1] * sy, y + b[3] * sy))
+    return [xs[0], ys[0], xs[1], ys[1]]
+
+
+def unite(a, b):
+    if a is None:
+        return b
+    if b is None:
+        return a
+    return [min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3])]
+
+
+def on(it, frame, sym):
+    return it.get("from", 1) <= frame <= it.get("to", sym["frames"]) and it.get("visible", True)
+
+
+def text_lines(it):
+    """Each line's ink box (figures' height) in the text's symbol, with its text."""
+    size = it.get("size", 12)
+    lh = it.get("lineHeight", 1.2)
+    out = []
+    for i, line in enumerate(it["text"].split("\n")):
+        if not line:
+            continue
+        w = text_width(line, size, it.get("bold", False))
+        box_w = it.get("width", w)
+        x0 = {"center": (box_w - w) / 2, "right": box_w - w}.get(it.get("align", "left"), 0)
+        base = 0.8 * size + i * lh * size
+        out.append((line, place(it, [x0, base - FIGURE_TOP * size, x0 + w, base])))
+    return out
+
+
+def rgba(c):
+    m = _HEX.fullmatch(c) if isinstance(c, str) else None
+    if not m:
+        return None
+    h = m.group(1)
+    return [int(h[i:i + 2], 16) / 255 for i in (0, 2, 4)] + [int(m.group(2), 16) / 255 if m.group(2) else 1.0]
+
+
+def paint_at(p, x, y):
+    """The colour a paint gives at a point of its shape's coordinates."""
+    if isinstance(p, str):
+        return rgba(p)
+    stops = [(o, rgba(c)) for o, c in p["stops"]]
+    if "linear" in p:
+        x0, y0, x1, y1 = p["linear"]
+        d = (x1 - x0) ** 2 + (y1 - y0) ** 2
+        t = ((x - x0) * (x1 - x0) + (y - y0) * (y1 - y0)) / d if d else 0
+    else:
+        _, _, r0, cx, cy, r1 = p["radial"]
+        t = (((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 - r0) / max(1e-9, r1 - r0)
+    t = max(0.0, min(1.0, t))
+    for (o0, c0), (o1, c1) in zip(stops, stops[1:]):
+        if o0 <= t <= o1:
+            k = (t - o0) / (o1 - o0) if o1 > o0 else 0
+            return [a + (b - a) * k for a, b in zip(c0, c1)]
+    return stops[-1][1] if t > stops[-1][0] else stops[0][1]
+
+
+def over(top, ground):
+    a = top[3]
+    return [top[i] * a + ground[i] * (1 - a) for i in range(3)] + [1.0]
+
+
+def luminance(c):
+    lin = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in c[:3]]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def covers_point(s, x, y):
+    """Whether a filled shape covers a point of its coordinates."""
+    if "rect" in s:
+        rx, ry, w, h = s["rect"]
+        return rx <= x <= rx + w and ry <= y <= ry + h
+    if "circle" in s:
+        cx, cy, r = s["circle"]
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    if "ellipse" in s:
+        cx, cy, rx, ry = s["ellipse"]
+        return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+    pts = s.get("poly")
+    if pts is None and "path" in s and not re.search(r"[HV]", s["path"]):
+        pts = [float(n) for n in _NUMBER.findall(s["path"])]
+    if not pts:
+        return False
+    xs, ys = pts[0::2], pts[1::2]
+    hit = False
+    j = len(xs) - 1
+    for i in range(len(xs)):
+        if (ys[i] > y) != (ys[j] > y) and x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i]:
+            hit = not hit
+        j = i
+    return hit
+
+
+def stop_colours(p):
+    if isinstance(p, str):
+        return {p[:7].lower()}
+    return {c[:7].lower() for _, c in p.get("stops", [])}
+
+
+def covered(items, x, y):
+    """Whether an opaque shape among the items covers the point."""
+    for it in items:
+        if "shape" not in it:
+            continue
+        sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
+        lx, ly = (x - it.get("x", 0)) / sx, (y - it.get("y", 0)) / sy
+        for s in it["shape"]:
+            if "fill" in s and covers_point(s, lx, ly):
+                p = paint_at(s["fill"], lx, ly)
+                if p and p[3] * it.get("alpha", 1) > 0.9:
+                    return True
+    return False
+
+
+class DrawnBounds:
+    """The box a symbol's frame draws, in its coordinates (placements without
+    rotation, child clips by their first frame), kept once measured. strokes:
+    a shape counts with its stroke; pads: a fill-only pad that draws nothing
+    (under 2 % opaque) counts too; text_ink: a text counts by its lines' ink,
+    else by its box."""
+
+    def __init__(self, syms, strokes=True, pads=False, text_ink=True):
+        self.syms, self.strokes, self.pads, self.text_ink = syms, strokes, pads, text_ink
+        self._boxes = {}
+
+    def __call__(self, name, frame=1, depth=0):
+        key = (name, frame)
+        if key not in self._boxes:
+            sym = self.syms[name]
+            box = None
+            for it in sym.get("items", []):
+                if not on(it, frame, sym):
+                    continue
+                if "shape" in it:
+                    for s in it["shape"]:
+                        if "fill" not in s and "stroke" not in s:
+                            continue
+                        if not self.pads and "stroke" not in s and isinstance(s.get("fill"), str) and \
+                                rgba(s["fill"])[3] < 0.02:
+                            continue
+                        b = shape_box(s if self.strokes else fill_only(s))
+                        box = unite(box, place(it, b) if b else None)
+                elif "text" in it:
+                    if self.text_ink:
+                        for _, b in text_lines(it):
+                            box = unite(box, b)
+                    else:
+                        box = unite(box, place(it, [0, 0, it.get("width", 0), it.get("height", 0)]))
+                elif depth < 12:
+                    b = self(it["clip"], 1, depth + 1)
+                    box = unite(box, place(it, b) if b else None)
+            self._boxes[key] = box
+        return self._boxes[key]
+
+
 class Layout:
     def __init__(self, syms):
         self.syms = syms
@@ -348,7 +625,8 @@ class Layout:
         if name not in self.syms:
             return
         lv = self.syms[name]
-        rooms = len(ROOM_ARROWS[n])
+        arrows_of = room_arrows(n)
+        rooms = len(arrows_of)
         hud = [(b, inst) for inst in HUD_BUTTONS for b in [self.box_of(name, inst, 2)] if b]
         hud.append(((102, 8, 334, 54), "the clock plate"))
         hud.append(((0, 0, 90, 480), "the inventory"))
@@ -357,7 +635,7 @@ class Layout:
             where = "level %d room a%d" % (n, k)
             room_item = self.child_item(name, "Clip%d" % k)
             room = room_item["clip"]
-            arrows = [(self.box_of(name, ARROW_NAMES[a], k + 1), ARROW_NAMES[a]) for a in ROOM_ARROWS[n][k - 1]]
+            arrows = [(self.box_of(name, ARROW_NAMES[a], k + 1), ARROW_NAMES[a]) for a in arrows_of[k - 1]]
             for it in self.syms[room].get("items", []):
                 inst = it.get("name") or it.get("clip")
                 child = self.syms[it["clip"]]
@@ -438,6 +716,7 @@ class Layout:
 
     def placed(self, n, name):
         for path, frame, item, stand_in in PLACED.get(n, []):
+            item = placed_item(n, item)
             sym = self.resolve(name, path)
             where = "level %d %s" % (n, path)
             if sym is None:
@@ -520,9 +799,10 @@ def sort_out(errors):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    facts.use_dir(sys.argv[2])
     faults, stale = check_dir(sys.argv[1])
     for e in faults:
         print(e)

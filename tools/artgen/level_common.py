@@ -6,9 +6,12 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   brass_plate, chevron, dark_plaque, gem, icon_again, icon_cross, icon_house, icon_next,
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
-import items
+import facts
+import fit
+import pictures
 from ads import BANNER_H
 from rooms import draw_room_view
+from spots import Kit
 
 UI = "ui.json"
 
@@ -28,19 +31,28 @@ ITEM_COLOURS = ["#d64545", "#3f7fd6", "#48b04f", "#e0b133", "#9a52d6", "#e07a2f"
 
 
 class LevelSpec:
-    def __init__(self, number, name, tagline, rooms, items, windows, theme, room_furniture, door_colour,
-                 item_art=None, closeups=None):
+    def __init__(self, number, name, tagline, theme, room_furniture, door_colour, item_art=None, closeups=None):
         self.number = number
-        self.item_art = item_art        # item number -> picture name (items.py); None: numbered gems
+        self.item_art = item_art        # item number -> picture name (pictures.py); None: numbered gems
         self.closeups = closeups        # window -> function drawing its contents; None: a placeholder note
         self.name = name
         self.tagline = tagline
-        self.rooms = rooms
-        self.items = items
-        self.windows = windows
         self.theme = theme              # per room: dict(wall, trim, floor)
         self.room_furniture = room_furniture
         self.door_colour = door_colour
+
+    # The level's sizes are its facts.
+    @property
+    def rooms(self):
+        return len(facts.level(self.number)["rooms"])
+
+    @property
+    def items(self):
+        return facts.level(self.number)["items"]
+
+    @property
+    def windows(self):
+        return len(facts.level(self.number)["windows"])
 
     @property
     def file(self):
@@ -126,7 +138,7 @@ def item_icon(pkg, spec, n):
     # takes it, also between the parts of an open shape (a crank, pliers).
     s.shape([circle(0, 0, 27, fill="#ffffff01")])
     if spec.item_art:
-        s.shape(items.picture(spec.item_art[n]))
+        s.shape(pictures.picture(spec.item_art[n]))
         return name
     c = ITEM_COLOURS[(n - 1) % len(ITEM_COLOURS)]
     s.shape(gem(0, -4, 50, c))
@@ -329,4 +341,17 @@ def build_level(pkg, spec, add_room_children=None):
         lv.clip(room, name="Clip%d" % k, frm=k + 1, to=k + 1)
     hud(pkg, spec, lv, 2, r + 1)
     final_page(pkg, spec, lv, r + 2)
+    return lv
+
+
+def build_spot_level(pkg, spec, order, make_spot):
+    """A level whose rooms hold zoom spots, added back to front (order: room
+    -> its spots, what stands behind first), each made by make_spot(kit,
+    room, spot); then every close view fitted clear of the HUD."""
+    def add_spots(pkg_, spec_, k, room):
+        kit = Kit(pkg_, spec_, lambda n: item_icon(pkg_, spec_, n))
+        for n in order[k]:
+            room.clip(make_spot(kit, k, n), name="m%d" % n)
+    lv = build_level(pkg, spec, add_spots)
+    fit.fit_level(pkg, spec)
     return lv

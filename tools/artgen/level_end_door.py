@@ -7,9 +7,9 @@ all on one frame the shell's code picks from the level's number:
 - the leaf of a round door, hung on its left edge at x 0.
 The sequence swings the leaves open by squeezing them towards x 0; a level
 draws nothing in the leaf its door has not got."""
-import level1
-import level2
-import props3
+from level1 import level as level1
+from level2 import level as level2
+from level3 import props as props3
 from core import alpha, ellipse, rad, xform
 from draw import door_shapes
 

@@ -3,7 +3,7 @@ plate sunk into the surface, a pale rim round it, and the item's outline
 traced on it in chalk - never filled in, so that an empty slot reads as a
 slot and not as the thing that belongs there."""
 from core import alpha, geometry_only, lin, rect, xform
-from items import picture
+from pictures import picture
 
 CHALK = "#fff1b0"
 

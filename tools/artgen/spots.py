@@ -208,8 +208,9 @@ def clue_mark_spot(at, controls, reach, below=False):
     return at.pt((min(xs) + max(xs)) / 2, min(c[1] for c in controls) - reach - 14 - clue_mark.H / 2)
 
 
-def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=None):
-    """The closer look at a lock: a board with its mark and n dials c1..cn."""
+def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=None, gated=True):
+    """The closer look at a lock: a board with its mark and n dials c1..cn;
+    gated, the lamp of the clues it waits on."""
     w = 130 + n * 108
     h = 250
     x, y = -w / 2, -h / 2 + 6
@@ -223,8 +224,8 @@ def dial_board(at, sym, pkg, file, prefix, kind, faces, n, span, title, colours=
     things.append(T(title, x, y + 68, w, size=17, color=alpha(CREAM, 0.85), bold=False, italic=True))
     things.append(T("Tap a dial to turn it", x, y + h - 36, w, size=14, color=alpha(CREAM, 0.7), bold=False))
     at.put(sym, things, **span)
-    # every dial lock waits on a clue: its lamp sits in the board's top left corner
-    clue_mark.place(sym, pkg, *at.pt(x + 36 + clue_mark.W / 2, y + 28), **span)
+    if gated:   # the lamp of the clues the lock waits on, in the board's top left corner
+        clue_mark.place(sym, pkg, *at.pt(x + 36 + clue_mark.W / 2, y + 28), **span)
     for i in range(n):
         cx = (i - (n - 1) / 2) * 108
         col = colours[i] if colours else MARKS[kind]
@@ -361,8 +362,10 @@ def inner_view(kit, name, prop):
 
 def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
     """Behind a panel: a1 the lock (clickmc), a2 the dials, a3 it opens, a4 open.
-    Open: a1 the dials on the thing, a2 it opens, a3 open."""
+    Open: a1 the dials on the thing, a2 it opens, a3 open. A lock with a
+    gate (the flags its clues set) shows their lamp by its dials."""
     kind, faces, n, title = lock["mark"], lock["faces"], len(lock["solution"]), lock["title"]
+    gated = bool(lock["gate"])
     first = 3 if panel else 2
     fin = first + ANIM
     labels = {"a1": 1, "a2": 2, "a3": 3, "a4": fin} if panel else {"a1": 1, "a2": 2, "a3": fin}
@@ -374,7 +377,7 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
         # the closer look covers the thing
         s.shape([rect(90, 0, 710, 480, fill=alpha("#05070c", 0.55))], frm=2, to=2)
         dial_board(At(445, 220), s, kit.pkg, kit.file, kit.spec.sym(""), kind, faces, n, {"frm": 2, "to": 2}, title,
-                   lock.get("colours"))
+                   lock.get("colours"), gated)
     else:
         at.put(s, prop.draw(0), frm=1, to=1)
         for i in range(n):
@@ -382,8 +385,9 @@ def inner_dial_lock(kit, name, prop, lock, reveal, click_sym, panel=True):
             col = lock["colours"][i] if lock.get("colours") else MARKS[kind]
             at.clip(s, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), faces, col), dx, dy, prop.dial_scale,
                     name="c%d" % (i + 1), frm=1, to=1)
-        # below the dials: the lock's own title and mark are above them
-        clue_mark.place(s, kit.pkg, *clue_mark_spot(at, prop.dials, 44 * prop.dial_scale, below=True), frm=1, to=1)
+        if gated:   # below the dials: the lock's own title and mark are above them
+            clue_mark.place(s, kit.pkg, *clue_mark_spot(at, prop.dials, 44 * prop.dial_scale, below=True), frm=1,
+                            to=1)
     _anim(s, at, prop, 0, 1, first, ANIM, reveal, kit)
     at.put(s, prop.draw(1), frm=fin, to=fin)
     if reveal:

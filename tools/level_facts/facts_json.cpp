@@ -1,8 +1,10 @@
 #include "tools/level_facts/facts_json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "app/game.h"
 #include "engine/art_needs.h"
 #include "engine/rule_art_needs.h"
 
@@ -127,15 +129,30 @@ Json clipRules(const ClipRules& c) {
     return {{"room", c.room}, {"clip", c.clip}, {"labels", programJson(c.labels)}};
 }
 
-Json artNeedsJson(const std::vector<ArtRequirement>& needs) {
+Json needJson(const ArtRequirement& r, const std::string& path) {
     static const char* const kinds[] = {"any", "clip", "text"};
+    return {{"path", path}, {"labels", r.labels}, {"kind", kinds[int(r.kind)]}};
+}
+
+// The needs under one spot clip, relative to it ("" the spot clip itself,
+// "a2:m6_1/a2:c1" a dial): what its art must hold, kept with the spot.
+Json spotNeeds(const SpotDef& d, const std::vector<ArtRequirement>& needs) {
+    const std::string spot = "a" + std::to_string(d.room) + ":Clip" + std::to_string(d.room) + "/m" + std::to_string(d.spot);
     Json out = Json::array();
-    for (const ArtRequirement& r : needs)
-        out.push_back({{"path", r.path}, {"labels", r.labels}, {"kind", kinds[int(r.kind)]}});
+    for (const ArtRequirement& r : needs) {
+        if (r.path == spot) out.push_back(needJson(r, ""));
+        else if (r.path.compare(0, spot.size() + 1, spot + "/") == 0) out.push_back(needJson(r, r.path.substr(spot.size() + 1)));
+    }
     return out;
 }
 
 }  // namespace
+
+Json artNeedsJson(const std::vector<ArtRequirement>& needs) {
+    Json out = Json::array();
+    for (const ArtRequirement& r : needs) out.push_back(needJson(r, r.path));
+    return out;
+}
 
 Json condJson(const Cond& c) {
     if (c.kind == Cond::Item) return {{"item", c.n}};
@@ -188,8 +205,12 @@ Json levelJson(int level, const LevelContent& c, const rules::RuleContent* rules
     for (size_t w = 0; w < c.windows.size(); ++w)
         windows.push_back({{"window", int(w + 1)}, {"item", c.windows[w].item}, {"flag", c.windows[w].flag},
                            {"contents", c.windows[w].contents}});
+    const std::vector<ArtRequirement> needs = rules ? ruleArtNeeds(c, *rules) : levelArtNeeds(c);
     Json spots = Json::array();
-    for (const SpotDef& d : c.spots) spots.push_back(spotJson(d));
+    for (const SpotDef& d : c.spots) {
+        spots.push_back(spotJson(d));
+        spots.back()["artNeeds"] = spotNeeds(d, needs);
+    }
     Json out = {{"format", 1},
                 {"level", level},
                 {"levelClip", "MainGameMc" + std::to_string(level)},
@@ -204,8 +225,24 @@ Json levelJson(int level, const LevelContent& c, const rules::RuleContent* rules
                 {"closeLikeBackArrow", c.closeLikeBackArrow},
                 {"glow", {{"color", colorText(c.glow.color)}, {"alpha", c.glow.alpha}}}};
     out["rules"] = rules ? rulesJson(*rules) : Json();
-    out["artNeeds"] = artNeedsJson(rules ? ruleArtNeeds(c, *rules) : levelArtNeeds(c));
+    out["artNeeds"] = artNeedsJson(needs);
     return out;
+}
+
+Json gameJson(int levels) {
+    const std::vector<ArtRequirement> needs = gameArtRequirements();
+    // Each level clip is the one need that asks for a StartPage under its name.
+    Json clips = Json::array();
+    for (int n = 1; n <= levels; ++n) {
+        const std::string tail = "MainGameMc" + std::to_string(n);
+        std::string path;
+        for (const ArtRequirement& r : needs)
+            if (r.path.size() >= tail.size() && r.path.compare(r.path.size() - tail.size(), tail.size(), tail) == 0 &&
+                std::find(r.labels.begin(), r.labels.end(), "StartPage") != r.labels.end())
+                path = r.path;
+        clips.push_back({{"level", n}, {"path", path}});
+    }
+    return {{"format", 1}, {"levels", clips}, {"artNeeds", artNeedsJson(needs)}};
 }
 
 }  // namespace lk::facts

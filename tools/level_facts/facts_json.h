@@ -1,13 +1,14 @@
 // A level's facts as JSON, straight from its content tables: sizes, rooms
 // and arrows, close-ups, every spot with its pattern and parameters, the
 // rule records of a rule level, and the art names and labels the engine
-// binds to. The format is in docs/level-facts.md.
+// binds to; and the game-wide list of those. The format is in docs/level-facts.md.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include "engine/rule_records.h"
 #include "engine/spot_table.h"
+#include "platform/runtime/art.h"
 
 namespace lk::facts {
 
@@ -20,5 +21,11 @@ Json rulesJson(const rules::RuleContent& r);
 
 // The tables of one level; `rules` is null for a level run by its spot patterns.
 Json levelJson(int level, const LevelContent& content, const rules::RuleContent* rules);
+
+// What the whole game binds to in the art, from the root symbol (the list
+// the game checks at start-up), and where each level clip lies.
+Json gameJson(int levels);
+
+Json artNeedsJson(const std::vector<ArtRequirement>& needs);
 
 }  // namespace lk::facts

@@ -1,5 +1,6 @@
 // latchkey_level_facts OUT_DIR: writes level1.json .. level3.json, each
-// level's facts read from its content tables (docs/level-facts.md).
+// level's facts read from its content tables, and game.json, the names the
+// whole game binds to in the art (docs/level-facts.md).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
                             {lk::Level2::Content(), nullptr},
                             {lk::Level3::Content(), &lk::Level3::Rules()}};
     int n = 0;
+    auto write = [&](const std::string& name, const lk::facts::Json& doc) {
+        const std::string path = dir + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out << doc.dump(1) << "\n";
+        if (!out) std::fprintf(stderr, "latchkey_level_facts: cannot write %s\n", path.c_str());
+        return bool(out);
+    };
     for (const Level& l : levels) {
         ++n;
         lk::facts::Json doc = lk::facts::levelJson(n, l.content, l.rules);
@@ -33,13 +41,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "latchkey_level_facts: level %d: %s\n", n, problem.c_str());
             return 1;
         }
-        const std::string path = dir + "/level" + std::to_string(n) + ".json";
-        std::ofstream out(path, std::ios::binary);
-        out << doc.dump(1) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "latchkey_level_facts: cannot write %s\n", path.c_str());
+        if (!write("level" + std::to_string(n) + ".json", doc)) return 1;
+    }
+    const lk::facts::Json game = lk::facts::gameJson(n);
+    for (const lk::facts::Json& level : game["levels"])
+        if (level["path"] == "") {
+            std::fprintf(stderr, "latchkey_level_facts: no level clip of level %d among the art needs\n",
+                         level["level"].get<int>());
             return 1;
         }
-    }
-    return 0;
+    return write("game.json", game) ? 0 : 1;
 }

@@ -1,13 +1,13 @@
 """Level 2's item pictures, the workshop's tools and parts: small drawings
-centred on their origin, about 56 px across. They join items.ITEMS under
+centred on their origin, about 56 px across. They join pictures.ITEMS under
 names of their own (prefix ws_), so the level's slots, flying item, lying
-items and sockets all draw them through items.picture."""
+items and sockets all draw them through pictures.picture."""
 import math
 
-import items
+import pictures
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS, BRASS_D, BRASS_L, INK
-from items import SILVER, SILVER_D, key
+from pictures import SILVER, SILVER_D, key
 
 STEEL = "#8fa9bf"
 COPPER = "#c87a4a"
@@ -288,9 +288,9 @@ KEY_COLOURS = {"ws_steel_key": STEEL, "ws_door_key": "#5aa06a"}
 
 def register():
     for k, f in PICTURES.items():
-        if items.ITEMS.get(k, f) is not f:
+        if pictures.ITEMS.get(k, f) is not f:
             raise ValueError("item picture %r is already taken" % k)
-        items.ITEMS[k] = f
+        pictures.ITEMS[k] = f
 
 
 register()

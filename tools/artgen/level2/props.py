@@ -1,14 +1,14 @@
 """The workshop's moving things (level 2), drawn for an amount t in their own
-coordinates like props.py's: centre at the origin, sized for the close view.
+coordinates like level 1's: centre at the origin, sized for the close view.
 A thing whose clue a player must read draws it large and plain once it is
 shown; the lock it belongs to carries the same mark."""
 import math
 
-import items2  # noqa: F401  (registers the pictures drawn here)
+import level2.items  # noqa: F401  (registers the pictures drawn here)
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, BRASS_D, BRASS_L, CREAM, INK
-from items import picture
-from props import cut_top, drawer, ease, floor_shadow, glow, leaf, legs, lid, metal, opening, studs, wood
+from pictures import picture
+from furniture import cut_top, drawer, ease, floor_shadow, glow, leaf, legs, lid, metal, opening, studs, wood
 from spots import MARKS, Prop, T, clue_card, mark
 
 DARK = "#140d08"

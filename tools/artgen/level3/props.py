@@ -6,12 +6,12 @@ yields lies."""
 import math
 import re
 
-import items3
+from level3 import items as items3
 from core import alpha, circle, ellipse, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, BRASS_D, CREAM, INK
-from props import ease, floor_shadow, glow, leaf, legs, lid, metal, studs, wood
+from furniture import ease, floor_shadow, glow, leaf, legs, lid, metal, studs, wood
 from spots import Prop, T, mark
-from spots3 import tile_faces
+from level3.spots import tile_faces
 
 CHALK = "#f0ece0"
 LUMINOUS = "#b8ff9a"

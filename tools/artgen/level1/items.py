@@ -1,101 +1,27 @@
-"""Item pictures: small drawings centred on their origin, about 56 px across,
-used for a slot, the flying item and the item lying in a view. Each picture
-function returns shapes; ITEMS names them for the levels."""
+"""Level 1's item pictures (pictures.py has what they share): small drawings
+centred on their origin, about 56 px across. PICTURES names them for the
+level; the keys and the gear are drawn by pictures.py's key() and gear()."""
 import math
 
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS, BRASS_D, INK, star_points
+from pictures import SILVER, SILVER_D, gear, item_metal, key, register
 
-SILVER, SILVER_D = "#dfe4ea", "#7d868f"
 IRON = "#5b5f66"
 
 
-def _metal(c, y0=-10, y1=10):
-    return lin(0, y0, 0, y1, lighter(c, 0.45), c, (1, darker(c, 0.35)))
-
-
 # ---------------------------------------------------------------- keys
-
-def key(colour=BRASS, bow="round", length=50, teeth=(1, 0, 1), y=0):
-    """A key lying left to right, bow on the left, centred on the origin."""
-    x0 = -length / 2
-    ol = darker(colour, 0.6)
-    out = [rect(x0 + 14, y - 3.5, length - 14, 7, 3, fill=_metal(colour, y - 4, y + 4), stroke=ol, width=1.3)]
-    # the bit: teeth hanging under the tip
-    tx = length / 2 - 17
-    pts = [tx, y + 3]
-    for i, tth in enumerate(teeth):
-        d = 11 if tth else 6
-        pts += [tx + i * 5, y + d, tx + i * 5 + 5, y + d]
-    pts += [tx + len(teeth) * 5, y + 3]
-    out.append(poly(pts, fill=_metal(colour, y, y + 12), stroke=ol, width=1.2))
-    bx = x0 + 8
-    g = rad(bx - 3, y - 4, 16, lighter(colour, 0.5), colour, (1, darker(colour, 0.3)))
-    if bow == "round":
-        out += [circle(bx, y, 11, fill=g, stroke=ol, width=1.5), circle(bx, y, 4.5, fill="#1a1410", stroke=ol, width=1)]
-    elif bow == "square":
-        out += [rect(bx - 10, y - 10, 20, 20, 3, fill=g, stroke=ol, width=1.5),
-                rect(bx - 4, y - 4, 8, 8, 1, fill="#1a1410")]
-    elif bow == "clover":
-        for dx, dy in ((0, -6), (-6, 2), (6, 2)):
-            out.append(circle(bx + dx, y + dy, 6.5, fill=g, stroke=ol, width=1.3))
-        out.append(circle(bx, y, 3, fill="#1a1410"))
-    elif bow == "triangle":
-        out += [poly([bx - 11, y - 11, bx - 11, y + 11, bx + 9, y], fill=g, stroke=ol, width=1.5, join="round"),
-                circle(bx - 4, y, 3.5, fill="#1a1410")]
-    elif bow == "diamond":
-        out += [poly([bx, y - 13, bx + 11, y, bx, y + 13, bx - 11, y], fill=g, stroke=ol, width=1.5, join="round"),
-                poly([bx, y - 5, bx + 4, y, bx, y + 5, bx - 4, y], fill="#1a1410")]
-    elif bow == "ornate":
-        out += [circle(bx, y, 13, fill=g, stroke=ol, width=1.6)]
-        for a in range(0, 360, 45):
-            out.append(circle(bx + 13 * math.cos(math.radians(a)), y + 13 * math.sin(math.radians(a)), 3.2, fill=g,
-                              stroke=ol, width=1))
-        out += [poly(star_points(bx, y, 7, 3), fill="#1a1410")]
-    elif bow == "butterfly":
-        out = [rect(x0 + 14, y - 3.5, length - 14, 7, 3, fill=_metal(colour, y - 4, y + 4), stroke=ol, width=1.3),
-               rect(length / 2 - 10, y - 6, 10, 12, 2, fill=_metal(colour, y - 6, y + 6), stroke=ol, width=1.2)]
-        out += [path("M %g %g C %g %g %g %g %g %g Z" % (bx + 6, y, bx - 8, y - 22, bx - 16, y - 8, bx + 6, y),
-                     fill=g, stroke=ol, width=1.4),
-                path("M %g %g C %g %g %g %g %g %g Z" % (bx + 6, y, bx - 8, y + 22, bx - 16, y + 8, bx + 6, y),
-                     fill=g, stroke=ol, width=1.4),
-                circle(bx + 6, y, 4, fill=colour, stroke=ol, width=1)]
-    return out
-
-
-def keyhole(cx, cy, s=1.0, colour=BRASS):
-    """A keyhole escutcheon in the colour of its key."""
-    return [ellipse(cx, cy, 16 * s, 22 * s, fill=_metal(colour, cy - 22 * s, cy + 22 * s), stroke=darker(colour, 0.6),
-                    width=1.6 * s),
-            ellipse(cx, cy, 12 * s, 18 * s, stroke=alpha("#ffffff", 0.35), width=1 * s),
-            circle(cx, cy - 5 * s, 5 * s, fill="#120c08"),
-            poly([cx - 3 * s, cy - 3 * s, cx + 3 * s, cy - 3 * s, cx + 5 * s, cy + 11 * s, cx - 5 * s, cy + 11 * s],
-                 fill="#120c08")]
 
 
 # ---------------------------------------------------------------- things
 
 def screwdriver():
-    return [rect(-2, -4, 28, 8, 2, fill=_metal(SILVER, -4, 4), stroke=SILVER_D, width=1.2),
+    return [rect(-2, -4, 28, 8, 2, fill=item_metal(SILVER, -4, 4), stroke=SILVER_D, width=1.2),
             poly([26, -4, 30, -2, 30, 2, 26, 4], fill=SILVER_D),
             rect(-28, -9, 28, 18, 7, fill=lin(0, -9, 0, 9, "#f07060", "#c0302a", (1, "#7a1a14")), stroke="#4a100a",
                  width=1.5),
             line([-22, -4, -6, -4], stroke=alpha("#ffffff", 0.4), width=2, cap="round"),
             rect(-4, -6, 6, 12, 1.5, fill="#2a2a2a")]
-
-
-def gear(r=24, colour=BRASS, teeth=10, hole=True):
-    pts = []
-    for i in range(teeth * 4):
-        a = math.radians(i * 360 / (teeth * 4))
-        rr = r if (i % 4) in (0, 1) else r * 0.78
-        pts += [rr * math.cos(a), rr * math.sin(a)]
-    out = [poly(pts, fill=rad(-6, -6, r * 1.3, lighter(colour, 0.45), colour, (1, darker(colour, 0.35))),
-                stroke=darker(colour, 0.65), width=1.5, join="round"),
-           circle(0, 0, r * 0.55, stroke=alpha(darker(colour, 0.5), 0.8), width=1.5)]
-    if hole:
-        out.append(circle(0, 0, r * 0.22, fill="#1a1410", stroke=darker(colour, 0.6), width=1))
-    return out
 
 
 def letter():
@@ -115,8 +41,8 @@ def battery():
 
 
 def fuse():
-    return [rect(-26, -8, 10, 16, 2, fill=_metal(SILVER, -8, 8), stroke=SILVER_D, width=1.3),
-            rect(16, -8, 10, 16, 2, fill=_metal(SILVER, -8, 8), stroke=SILVER_D, width=1.3),
+    return [rect(-26, -8, 10, 16, 2, fill=item_metal(SILVER, -8, 8), stroke=SILVER_D, width=1.3),
+            rect(16, -8, 10, 16, 2, fill=item_metal(SILVER, -8, 8), stroke=SILVER_D, width=1.3),
             rect(-17, -7, 34, 14, 5, fill=alpha("#d8f0ff", 0.55), stroke="#6a8aa0", width=1.3),
             path("M -16 0 L -8 -4 L -2 4 L 4 -4 L 10 4 L 16 0", stroke="#c08a20", width=1.6),
             rect(-15, -5, 30, 3, 1.5, fill=alpha("#ffffff", 0.6))]
@@ -126,12 +52,12 @@ def crank():
     return [path("M -22 16 L -22 -10 L 14 -10", stroke=darker(IRON, 0.5), width=8, cap="round", join="round"),
             path("M -22 16 L -22 -10 L 14 -10", stroke=lin(0, -14, 0, 20, "#a0a6ad", IRON), width=5, cap="round",
                  join="round"),
-            rect(10, -15, 16, 10, 2, fill=_metal(BRASS, -15, -5), stroke=INK, width=1.2),
+            rect(10, -15, 16, 10, 2, fill=item_metal(BRASS, -15, -5), stroke=INK, width=1.2),
             rect(-28, 10, 12, 18, 5, fill=lin(0, 10, 0, 28, "#b5743e", "#6e3e1c"), stroke=INK, width=1.3)]
 
 
 def candle():
-    return [ellipse(0, 22, 18, 5, fill=_metal(BRASS, 18, 26), stroke=INK, width=1.2),
+    return [ellipse(0, 22, 18, 5, fill=item_metal(BRASS, 18, 26), stroke=INK, width=1.2),
             rect(-8, -12, 16, 34, 3, fill=lin(-8, 0, 8, 0, "#fff8e8", "#f0e0c0", (1, "#d0bfa0")), stroke="#8a7a60",
                  width=1.2),
             path("M -8 -10 Q -4 -6 -2 -12 Q 2 -4 6 -10 L 8 -12 L -8 -12 Z", fill="#fffdf4"),
@@ -149,7 +75,7 @@ def photo():
 
 
 def lens():
-    return [circle(0, 0, 22, fill=_metal(BRASS, -22, 22), stroke=INK, width=1.5),
+    return [circle(0, 0, 22, fill=item_metal(BRASS, -22, 22), stroke=INK, width=1.5),
             circle(0, 0, 16, fill=rad(-5, -6, 20, "#eaf6ff", "#8fc0e0", (1, "#3a7aa8")), stroke=BRASS_D, width=1.5),
             path("M -9 -8 Q -4 -13 3 -12", stroke=alpha("#ffffff", 0.85), width=2.5, cap="round")]
 
@@ -178,8 +104,8 @@ def slide():
 
 
 def pocket_watch():
-    return [circle(0, -22, 5, stroke=_metal(SILVER), width=3),
-            circle(0, 4, 22, fill=_metal(SILVER, -18, 26), stroke=SILVER_D, width=1.6),
+    return [circle(0, -22, 5, stroke=item_metal(SILVER), width=3),
+            circle(0, 4, 22, fill=item_metal(SILVER, -18, 26), stroke=SILVER_D, width=1.6),
             circle(0, 4, 17, fill="#fffaf0", stroke=SILVER_D, width=1),
             line([0, 4, 0, -8], stroke=INK, width=2), line([0, 4, 8, 8], stroke=INK, width=1.6),
             circle(0, 4, 2, fill=INK)] + [circle(14 * math.cos(a), 4 + 14 * math.sin(a), 1.2, fill=INK)
@@ -188,14 +114,14 @@ def pocket_watch():
 
 def hammer():
     return [rect(-4, -14, 8, 42, 3, fill=lin(-4, 0, 4, 0, "#c08a50", "#7a4a22"), stroke=INK, width=1.3),
-            rect(-24, -26, 40, 14, 3, fill=_metal(IRON, -26, -12), stroke="#222", width=1.5),
-            poly([16, -26, 26, -30, 24, -19, 16, -12], fill=_metal(IRON, -30, -12), stroke="#222", width=1.3)]
+            rect(-24, -26, 40, 14, 3, fill=item_metal(IRON, -26, -12), stroke="#222", width=1.5),
+            poly([16, -26, 26, -30, 24, -19, 16, -12], fill=item_metal(IRON, -30, -12), stroke="#222", width=1.3)]
 
 
 def oil_can():
     return [path("M -20 24 L -20 0 Q -20 -8 -10 -10 L 8 -10 Q 18 -8 18 0 L 18 24 Z",
                  fill=lin(-20, 0, 18, 0, "#e06a3a", "#b83a1a", (1, "#6e1e0a")), stroke=INK, width=1.5),
-            poly([8, -8, 14, -12, 28, -28, 30, -26, 18, -6], fill=_metal(SILVER, -28, -6), stroke=SILVER_D,
+            poly([8, -8, 14, -12, 28, -28, 30, -26, 18, -6], fill=item_metal(SILVER, -28, -6), stroke=SILVER_D,
                  width=1.2),
             rect(-8, -16, 8, 6, 1, fill="#3a3a3a"),
             path("M -20 4 Q -32 8 -26 20 Q -24 22 -20 20", stroke="#3a3a3a", width=3),
@@ -233,12 +159,12 @@ def pliers():
             path("M -14 26 Q -6 10 -2 2", stroke="#8a1a14", width=8, cap="round"),
             path("M -26 18 Q -12 6 -4 -2", stroke="#d0443a", width=5, cap="round"),
             path("M -14 26 Q -6 10 -2 2", stroke="#d0443a", width=5, cap="round"),
-            path("M -4 -2 L 22 -26 L 26 -22 L 2 2 Z", fill=_metal(SILVER, -26, 2), stroke=SILVER_D, width=1.3),
-            path("M -2 2 L 20 -16 L 24 -12 L 2 6 Z", fill=_metal(SILVER, -16, 6), stroke=SILVER_D, width=1.3),
+            path("M -4 -2 L 22 -26 L 26 -22 L 2 2 Z", fill=item_metal(SILVER, -26, 2), stroke=SILVER_D, width=1.3),
+            path("M -2 2 L 20 -16 L 24 -12 L 2 6 Z", fill=item_metal(SILVER, -16, 6), stroke=SILVER_D, width=1.3),
             circle(0, 1, 4, fill=SILVER_D, stroke=INK, width=1)]
 
 
-ITEMS = {
+PICTURES = {
     "winding_key": lambda: key(BRASS, "butterfly", 48, (1, 0)),
     "silver_key": lambda: key(SILVER, "square", 52, (1, 1, 0)),
     "screwdriver": screwdriver,
@@ -273,12 +199,4 @@ KEY_COLOURS = {"winding_key": BRASS, "silver_key": SILVER, "bronze_key": "#b8733
                "green_key": "#3fa85a", "red_key": "#d8484a", "iron_key": "#6a6e76", "gold_key": "#f0c030"}
 
 
-def picture(kind):
-    return ITEMS[kind]()
-
-
-def recess(kind, colour="#120c08"):
-    """Where a thing goes: its outline cut into a surface, a little larger."""
-    from core import shadow_of, xform
-    sh = xform(picture(kind), 0, 0, 1.08)
-    return (xform(shadow_of(sh, alpha("#ffffff", 0.25)), 1, 1.5) + shadow_of(sh, colour))
+register(PICTURES)

@@ -5,90 +5,105 @@ press-order puzzles. Every lock's numbers, and every order, are shown
 somewhere a player can read them, marked with the lock's own sign."""
 import math
 
-import fit
-import items2  # noqa: F401  (the workshop's item pictures)
-import props2 as p2
+import exit_door as exit_door_parts
+import facts
 import rooms
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
-from draw import BRASS, BRASS_D, BRASS_L, CREAM, INK, door_shapes
-from items2 import KEY_COLOURS
-from level_common import LevelSpec, build_level, item_icon
-from props import metal
-from spots import (ANIM, CLOSE, HOLD, At, Kit, backdrop, clue_card, inner_dial_lock, inner_item_lock,
-                   inner_replay_lock, inner_tap_trigger, inner_view, mark, room_clip, spot, tap_pad)
-from spots2 import (hit_sym, inner_double_lock, inner_loose, inner_panel_lock, inner_press_open,
-                    inner_press_panel, room_clip3, tap_sym, two_frame_sym)
+from draw import BRASS, BRASS_D, INK, door_shapes
+from furniture import metal
+from level2 import props as p2
+from level2.items import KEY_COLOURS
+from level2.spots import (hit_sym, inner_double_lock, inner_loose, inner_panel_lock, inner_press_open,
+                          inner_press_panel, room_clip3, tap_sym, two_frame_sym)
+from level_common import LevelSpec, build_spot_level
+from spots import (At, backdrop, inner_dial_lock, inner_item_lock, inner_replay_lock, inner_tap_trigger,
+                   inner_view, mark, room_clip, spot, tap_pad)
 
 ITEM_ART = [None, "ws_spanner", "ws_matchbox", "ws_pulley", "ws_plug_fuse", "ws_belt", "ws_magnifier",
             "ws_steel_key", "ws_bolt_cutters", "ws_tape_spool", "ws_hand_drill", "ws_coin", "ws_tongs",
             "ws_handwheel", "ws_stamp", "ws_clock_key", "ws_pendulum", "ws_torn_card", "ws_mallet", "ws_gauge",
             "ws_crank", "ws_tkey", "ws_bulb", "ws_memo", "ws_door_key"]
 
-# The combination locks: their sign, faces, numbers and what they are called.
+# The combination locks' signs and names; their dials, faces and numbers are
+# the level's facts.
 LOCKS = {
-    (1, 1): dict(mark="sun", faces=10, solution=[6, 1, 9, 4], title="The sun cabinet"),
-    (1, 2): dict(mark="moon", faces=8, solution=[6, 2], title="The moon safe"),
-    (3, 2): dict(mark="crown", faces=7, solution=[7, 5, 3], title="The crown plan cabinet"),
-    (4, 5): dict(mark="bolt", faces=10, solution=[6, 10, 2], title="The bolt safe"),
-    (5, 2): dict(mark="heart", faces=7, solution=[3, 7, 5], title="The heart chest"),
-    (5, 3): dict(mark="diamond", faces=5, solution=[1, 3, 5], title="The diamond key box"),
+    (1, 1): dict(mark="sun", title="The sun cabinet"),
+    (1, 2): dict(mark="moon", title="The moon safe"),
+    (3, 2): dict(mark="crown", title="The crown plan cabinet"),
+    (4, 5): dict(mark="bolt", title="The bolt safe"),
+    (5, 2): dict(mark="heart", title="The heart chest"),
+    (5, 3): dict(mark="diamond", title="The diamond key box"),
 }
 
-# The press-order puzzles: the automaton's three buttons (order 3, 1, 2) and
-# the telegraph's two keys (1, 1, 2, 2, 2: dot, dot, dash, dash, dash).
-AUTOMATON_ORDER = [3, 1, 2]
+# The press-order puzzles: the automaton's three buttons and the telegraph's
+# two keys (dot and dash); their orders are the level's facts.
+AUTOMATON = (1, 3)
+TELEGRAPH = (1, 4)
 TELEGRAPH_KEYS = ("dot", "dash")
-TELEGRAPH_ORDER = [1, 1, 2, 2, 2]
+
+
+def lock(room, k):
+    """A combination lock as it is drawn: its sign and name with the table's faces and numbers."""
+    p = facts.pattern(2, room, k)
+    return dict(LOCKS[(room, k)], faces=p["faces"], solution=list(p["solution"]), gate=list(p["gate"]))
+
+
+def _order(spot):
+    return facts.solution(2, *spot)
 
 
 def _clue(room, k):
-    lk = LOCKS[(room, k)]
-    return lk["mark"], lk["solution"]
+    return LOCKS[(room, k)]["mark"], facts.solution(2, room, k)
 
 
-# Every spot: (room, spot) -> pattern, prop, room placement (x, y, scale), items.
-#   lock: item used, item revealed;  tap, dial, press, panel_lock: revealed;
-#   double: first and second item, revealed;  view;  replay: item used;
-#   loose: the item lying there;  door
+def _torn_middle():
+    """The bolt safe's middle number, which its torn card lacks (the notice board has it)."""
+    kind, sol = _clue(4, 5)
+    return kind, sol[1]
+
+
+# Every spot's drawing: (room, spot) -> prop and room placement (x, y, scale).
+# What a spot does (its pattern, the items it takes and gives) is the level's
+# facts.
 SPOTS = {
     # the clockmaker's bench
-    (1, 1): dict(p="dial", prop=lambda: p2.tool_cabinet("sun"), at=(190, 262, 0.48), reveal=7),
-    (1, 2): dict(p="dial", prop=lambda: p2.porthole_safe("moon"), at=(300, 118, 0.3), reveal=23),
-    (1, 3): dict(p="press_open", prop=lambda: p2.automaton(), at=(480, 247, 0.34), reveal=24),
-    (1, 4): dict(p="press_panel", prop=lambda: p2.telegraph(TELEGRAPH_KEYS, len(TELEGRAPH_ORDER)), at=(690, 154, 0.28), reveal=10),
-    (1, 5): dict(p="lock", prop=lambda: p2.lathe(), at=(635, 249, 0.3), use=5, reveal=6),
-    (1, 6): dict(p="tap", prop=lambda: p2.toolbox(), at=(300, 385, 0.26), reveal=1),
-    (1, 7): dict(p="double", prop=lambda: p2.regulator_clock(), at=(398, 112, 0.38), use=16, use2=15, reveal=17),
+    (1, 1): dict(prop=lambda: p2.tool_cabinet("sun"), at=(190, 262, 0.48)),
+    (1, 2): dict(prop=lambda: p2.porthole_safe("moon"), at=(300, 118, 0.3)),
+    (1, 3): dict(prop=lambda: p2.automaton(), at=(480, 247, 0.34)),
+    (1, 4): dict(prop=lambda: p2.telegraph(TELEGRAPH_KEYS, len(_order(TELEGRAPH))), at=(690, 154, 0.28)),
+    (1, 5): dict(prop=lambda: p2.lathe(), at=(635, 249, 0.3)),
+    (1, 6): dict(prop=lambda: p2.toolbox(), at=(300, 385, 0.26)),
+    (1, 7): dict(prop=lambda: p2.regulator_clock(), at=(398, 112, 0.38)),
     # the boiler room
-    (2, 1): dict(p="lock", prop=lambda: p2.water_tank(), at=(225, 282, 0.45), use=13, reveal=14),
-    (2, 2): dict(p="lock", prop=lambda: p2.steel_locker(), at=(392, 272, 0.5), use=21, reveal=22),
-    (2, 3): dict(p="view", prop=lambda: p2.notice_board("bolt", 10), at=(560, 100, 0.28)),
-    (2, 4): dict(p="double", prop=lambda: p2.tool_chest(), at=(520, 380, 0.28), use=8, use2=7, reveal=9),
-    (2, 5): dict(p="panel_lock", prop=lambda: p2.fuse_panel(), at=(690, 128, 0.3), use=4, reveal=5),
-    (2, 6): dict(p="lock", prop=lambda: p2.gauge_manifold(), at=(636, 292, 0.3), use=19, reveal=20),
+    (2, 1): dict(prop=lambda: p2.water_tank(), at=(225, 282, 0.45)),
+    (2, 2): dict(prop=lambda: p2.steel_locker(), at=(392, 272, 0.5)),
+    (2, 3): dict(prop=lambda: p2.notice_board(*_torn_middle()), at=(560, 100, 0.28)),
+    (2, 4): dict(prop=lambda: p2.tool_chest(), at=(520, 380, 0.28)),
+    (2, 5): dict(prop=lambda: p2.fuse_panel(), at=(690, 128, 0.3)),
+    (2, 6): dict(prop=lambda: p2.gauge_manifold(), at=(636, 292, 0.3)),
     # the drafting office
-    (3, 1): dict(p="lock", prop=lambda: p2.drafting_lamp(*_clue(1, 2)), at=(290, 262, 0.36), use=22, reveal=None),
-    (3, 2): dict(p="dial", prop=lambda: p2.tambour_cabinet("crown"), at=(482, 290, 0.45), reveal=3),
-    (3, 3): dict(p="replay", prop=lambda: p2.counting_machine(*_clue(5, 3)), at=(478, 100, 0.3), use=20),
-    (3, 4): dict(p="lock", prop=lambda: p2.ticker([TELEGRAPH_KEYS[i - 1] for i in TELEGRAPH_ORDER]),
-                 at=(628, 252, 0.3), use=9, reveal=None),
-    (3, 5): dict(p="lock", prop=lambda: p2.money_box(), at=(648, 382, 0.25), use=10, reveal=11),
+    (3, 1): dict(prop=lambda: p2.drafting_lamp(*_clue(1, 2)), at=(290, 262, 0.36)),
+    (3, 2): dict(prop=lambda: p2.tambour_cabinet("crown"), at=(482, 290, 0.45)),
+    (3, 3): dict(prop=lambda: p2.counting_machine(*_clue(5, 3)), at=(478, 100, 0.3)),
+    (3, 4): dict(prop=lambda: p2.ticker([TELEGRAPH_KEYS[i - 1] for i in _order(TELEGRAPH)]),
+                 at=(628, 252, 0.3)),
+    (3, 5): dict(prop=lambda: p2.money_box(), at=(648, 382, 0.25)),
     # the yard hall
-    (4, 1): dict(p="tap", prop=lambda: p2.letter_box(), at=(212, 112, 0.28), reveal=16),
-    (4, 2): dict(p="lock", prop=lambda: p2.coin_machine(), at=(222, 290, 0.4), use=11, reveal=12),
-    (4, 3): dict(p="door"),
-    (4, 4): dict(p="lock", prop=lambda: p2.watchmaker_stand(*_clue(1, 1)), at=(640, 264, 0.22), use=6, reveal=None),
-    (4, 5): dict(p="dial", prop=lambda: p2.bolt_strongbox("bolt"), at=(640, 386, 0.28), reveal=18, used_up=17),
-    (4, 6): dict(p="lock", prop=lambda: p2.stamp_desk(*_clue(5, 2)), at=(340, 300, 0.2), use=14, reveal=None),
-    (4, 7): dict(p="lock", prop=lambda: p2.rope_hoist(), at=(340, 150, 0.3), use=3, reveal=4),
-    (4, 8): dict(p="lock", prop=lambda: p2.wall_lantern(*_clue(3, 2)), at=(640, 122, 0.25), use=2, reveal=None),
+    (4, 1): dict(prop=lambda: p2.letter_box(), at=(212, 112, 0.28)),
+    (4, 2): dict(prop=lambda: p2.coin_machine(), at=(222, 290, 0.4)),
+    (4, 3): dict(),
+    (4, 4): dict(prop=lambda: p2.watchmaker_stand(*_clue(1, 1)), at=(640, 264, 0.22)),
+    (4, 5): dict(prop=lambda: p2.bolt_strongbox("bolt"), at=(640, 386, 0.28)),
+    (4, 6): dict(prop=lambda: p2.stamp_desk(*_clue(5, 2)), at=(340, 300, 0.2)),
+    (4, 7): dict(prop=lambda: p2.rope_hoist(), at=(340, 150, 0.3)),
+    (4, 8): dict(prop=lambda: p2.wall_lantern(*_clue(3, 2)), at=(640, 122, 0.25)),
     # the forge
-    (5, 1): dict(p="loose", prop=lambda: p2.chopping_block(), at=(300, 378, 0.28), item=8),
-    (5, 2): dict(p="dial", prop=lambda: p2.iron_chest("heart"), at=(240, 300, 0.35), reveal=15),
-    (5, 3): dict(p="dial", prop=lambda: p2.key_box("diamond"), at=(250, 128, 0.25), reveal=21),
-    (5, 4): dict(p="lock", prop=lambda: p2.plaster_anvil(), at=(672, 305, 0.32), use=18, reveal=19),
-    (5, 5): dict(p="lock", prop=lambda: p2.forge_hearth(), at=(470, 292, 0.45), use=12, reveal=13),
-    (5, 6): dict(p="lock", prop=lambda: p2.coal_hatch(), at=(672, 150, 0.3), use=1, reveal=2),
+    (5, 1): dict(prop=lambda: p2.chopping_block(), at=(300, 378, 0.28)),
+    (5, 2): dict(prop=lambda: p2.iron_chest("heart"), at=(240, 300, 0.35)),
+    (5, 3): dict(prop=lambda: p2.key_box("diamond"), at=(250, 128, 0.25)),
+    (5, 4): dict(prop=lambda: p2.plaster_anvil(), at=(672, 305, 0.32)),
+    (5, 5): dict(prop=lambda: p2.forge_hearth(), at=(470, 292, 0.45)),
+    (5, 6): dict(prop=lambda: p2.coal_hatch(), at=(672, 150, 0.3)),
 }
 
 # Back to front in each room: what stands behind is added first.
@@ -366,7 +381,7 @@ def closeup_memo(pkg, spec, c):
     c.text("Workshop memo", 254, 118, 370, size=20, bold=True, color="#ffffff", align="center")
     c.text("To make the songbird sing, press\nits buttons in this order:", 274, 160, 330, size=17,
            color="#1a2a4a", align="center", lineHeight=1.3)
-    for i, b in enumerate(AUTOMATON_ORDER):
+    for i, b in enumerate(_order(AUTOMATON)):
         kind, col = p2.AUTOMATON_BUTTONS[b - 1]
         cx = 330 + i * 110
         c.shape([circle(cx, 272, 36, fill=rad(cx - 8, 262, 44, lighter(col, 0.4), col, (1, darker(col, 0.3))),
@@ -378,7 +393,7 @@ def closeup_memo(pkg, spec, c):
 
 SPEC = LevelSpec(
     number=2, name="The Workshop", tagline="Gears, pipes and a clockmaker's\nsecrets. Tinker your way out.",
-    rooms=5, items=24, windows=2, door_colour=DOOR["colour"],
+    door_colour=DOOR["colour"],
     theme=THEMES,
     room_furniture=[
         [("ws_planks", THEMES[0]), ("ws_tiles",), ("ws_clock_gears",), ("ws_pegboard", 470, 58, 176, 96),
@@ -404,7 +419,7 @@ def _hit(kit, name, item):
 
 
 def _buttons(kit, room, k):
-    if (room, k) == (1, 3):
+    if (room, k) == AUTOMATON:
         return [two_frame_sym(kit, "Button%s" % kind.capitalize(), p2.button_shapes(kind, col, False),
                               p2.button_shapes(kind, col, True), 36) for kind, col in p2.AUTOMATON_BUTTONS]
     return [two_frame_sym(kit, "TelegraphKey%s" % kind.capitalize(), p2.telegraph_key_shapes(kind, False),
@@ -415,56 +430,58 @@ def _buttons(kit, room, k):
 
 def make_spot(kit, room, k):
     d = SPOTS[(room, k)]
+    fact = facts.spot(2, room, k)
+    pat = fact["pattern"]
+    reveal = fact["reveals"] or None
     theme = SPEC.theme[room - 1]
     base = "R%dS%d" % (room, k)
     inst = "m%d" % k
-    p = d["p"]
+    p = facts.pattern_name(fact)
     if p == "door":
-        return exit_door(kit, room, k, theme)
+        return exit_door(kit, room, k, theme, pat["key"])
     prop_ = d["prop"]()
     at = At(*d["at"])
     room_view, done_t = None, None
     if p == "lock":
-        item = d["use"]
-        inner = inner_item_lock(kit, base + "Inner", prop_, item, d["reveal"], _hit(kit, base + "Hit", item),
+        item = pat["item"]
+        inner = inner_item_lock(kit, base + "Inner", prop_, item, reveal, _hit(kit, base + "Hit", item),
                                 bool(_key_colour(item)))
-        room_view = room_clip(kit, base + "Room", prop_, at, done_t=prop_.tmax, reveal=d["reveal"],
+        room_view = room_clip(kit, base + "Room", prop_, at, done_t=prop_.tmax, reveal=reveal,
                               socket=_hit(kit, base + "Hit", item))
     elif p == "replay":
-        item = d["use"]
+        item = pat["item"]
         inner = inner_replay_lock(kit, base + "Inner", prop_, item, _hit(kit, base + "Hit", item),
                                   bool(_key_colour(item)))
         done_t = 0
     elif p == "tap":
-        inner = inner_tap_trigger(kit, base + "Inner", prop_, d["reveal"], tap_sym(kit, base + "Tap", 44))
-        room_view = room_clip(kit, base + "Room", prop_, at, reveal=d["reveal"])
+        inner = inner_tap_trigger(kit, base + "Inner", prop_, reveal, tap_sym(kit, base + "Tap", 44))
+        room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "view":
         inner = inner_view(kit, base + "Inner", prop_)
     elif p == "dial":
-        lock = LOCKS[(room, k)]
-        inner = inner_dial_lock(kit, base + "Inner", prop_, lock, d["reveal"], tap_sym(kit, base + "Plate", 52))
-        room_view = room_clip(kit, base + "Room", prop_, at, reveal=d["reveal"])
+        inner = inner_dial_lock(kit, base + "Inner", prop_, lock(room, k), reveal, tap_sym(kit, base + "Plate", 52))
+        room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "press_open":
-        inner = inner_press_open(kit, base + "Inner", prop_, _buttons(kit, room, k), d["reveal"])
-        room_view = room_clip(kit, base + "Room", prop_, at, reveal=d["reveal"])
+        inner = inner_press_open(kit, base + "Inner", prop_, _buttons(kit, room, k), reveal, bool(pat["gate"]))
+        room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "press_panel":
         inner = inner_press_panel(kit, base + "Inner", prop_, tap_sym(kit, base + "Lid", 50), _buttons(kit, room, k),
-                                  d["reveal"])
-        room_view = room_clip(kit, base + "Room", prop_, at, reveal=d["reveal"])
+                                  reveal, bool(pat["gate"]))
+        room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
     elif p == "panel_lock":
-        item = d["use"]
-        inner = inner_panel_lock(kit, base + "Inner", prop_, item, d["reveal"], tap_sym(kit, base + "Cover", 40),
+        item = pat["item"]
+        inner = inner_panel_lock(kit, base + "Inner", prop_, item, reveal, tap_sym(kit, base + "Cover", 40),
                                  _hit(kit, base + "Hit", item), bool(_key_colour(item)))
-        room_view = room_clip(kit, base + "Room", prop_, at, reveal=d["reveal"])
-    elif p == "double":
-        n1, n2 = d["use"], d["use2"]
+        room_view = room_clip(kit, base + "Room", prop_, at, reveal=reveal)
+    elif p == "two_items":
+        n1, n2 = pat["first"]["item"], pat["second"]["item"]
         s1, s2 = _hit(kit, base + "Hit", n1), _hit(kit, base + "Hit2", n2)
-        inner = inner_double_lock(kit, base + "Inner", prop_, n1, n2, d["reveal"], s1, s2, bool(_key_colour(n1)),
+        inner = inner_double_lock(kit, base + "Inner", prop_, n1, n2, reveal, s1, s2, bool(_key_colour(n1)),
                                   bool(_key_colour(n2)))
-        room_view = room_clip3(kit, base + "Room", prop_, at, d["reveal"], s1, s2)
+        room_view = room_clip3(kit, base + "Room", prop_, at, reveal, s1, s2)
     elif p == "loose":
-        inner = inner_loose(kit, base + "Inner", prop_, d["item"])
-        return loose_spot(kit, base, theme, prop_, at, inner, inst, d["item"])
+        inner = inner_loose(kit, base + "Inner", prop_, reveal)
+        return loose_spot(kit, base, theme, prop_, at, inner, inst, reveal)
     else:
         raise KeyError(p)
     return spot(kit, base, theme, prop_, at, inner, inst + "_1", room_view, inst + "_2" if room_view else None,
@@ -484,73 +501,34 @@ def loose_spot(kit, base, theme, prop_, at, inner, inst, item):
     return s
 
 
-def exit_door(kit, room, k, theme):
+def exit_door(kit, room, k, theme, key_item):
     """The way out: the yard door. Close up, its lock with a keyhole in the
     door key's colour; in the room, once the key has turned, the door (a1
     shut, a2..a3 swinging open on daylight, a4 open)."""
     x, w, h, col = DOOR["x"], DOOR["w"], DOOR["h"], DOOR["colour"]
     y = rooms.FLOOR_Y - h
     base = "R%dS%d" % (room, k)
-    key_item = 24
     prop_ = p2.exit_lock(KEY_COLOURS[ITEM_ART[key_item]])
-    a3 = 2 + HOLD + ANIM
-    inner = kit.sym(base + "Inner", frames=a3, labels={"a1": 1, "a2": 2, "a3": a3}, stopped=True, stops=[a3])
-    at = At(*CLOSE)
-    at.put(inner, prop_.draw(0), frm=1, to=1 + HOLD)
-    sx, sy = prop_.socket
-    at.clip(inner, _hit(kit, base + "Hit", key_item), sx, sy, name="hitMc", frm=1, to=1)
-    for i in range(HOLD + ANIM - 1):
-        f = 2 + i
-        if f > 1 + HOLD:
-            at.put(inner, prop_.draw((i - HOLD + 1) / ANIM), frm=f, to=f)
-        turn = min(1, i / (HOLD + 3))
-        inner.clip(kit.item_icon(key_item), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1],
-                   scaleX=1.4 * max(0.25, abs(math.cos(turn * math.pi / 2))), scaleY=1.4, frm=f, to=f)
-    at.put(inner, prop_.draw(1), frm=a3, to=a3)
-    inner.clip(kit.item_icon(key_item), x=at.pt(sx - 30, sy)[0], y=at.pt(sx, sy)[1], scaleX=0.35, scaleY=1.4,
-               frm=a3, to=a3)
-    # the door itself: it opens on the yard in daylight
-    dframes = 16
-    door = kit.sym(base + "Door", frames=dframes, labels={"a1": 1, "a2": 2, "a3": dframes - 1, "a4": dframes},
-                   stopped=True, stops=[dframes])
-    for f in range(1, dframes + 1):
-        frac = 0 if f == 1 else 1 if f >= dframes - 1 else (f - 1) / (dframes - 2)
-        frac = p2.ease(frac) * 0.92
+    inner = exit_door_parts.inner(kit, base + "Inner", prop_, lambda: _hit(kit, base + "Hit", key_item),
+                                   key_item)
+
+    def door_at(frac):   # it opens on the yard in daylight
         shapes = []
         if frac > 0:
             shapes += [rect(x, y, w, h, 0, fill=lin(0, y, 0, y + h, "#a8d8f0", "#e8f4d0", (0.7, "#9ac870"),
                                                       (1, "#5a8a3a"))),
                        rect(x, y, w, h, 0, fill=alpha("#fff6d0", min(0.6, frac * 0.7)))]
-        shapes += door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
-        door.shape(shapes, frm=f, to=f)
-    rv = kit.sym(base + "Room", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
+        return shapes + door_shapes(x, y, w, h, col, open_frac=frac, knob=BRASS)
+    door = exit_door_parts.door(kit, base + "Door", door_at)
     shut = door_shapes(x, y, w, h, col, knob=BRASS)
     shut += [rect(x + w * 0.62, y + h * 0.5 - 6, 26, 40, 4, fill=metal(y + h * 0.5, y + h * 0.5 + 34, "#3a3e45"),
                   stroke=INK, width=1.5),
              ellipse(x + w * 0.62 + 13, y + h * 0.5 + 12, 5, 7, fill=KEY_COLOURS[ITEM_ART[key_item]]),
              rect(x + 4, y + h * 0.3, w - 8, 10, 2, fill=metal(0, 1, "#6c747d"), stroke=INK, width=1),
              rect(x + 4, y + h * 0.72, w - 8, 10, 2, fill=metal(0, 1, "#6c747d"), stroke=INK, width=1)]
-    rv.shape([ellipse(x + w / 2, rooms.FLOOR_Y + 4, w / 2 + 15, 10, fill=alpha("#000000", 0.35))])
-    rv.shape(shut, frm=1, to=1)
-    rv.shape([rect(x - 8, y - 38, w + 16, 22, 4, fill=lin(0, y - 38, 0, y - 16, BRASS_L, BRASS_D), stroke=INK,
-                   width=1.5)])
-    rv.text("WAY OUT", x - 8, y - 36, w + 16, 18, size=14, bold=True, color=INK, align="center")
-    rv.clip(door, name="door", frm=2, to=2)
-    s = kit.sym(base, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
-    s.shape(tap_pad((x - 10, y - 38, x + w + 10, rooms.FLOOR_Y)), frm=1, to=1)
-    s.clip(rv, name="m%d_2" % k, frm=1, to=1)
-    s.shape(backdrop(theme), frm=2, to=2)
-    s.clip(inner, name="m%d_1" % k, frm=2, to=2)
-    return s
-
-
-def room_children(pkg, spec, k, room):
-    kit = Kit(pkg, spec, lambda n: item_icon(pkg, spec, n))
-    for n in ORDER[k]:
-        room.clip(make_spot(kit, k, n), name="m%d" % n)
+    rv = exit_door_parts.room_view(kit, base + "Room", x, w, h, shut, door, 8, 38)
+    return exit_door_parts.spot(kit, base, k, theme, rv, inner, (x - 10, y - 38, x + w + 10, rooms.FLOOR_Y))
 
 
 def build(pkg):
-    lv = build_level(pkg, SPEC, room_children)
-    fit.fit_level(pkg, SPEC)  # every close view clear of the HUD
-    return lv
+    return build_spot_level(pkg, SPEC, ORDER, make_spot)

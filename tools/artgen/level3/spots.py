@@ -12,10 +12,10 @@ import math
 
 from core import STAGE_W, alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect, xform
 from draw import CREAM, INK, star_points
-from items import recess
+from pictures import recess
 from spots import ANIM, CLOSE, HOLD, PAD, At, P, T, mark, tap_pad
 
-import items3
+from level3 import items as items3
 import slots
 
 ROOM_ITEM = 0.72   # an item lying in a room view, relative to its picture (a tap target of about 40 px)

@@ -13,30 +13,98 @@ somewhere a player can read it, under the lock's own mark:
 - the crank wheel (a4 m4): the stone tablet (a4 m3), turns back and forward
   as drawn on the wheel's buttons."""
 import clue_mark
+import facts
 import fit
-import items3
-import props3 as p3
-import rooms3
 import slots
 from core import alpha, circle, ellipse, lin, line, path, poly, rad, rect, xform
 from draw import BRASS, CREAM, INK
 from level_common import LevelSpec, build_level, item_icon
 from spots import ANIM, CLOSE, HOLD, PAD, At, Kit, P, Prop, T, dial_symbol, mark, tap_pad
-from spots3 import (ROOM_ITEM, TILE, backdrop3, button_symbol, hit_sym, inner_board, inner_lock, inner_still,
+from level3 import items as items3, props as p3, rooms as rooms3
+from level3.spots import (ROOM_ITEM, TILE, backdrop3, button_symbol, hit_sym, inner_board, inner_lock, inner_still,
                     inner_tap, iron_board, leaf_symbol, pad_sym, room_anim, room_lock, sign_symbol, spot3,
                     switch_symbol, tile_faces, tile_symbol, wheel_symbol, _anim, _inserted)
 
-# The locks: their mark, faces per dial and solution (frame f of a dial shows f).
+# The locks' marks, faces per dial (frame f of a dial shows f) and names;
+# their numbers, like the tiles' solution, are the level's rule facts.
 LOCKS = {
-    (1, 3): dict(mark="bolt", faces=8, solution=[3, 6, 1, 2], title="The safe"),
-    (3, 2): dict(mark="diamond", solution=[1, 2, 1, 2, 1, 1, 1, 2, 1, 1], title="The switch cabinet"),
-    (3, 6): dict(mark="star", faces=6, solution=[4, 5, 3], title="The iron door"),
-    (3, 8): dict(mark="triangle", faces=9, solution=[7, 3, 5], title="The cupboard"),
+    (1, 3): dict(mark="bolt", faces=8, title="The safe"),
+    (3, 2): dict(mark="diamond", title="The switch cabinet"),
+    (3, 6): dict(mark="star", faces=6, title="The iron door"),
+    (3, 8): dict(mark="triangle", faces=9, title="The cupboard"),
 }
-# The tiles: start faces and the solution, row by row (1 sun, 2 moon, 3 star).
-TILES_START = [2, 3, 1, 3, 2, 2, 1, 3, 1]
-TILES_GOAL = [1, 2, 3, 1, 2, 3, 1, 2, 3]
-WHEEL_ORDER = [1, 1, 1, 2, 2, 2, 2]   # c1 turns back, c2 forward
+TILES = (1, 6)
+WHEEL = (4, 4)
+TICKER = (2, 4)   # its two sockets take the gear and the paper roll
+TABLET = (4, 3)   # its left half, then its right half
+
+
+def _puzzle(spot, step):
+    """The one puzzle step of a kind in a spot's inner program."""
+    found = facts.rule_steps(facts.rule_spot(3, *spot)["inner"], step)
+    if len(found) != 1:
+        raise SystemExit("artgen: level 3's spot %s has %d %s steps, wants one" % (spot, len(found), step))
+    return found[0]
+
+
+def lock_of(spot):
+    """A lock as it is drawn: its mark and name with the rules' numbers (one per dial or switch)."""
+    dials = _puzzle(spot, "Dials")
+    return dict(LOCKS[spot], solution=list(dials["solution"]), gate=list(dials["gate"]))
+
+
+def _items(program, kind):
+    """The items in a program's steps of one kind: what an ItemTarget or a
+    MultiTarget takes, what a Reveal gives."""
+    out = []
+    for st in facts.rule_steps(program, kind):
+        out += [st["item"]] if kind == "ItemTarget" else st["items"] if kind == "Reveal" else \
+            [p["item"] for p in st["parts"]]
+    return out
+
+
+def takes(spot):
+    """The items a spot's close view takes, in the order it takes them."""
+    return _items(facts.rule_spot(3, *spot)["inner"], "ItemTarget")
+
+
+def gives(spot, program="inner"):
+    """The items a spot's close view (or its room view) gives."""
+    return _items(facts.rule_spot(3, *spot)[program], "Reveal")
+
+
+def _clip(kind, room, clip):
+    for c in facts.level(3)["rules"][kind]:
+        if (c["room"], c["clip"]) == (room, clip):
+            return c["labels"]
+    raise KeyError((kind, room, clip))
+
+
+def clip_takes(room, clip, kind="inRoom"):
+    """The items an in-room clip (or a close-up, kind "windows") takes."""
+    return _items(_clip(kind, room, clip), "ItemTarget")
+
+
+def clip_gives(room, clip, kind="inRoom"):
+    return _items(_clip(kind, room, clip), "Reveal")
+
+
+def room_items(room):
+    """The items lying free in a room."""
+    return [n for r in facts.level(3)["rules"]["roomItems"] if r["room"] == room for n in r["items"]]
+
+
+def _one(items):
+    if len(items) != 1:
+        raise SystemExit("artgen: level 3: one item wanted, the facts give %s" % items)
+    return items[0]
+
+
+def tiles_goal():
+    """The tiles' solution, row by row (1 sun, 2 moon, 3 star)."""
+    return list(_puzzle(TILES, "Tiles")["solution"])
+
+
 # Where the torch shows the iron door's dials: spot -> dial (1..3).
 TORCH_CLUES = {(2, 1): 1, (3, 1): 2, (3, 7): 3}
 
@@ -52,7 +120,7 @@ def _closeups():
 
 SPEC = LevelSpec(
     number=3, name="The Cellar", tagline="Shut in under the house, with\nonly your wits and a torch to find.",
-    rooms=4, items=30, windows=4, door_colour="#5b4a6e", theme=THEME, room_furniture=[[], [], [], []],
+    door_colour="#5b4a6e", theme=THEME, room_furniture=[[], [], [], []],
     item_art=items3.ITEM_ART, closeups=None)
 SPEC.draw_room = rooms3.draw_room
 
@@ -77,7 +145,8 @@ def dial_board(kit, lock, extra=None, w=None, h=300, cy=215, dial_y=10, hint="Ta
     def board(sym, f):
         at = At(445, cy)
         at.put(sym, iron_board(w, h, lock["mark"], lock["title"], hint), frm=f, to=f)
-        board_clue_mark(kit, sym, at, w, h, f)
+        if lock["gate"]:
+            board_clue_mark(kit, sym, at, w, h, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 104
             at.clip(sym, dial_symbol(kit.pkg, kit.file, kit.spec.sym(""), lock["faces"], "#b8c0c8"), x, dial_y,
@@ -93,7 +162,7 @@ def board_clue_mark(kit, sym, at, w, h, f):
 
 
 def safe_board(kit):
-    lock = LOCKS[(1, 3)]
+    lock = lock_of((1, 3))
 
     def extra(sym, f, at):
         at.clip(sym, button_symbol(kit, "SafeButton", "OPEN"), 0, 100, name="btn_clk", frm=f, to=f)
@@ -102,13 +171,14 @@ def safe_board(kit):
 
 
 def switch_board(kit):
-    lock = LOCKS[(3, 2)]
+    lock = lock_of((3, 2))
     n = len(lock["solution"])
 
     def board(sym, f):
         at = At(445, 215)
         at.put(sym, iron_board(640, 300, lock["mark"], lock["title"], "Tap a switch to flip it"), frm=f, to=f)
-        board_clue_mark(kit, sym, at, 640, 300, f)
+        if lock["gate"]:
+            board_clue_mark(kit, sym, at, 640, 300, f)
         for i in range(n):
             x = (i - (n - 1) / 2) * 56
             at.put(sym, [T(str(i + 1), x - 20, -50, 40, size=16, color=alpha(CREAM, 0.85))], frm=f, to=f)
@@ -122,6 +192,7 @@ def tile_board(kit):
     def board(sym, f):
         at = At(445, 236)
         faces = tile_faces()
+        goal = tiles_goal()
         things = iron_board(400, 390, None, None, None, colour="#5a3a22")
         things.append(T("Fill each column with the sign above it.", -200, 140, 400, size=14,
                         color=alpha(CREAM, 0.85), bold=False))
@@ -132,7 +203,7 @@ def tile_board(kit):
         for c in range(3):
             x = (c - 1) * TILE
             things.append({"_group": [rect(x - 26, -3 * TILE / 2 - 60, 52, 48, 6, fill="#2a1c10", stroke="#c9a050",
-                                           width=2)] + faces[c][1](x, -3 * TILE / 2 - 36, 18)})
+                                           width=2)] + faces[goal[c] - 1][1](x, -3 * TILE / 2 - 36, 18)})
             things.append({"_group": [line([x, -3 * TILE / 2 - 12, x, -3 * TILE / 2 - 6], stroke="#c9a050",
                                            width=3)]})
         at.put(sym, things, frm=f, to=f)
@@ -175,7 +246,8 @@ def inner_ticker(kit, name, prop):
 
 def _fitted(kit):
     """The gear and the paper roll in their sockets (prop coordinates)."""
-    return [P(kit.item_icon(11), -110, 30, 1.0), P(kit.item_icon(18), 110, 30, 1.0)]
+    gear, paper = _items(facts.rule_spot(3, *TICKER)["inner"], "MultiTarget")
+    return [P(kit.item_icon(gear), -110, 30, 1.0), P(kit.item_icon(paper), 110, 30, 1.0)]
 
 
 def _lit_signs(sx):
@@ -214,12 +286,13 @@ def inner_tablet(kit, name, prop):
     s = kit.sym(name, frames=a4, labels={"a1": 1, "a2": 2, "a3": 3, "a4": a4}, stopped=True, stops=[a4])
     at = At(*CLOSE)
     at.put(s, prop.draw(0), frm=1, to=1)
-    at.clip(s, hit_sym(kit, "R4S3HitL", 26, 110, 110, 1.5), prop.socket[0], prop.socket[1], name="hitMc", frm=1,
+    left, right = takes(TABLET)
+    at.clip(s, hit_sym(kit, "R4S3HitL", left, 110, 110, 1.5), prop.socket[0], prop.socket[1], name="hitMc", frm=1,
             to=1)
     at.put(s, prop.draw(1), frm=2, to=2 + HOLD)
-    at.clip(s, hit_sym(kit, "R4S3HitR", 20, 110, 110, 1.5), prop.socket2[0], prop.socket2[1], name="hitMc", frm=2,
-            to=2)
-    at.put(s, _inserted(kit, prop, 20, prop.socket2), frm=3, to=2 + HOLD)
+    at.clip(s, hit_sym(kit, "R4S3HitR", right, 110, 110, 1.5), prop.socket2[0], prop.socket2[1], name="hitMc",
+            frm=2, to=2)
+    at.put(s, _inserted(kit, prop, right, prop.socket2), frm=3, to=2 + HOLD)
     _anim(s, at, prop, 1, 2, 3 + HOLD, ANIM - 1)
     at.put(s, prop.draw(2), frm=a4 - 1, to=a4)
     return s
@@ -243,7 +316,8 @@ def inner_crank(kit, name, prop):
     far.clip(s, pad_sym(kit, "R4S4Box", [], 460, 360), 0, 0, name="clickmc", frm=1, to=1)
     closer = [{"_group": [rect(-345, -228, 690, 456, 0, fill=alpha("#05070c", 0.5))]}]
     near.put(s, closer + prop.draw(0), frm=2, to=3)
-    near.clip(s, hit_sym(kit, "R4S4Hit", 21, 120, 120, 1.6), hub[0], hub[1], name="hitMc", frm=2, to=2)
+    near.clip(s, hit_sym(kit, "R4S4Hit", _one(takes((4, 4))), 120, 120, 1.6), hub[0], hub[1], name="hitMc", frm=2,
+              to=2)
     for i in range(ANIM):
         near.put(s, closer + prop.draw((i + 1) / (ANIM + 1)), frm=4 + i, to=4 + i)
     near.put(s, closer + prop.draw(1), frm=a5, to=a5)
@@ -255,7 +329,8 @@ def inner_crank(kit, name, prop):
                         items3.WHEEL_FORWARD)
     near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
     near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
-    clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)  # under the buttons, clear of the plate
+    if _puzzle(WHEEL, "Wheel")["gate"]:   # under the buttons, clear of the plate
+        clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)
     near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
                  T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
     return s
@@ -322,7 +397,7 @@ def closeup_bottle(pkg, spec, c):
         return out
     prop = Prop(draw, (-214, -50, 220, 50), socket=(220, 0), anchor=(140, 90))
     click = pad_sym(kit, "CU1Cork", [], 70, 70)
-    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", 22, big=1.8, take="Tap the key to take it")
+    _closeup_prop(c, kit, prop, At(430, 230), click, "clickmc", _one(clip_gives(0, 1, "windows")), big=1.8, take="Tap the key to take it")
     c.text("Tap the cork", 200, 340, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
 
 
@@ -343,8 +418,9 @@ def closeup_cigar_box(pkg, spec, c):
         return out
     prop = Prop(draw, (-200, -140, 200, 130), socket=(0, -16), anchor=(0, -60), item_scale=1.0)
     # the lid opens upwards: the box sits low and a little smaller, so the open lid stays on the paper
-    _closeup_prop(c, kit, prop, At(445, 258, 0.8), hit_sym(kit, "CU2Hit", 3, 80, 80, 1.0), "hitMc", 23, big=1.6,
-                  item=3, take="Tap the crank handle to take it")
+    used, given = _one(clip_takes(0, 2, "windows")), _one(clip_gives(0, 2, "windows"))
+    _closeup_prop(c, kit, prop, At(445, 258, 0.8), hit_sym(kit, "CU2Hit", used, 80, 80, 1.0), "hitMc", given, big=1.6,
+                  item=used, take="Tap the crank handle to take it")
 
 
 def closeup_torch(pkg, spec, c):
@@ -366,8 +442,9 @@ def closeup_torch(pkg, spec, c):
             out += [poly([150, -50, 280, -110, 280, 110, 150, 50], fill=alpha("#fff3a0", 0.5))]
         return out
     prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
-    _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", 13, 110, 90, 1.2), "hitMc", 24, big=2.6,
-                  keep_thing=False, item=13, take="It lights! Tap the torch to take it")
+    used, given = _one(clip_takes(0, 3, "windows")), _one(clip_gives(0, 3, "windows"))
+    _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", used, 110, 90, 1.2), "hitMc", given, big=2.6,
+                  keep_thing=False, item=used, take="It lights! Tap the torch to take it")
 
 
 def closeup_parcel(pkg, spec, c):
@@ -394,7 +471,7 @@ def closeup_parcel(pkg, spec, c):
         return out
     prop = Prop(draw, (-180, -120, 180, 120), socket=(0, -70), anchor=(0, -50))
     # both flaps take the tap, and the hint stays on the paper below the parcel
-    _closeup_prop(c, kit, prop, At(445, 240, 0.9), pad_sym(kit, "CU4Flap", [], 380, 100), "clickmc", 25, big=1.6,
+    _closeup_prop(c, kit, prop, At(445, 240, 0.9), pad_sym(kit, "CU4Flap", [], 380, 100), "clickmc", _one(clip_gives(0, 4, "windows")), big=1.6,
                   take="Tap the bulb to take it")
     c.text("Tap the flaps", 200, 358, 490, 20, size=15, italic=True, color="#5a4030", align="center", to=1)
 
@@ -409,42 +486,48 @@ def room1(kit, room):
     # m1: the winch and its basket; cranked, it comes down with a crowbar in it
     pr = p3.winch_basket()
     at = At(500, 230, 0.45)
-    inner = inner_lock(kit, "R1S1Inner", pr, 23, None, hit_sym(kit, "R1S1Hit", 23, 96, 96, 1.2))
-    m1 = spot3(kit, "R1S1", 1, th, pr, at, inner, items_after=[(4, 60, 95)])
+    used = _one(takes((1, 1)))
+    inner = inner_lock(kit, "R1S1Inner", pr, used, None, hit_sym(kit, "R1S1Hit", used, 96, 96, 1.2))
+    m1 = spot3(kit, "R1S1", 1, th, pr, at, inner, items_after=[(_one(gives((1, 1), "view")), 60, 95)])
     # m2: the wine crate; prised open, a bottle lies in the straw
     pr = _room_box(p3.wine_crate(), (-180, -50, 180, 135))
     at = At(400, 345, 0.32)
-    inner = inner_lock(kit, "R1S2Inner", pr, 4, 5, hit_sym(kit, "R1S2Hit", 4, 110, 70, 1.2))
-    m2 = spot3(kit, "R1S2", 2, th, pr, at, inner, items_after=[(5, 0, -50)])
+    used, given = _one(takes((1, 2))), _one(gives((1, 2)))
+    inner = inner_lock(kit, "R1S2Inner", pr, used, given, hit_sym(kit, "R1S2Hit", used, 110, 70, 1.2))
+    m2 = spot3(kit, "R1S2", 2, th, pr, at, inner, items_after=[(given, 0, -50)])
     # m3: the safe, a dial lock with a button
     pr = p3.wall_safe()
     at = At(250, 245, 0.3)
     plate = pad_sym(kit, "R1S3Plate", [], 240, 130)
-    inner = inner_board(kit, "R1S3Inner", pr, safe_board(kit), 6, plate)
-    m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(6, 0, 10)])
+    given = _one(gives((1, 3)))
+    inner = inner_board(kit, "R1S3Inner", pr, safe_board(kit), given, plate)
+    m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(given, 0, 10)])
     # m4: the fuse box; with its fuse, it shows the safe's combination
     pr = p3.fuse_box()
     at = At(205, 120, 0.28)
-    inner = inner_lock(kit, "R1S4Inner", pr, 7, None, hit_sym(kit, "R1S4Hit", 7, 110, 70, 1.2))
+    used = _one(takes((1, 4)))
+    inner = inner_lock(kit, "R1S4Inner", pr, used, None, hit_sym(kit, "R1S4Hit", used, 110, 70, 1.2))
     m4 = spot3(kit, "R1S4", 4, th, pr, at, inner)
     # m5: the toolbox; its latch flicked, a fuse
     pr = p3.toolbox()
     at = At(250, 340, 0.3)
     latch = pad_sym(kit, "R1S5Latch", [rect(-18, -14, 36, 32, 5, stroke=alpha("#fff1b0", 0.45), width=2)], 70, 60)
-    inner = inner_tap(kit, "R1S5Inner", _room_box(pr, (-165, -30, 165, 125)), 7, latch)
-    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(7, 0, -40)])
+    given = _one(gives((1, 5)))
+    inner = inner_tap(kit, "R1S5Inner", _room_box(pr, (-165, -30, 165, 125)), given, latch)
+    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(given, 0, -40)])
     # m6: the tile chest
     pr = _room_box(p3.tile_chest(), (-205, -60, 205, 152))
     at = At(520, 352, 0.27)
     board = pad_sym(kit, "R1S6Board", [], 180, 70)
-    inner = inner_board(kit, "R1S6Inner", pr, tile_board(kit), [8, 9], board)
-    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(8, -70, -40), (9, 70, -40)])
+    left, right = gives(TILES)
+    inner = inner_board(kit, "R1S6Inner", pr, tile_board(kit), [left, right], board)
+    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(left, -70, -40), (right, 70, -40)])
     for k, s in ((4, m4), (3, m3), (5, m5), (1, m1), (6, m6), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m7: the door out, two stages: its handle, then its key
     room.clip(cellar_door(kit), name="m7")
     # the three things lying about
-    for n, x, y in ((1, 305, 396), (2, 600, 398), (3, 150, 284)):
+    for n, (x, y) in zip(room_items(1), ((305, 396), (600, 398), (150, 284))):
         room.clip(kit.item_icon(n), name="obj%d_0" % n, x=x, y=y, scale=ROOM_ITEM)
 
 
@@ -453,6 +536,7 @@ def cellar_door(kit):
     a3 its lock (hitMc for the iron key), a4 the key turns and the door swings
     open, a5 open."""
     pr = p3.door_two_stage()
+    handle, key = clip_takes(1, 7)
     at = At(662, 360, 0.86)
     a3 = 2 + HOLD + ANIM
     a4 = a3 + 1
@@ -461,15 +545,15 @@ def cellar_door(kit):
                 stops=[a5])
     at.put(s, pr.draw(0), frm=1, to=1 + HOLD)
     sx, sy = at.pt(*pr.spindle)
-    s.clip(hit_sym(kit, "R1S7Hit1", 6, 64, 56, 0.6), name="hitMc", x=sx, y=sy, frm=1, to=1)
-    s.clip(kit.item_icon(6), x=sx + 10, y=sy, scale=0.55, frm=2, to=1 + HOLD)
+    s.clip(hit_sym(kit, "R1S7Hit1", handle, 64, 56, 0.6), name="hitMc", x=sx, y=sy, frm=1, to=1)
+    s.clip(kit.item_icon(handle), x=sx + 10, y=sy, scale=0.55, frm=2, to=1 + HOLD)
     for i in range(ANIM - 1):
         at.put(s, pr.draw((i + 1) / ANIM), frm=2 + HOLD + i, to=2 + HOLD + i)
     at.put(s, pr.draw(1), frm=a3, to=a4 + HOLD)
     kx, ky = at.pt(*pr.keyhole)
-    s.clip(hit_sym(kit, "R1S7Hit2", 22, 60, 64, 0.6), name="hitMc", x=kx, y=ky, frm=a3, to=a3)
+    s.clip(hit_sym(kit, "R1S7Hit2", key, 60, 64, 0.6), name="hitMc", x=kx, y=ky, frm=a3, to=a3)
     for i in range(HOLD + 1):
-        s.clip(kit.item_icon(22), x=kx - 12, y=ky, scaleX=0.55 * (1 - 0.6 * i / (HOLD + 1)), scaleY=0.55,
+        s.clip(kit.item_icon(key), x=kx - 12, y=ky, scaleX=0.55 * (1 - 0.6 * i / (HOLD + 1)), scaleY=0.55,
                frm=a4 + i, to=a4 + i)
     for i in range(ANIM - 1):
         at.put(s, pr.draw(1 + (i + 1) / ANIM), frm=a4 + HOLD + 1 + i, to=a4 + HOLD + 1 + i)
@@ -481,18 +565,20 @@ def cellar_door(kit):
 
 def room2(kit, room):
     th = THEME[1]
-    lock = LOCKS[(3, 6)]
+    lock = lock_of((3, 6))
     # m9 first: the plant's lamp hangs behind the plant
     pr = p3.plant_lamp()
     at = At(378, 212, 0.55)
-    room.clip(room_lock(kit, "R2S9", pr, at, 25, hit_sym(kit, "R2S9Hit", 25, 60, 64, 0.6)), name="m9")
+    used = _one(clip_takes(2, 9))
+    room.clip(room_lock(kit, "R2S9", pr, at, used, hit_sym(kit, "R2S9Hit", used, 60, 64, 0.6)), name="m9")
     # m1: the coal chute, dark until the torch shows its clue
     pr = p3.coal_chute(lock["mark"], 1, lock["solution"][0], "chute")
     at = At(575, 110, 0.28)
-    inner = inner_lock(kit, "R2S1Inner", pr, 24, None, hit_sym(kit, "R2S1Hit", 24, 110, 90, 1.2))
+    used = _one(takes((2, 1)))
+    inner = inner_lock(kit, "R2S1Inner", pr, used, None, hit_sym(kit, "R2S1Hit", used, 110, 90, 1.2))
     m1 = spot3(kit, "R2S1", 1, th, pr, at, inner)
     # m2: the plant and its tag (the cupboard's numbers); the leaf grows under the lamp
-    lk = LOCKS[(3, 8)]
+    lk = lock_of((3, 8))
     pr = p3.potted_plant(lk["mark"], lk["solution"])
     at = At(400, 305, 0.3)
     m2 = kit.sym("R2S2", frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
@@ -509,46 +595,54 @@ def room2(kit, room):
     # m3: the valve box, its nut off with the spanner
     pr = p3.valve_box()
     at = At(700, 118, 0.32)
-    inner = inner_lock(kit, "R2S3Inner", pr, 8, 11, hit_sym(kit, "R2S3Hit", 8, 96, 96, 1.2))
-    m3 = spot3(kit, "R2S3", 3, th, pr, at, inner, items_after=[(11, 0, -30)])
+    used, given = _one(takes((2, 3))), _one(gives((2, 3)))
+    inner = inner_lock(kit, "R2S3Inner", pr, used, given, hit_sym(kit, "R2S3Hit", used, 96, 96, 1.2))
+    m3 = spot3(kit, "R2S3", 3, th, pr, at, inner, items_after=[(given, 0, -30)])
     # m4: the ticker
-    pr = _room_box(p3.ticker(LOCKS[(3, 2)]["mark"], LOCKS[(3, 2)]["solution"]), (-225, -195, 225, 150))
+    pr = _room_box(p3.ticker(lock_of((3, 2))["mark"], lock_of((3, 2))["solution"]), (-225, -195, 225, 150))
     at = At(600, 300, 0.33)
     m4 = spot3(kit, "R2S4", 4, th, pr, at, inner_ticker(kit, "R2S4Inner", pr), t_after=1)
-    for nm, item, x in (("s1", 11, -185), ("s2", 18, 185)):
+    gear, paper = _items(facts.rule_spot(3, *TICKER)["inner"], "MultiTarget")
+    for nm, item, x, sign in (("s1", gear, -185, "SignGear"), ("s2", paper, 185, "SignPaper")):
         sx, sy = at.pt(x, -10)
         # the lamps are drawn larger than the machine here: the fitted item's offset shrinks to match
         k = at.s / 0.5
         fit_at = ((75 if x < 0 else -75) * k, 40 * k, k)
-        m4.clip(sign_symbol(kit, ("SignGear" if item == 11 else "SignPaper") + "Room", item, fit_at), name=nm,
+        m4.clip(sign_symbol(kit, sign + "Room", item, fit_at), name=nm,
                 x=sx, y=sy, scale=0.5, frm=1, to=1)
     at.put(m4, _lit_signs(185) + _fitted(kit), frm=3, to=3)
     # m5: the boiler; lit with the matches
     pr = p3.boiler()
     at = At(244, 265, 0.5)
-    inner = inner_lock(kit, "R2S5Inner", pr, 19, None, hit_sym(kit, "R2S5Hit", 19, 130, 90, 1.2))
+    used = _one(takes((2, 5)))
+    inner = inner_lock(kit, "R2S5Inner", pr, used, None, hit_sym(kit, "R2S5Hit", used, 130, 90, 1.2))
     m5 = spot3(kit, "R2S5", 5, th, pr, at, inner)
     for k, s in ((1, m1), (3, m3), (5, m5), (2, m2), (4, m4)):
         room.clip(s, name="m%d" % k)
     # in-room clips over the spots: the cabinet, the hatch, the sealed box
     pr = p3.screwed_cabinet()
     at = At(470, 120, 0.5)
-    room.clip(room_lock(kit, "R2S6", pr, at, 1, hit_sym(kit, "R2S6Hit", 1, 66, 76, 0.6), reveal=12), name="m6")
+    used, given = _one(clip_takes(2, 6)), _one(clip_gives(2, 6))
+    room.clip(room_lock(kit, "R2S6", pr, at, used, hit_sym(kit, "R2S6Hit", used, 66, 76, 0.6), reveal=given),
+              name="m6")
     pr = p3.rusty_hatch()
     at = At(720, 322, 0.45)
-    room.clip(room_lock(kit, "R2S7", pr, at, 12, hit_sym(kit, "R2S7Hit", 12, 44, 44, 0.5), reveal=14), name="m7")
+    used, given = _one(clip_takes(2, 7)), _one(clip_gives(2, 7))
+    room.clip(room_lock(kit, "R2S7", pr, at, used, hit_sym(kit, "R2S7Hit", used, 44, 44, 0.5), reveal=given),
+              name="m7")
     pr = p3.sealed_box()
     at = At(230, 135, 0.45)
-    room.clip(room_anim(kit, "R2S8", pr, at, 16, reveal=13), name="m8")
+    room.clip(room_anim(kit, "R2S8", pr, at, 16, reveal=_one(clip_gives(2, 8))), name="m8")
     # the dead torch on the floor, revealed after the spots are bound
-    room.clip(kit.item_icon(10), name="obj10_0", x=445, y=396, scale=ROOM_ITEM)
+    torch = _one(room_items(2))
+    room.clip(kit.item_icon(torch), name="obj%d_0" % torch, x=445, y=396, scale=ROOM_ITEM)
 
 
 # ================================================================ room 3: the storeroom
 
 def room3(kit, room):
     th = THEME[2]
-    door_lock = LOCKS[(3, 6)]
+    door_lock = lock_of((3, 6))
     # m9: sacks against the wall, behind everything
     m9 = kit.sym("R3S9")
     At(715, 330, 0.7).put(m9, p3.sacks())
@@ -556,17 +650,20 @@ def room3(kit, room):
     # m1: the well, and the torch's clue down it
     pr = _room_box(p3.coal_chute(door_lock["mark"], 2, door_lock["solution"][1], "well"), (-266, -200, 266, 170))
     at = At(540, 300, 0.22)
-    inner = inner_lock(kit, "R3S1Inner", pr, 24, None, hit_sym(kit, "R3S1Hit", 24, 150, 90, 1.2))
+    used = _one(takes((3, 1)))
+    inner = inner_lock(kit, "R3S1Inner", pr, used, None, hit_sym(kit, "R3S1Hit", used, 150, 90, 1.2))
     m1 = spot3(kit, "R3S1", 1, th, pr, at, inner)
     # m2: the switch cabinet
-    pr = p3.switch_cabinet(LOCKS[(3, 2)]["mark"])
+    pr = p3.switch_cabinet(lock_of((3, 2))["mark"])
     at = At(200, 150, 0.3)
-    inner = inner_board(kit, "R3S2Inner", pr, switch_board(kit), 16, pad_sym(kit, "R3S2Window", [], 230, 110))
-    m2 = spot3(kit, "R3S2", 2, th, pr, at, inner, items_after=[(16, 0, 20)])
+    given = _one(gives((3, 2)))
+    inner = inner_board(kit, "R3S2Inner", pr, switch_board(kit), given, pad_sym(kit, "R3S2Window", [], 230, 110))
+    m2 = spot3(kit, "R3S2", 2, th, pr, at, inner, items_after=[(given, 0, 20)])
     # m3: the fan-and-pump lever: oil, then pull
     pr = p3.wall_lever()
     at = At(470, 205, 0.26)
-    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, 12, hit_sym(kit, "R3S3Hit", 12, 80, 76, 1.0),
+    used = _one(takes((3, 3)))
+    inner = inner_hit_then_tap(kit, "R3S3Inner", pr, used, hit_sym(kit, "R3S3Hit", used, 80, 76, 1.0),
                                pad_sym(kit, "R3S3Grip", [rect(-30, -22, 60, 44, 10, stroke=alpha("#fff1b0", 0.5),
                                                               width=2)], 80, 70))
     m3 = spot3(kit, "R3S3", 3, th, pr, at, inner, t_after=2)
@@ -578,8 +675,9 @@ def room3(kit, room):
     # m5: the rat's nook (a pickup spot once the rat has gone)
     pr = p3.rat_nook()
     at = At(250, 330, 0.2)
-    nook_item = [P(kit.item_icon(18), pr.anchor[0], pr.anchor[1], 1.3)]
-    m5 = spot3(kit, "R3S5", 5, th, pr, at, inner_still(kit, "R3S5Inner", pr, 0, reveal=18),
+    given = _one(gives((3, 5)))
+    nook_item = [P(kit.item_icon(given), pr.anchor[0], pr.anchor[1], 1.3)]
+    m5 = spot3(kit, "R3S5", 5, th, pr, at, inner_still(kit, "R3S5Inner", pr, 0, reveal=given),
                room_before=pr.room(0) + nook_item)
     # m6: the iron door: its lock close up, the door itself in the room
     pr = p3.iron_door(door_lock["mark"])
@@ -589,20 +687,23 @@ def room3(kit, room):
     # m7: the drain grate in the floor, and the torch's clue in it
     pr = p3.coal_chute(door_lock["mark"], 3, door_lock["solution"][2], "grate")
     at = At(540, 395, 0.24)
-    inner = inner_lock(kit, "R3S7Inner", pr, 24, None, hit_sym(kit, "R3S7Hit", 24, 110, 90, 1.2))
+    used = _one(takes((3, 7)))
+    inner = inner_lock(kit, "R3S7Inner", pr, used, None, hit_sym(kit, "R3S7Hit", used, 110, 90, 1.2))
     m7 = spot3(kit, "R3S7", 7, th, pr, at, inner)
     # m8: the triangle cupboard
-    lk = LOCKS[(3, 8)]
+    lk = lock_of((3, 8))
     pr = p3.triangle_cupboard(lk["mark"])
     at = At(300, 160, 0.28)
-    inner = inner_board(kit, "R3S8Inner", pr, dial_board(kit, lk), 19, pad_sym(kit, "R3S8Lock", [], 140, 120))
-    m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(19, 0, -22)])
+    given = _one(gives((3, 8)))
+    inner = inner_board(kit, "R3S8Inner", pr, dial_board(kit, lk), given, pad_sym(kit, "R3S8Lock", [], 140, 120))
+    m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(given, 0, -22)])
     for k, s in ((6, m6), (2, m2), (8, m8), (3, m3), (1, m1), (7, m7), (4, m4), (5, m5)):
         room.clip(s, name="m%d" % k)
     room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(530, 140, 0.42), 18), name="m10")
     room.clip(room_anim(kit, "R3S11", p3.flooded_pit(), At(300, 402, 0.55), 18), name="m11")
-    room.clip(room_lock(kit, "R3S13", p3.rat_hole(), At(160, 343, 0.55), 14,
-                        hit_sym(kit, "R3S13Hit", 14, 52, 46, 0.5), four=True), name="m13")
+    used = _one(clip_takes(3, 13))
+    room.clip(room_lock(kit, "R3S13", p3.rat_hole(), At(160, 343, 0.55), used,
+                        hit_sym(kit, "R3S13Hit", used, 52, 46, 0.5), four=True), name="m13")
     room.clip(room_anim(kit, "R3S12", p3.rat(), At(250, 338, 0.5), 16), name="m12")
 
 
@@ -654,14 +755,17 @@ def room4(kit, room):
     # m1: the sack
     pr = p3.sack()
     at = At(255, 318, 0.3)
-    m1 = spot3(kit, "R4S1", 1, th, pr, at, inner_tap(kit, "R4S1Inner", pr, 20, pad_sym(kit, "R4S1Tie", [], 120, 90)),
-               items_after=[(20, 0, -70)])
+    given = _one(gives((4, 1)))
+    m1 = spot3(kit, "R4S1", 1, th, pr, at,
+               inner_tap(kit, "R4S1Inner", pr, given, pad_sym(kit, "R4S1Tie", [], 120, 90)),
+               items_after=[(given, 0, -70)])
     # m2: the loose crate
     pr = p3.loose_crate()
     at = At(640, 350, 0.28)
+    given = _one(gives((4, 2)))
     m2 = spot3(kit, "R4S2", 2, th, pr, at,
-               inner_tap(kit, "R4S2Inner", pr, 21, pad_sym(kit, "R4S2Slats", [], 300, 60)),
-               items_after=[(21, 0, -30)])
+               inner_tap(kit, "R4S2Inner", pr, given, pad_sym(kit, "R4S2Slats", [], 300, 60)),
+               items_after=[(given, 0, -30)])
     # m3: the tablet: a1 empty, a2 close, a3 whole, a4 its left half in
     pr = p3.stone_tablet()
     at = At(235, 120, 0.22)
@@ -681,8 +785,9 @@ def room4(kit, room):
     for k, s in ((3, m3), (4, m4), (1, m1), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m6: the crumbling bricks
-    room.clip(room_lock(kit, "R4S6", p3.brick_patch(), At(730, 300, 0.45), 2,
-                        hit_sym(kit, "R4S6Hit", 2, 76, 50, 0.6), reveal=26, four=True), name="m6")
+    used, given = _one(clip_takes(4, 6)), _one(clip_gives(4, 6))
+    room.clip(room_lock(kit, "R4S6", p3.brick_patch(), At(730, 300, 0.45), used,
+                        hit_sym(kit, "R4S6Hit", used, 76, 50, 0.6), reveal=given, four=True), name="m6")
 
 
 ROOMS = {1: room1, 2: room2, 3: room3, 4: room4}

@@ -3,35 +3,86 @@ zoom spot, in-room clip, close-up and item of the cellar as the level's code
 binds them, the puzzles' pieces with their faces, the clues that carry the
 locks' combinations, and what the player taps kept clear of the inventory,
 the back arrow and the banner."""
-import re
 
-# (room, spot) -> (spot labels, inner labels, {label: children}, {label: items lying there},
-#                  items pictured in the spot's "a3" room view)
-SPOTS = {
-    (1, 1): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (1, 2): ("123", "123", {"a1": ["hitMc"]}, {"a3": [5]}, [5]),
-    (1, 3): ("123", "1234", {"a1": ["clickmc"], "a2": ["c1", "c2", "c3", "c4", "btn_clk"]}, {"a4": [6]}, [6]),
-    (1, 4): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (1, 5): ("123", "123", {"a1": ["clickmc"]}, {"a3": [7]}, [7]),
-    (1, 6): ("123", "1234", {"a1": ["clickmc"], "a2": ["m%d" % i for i in range(1, 10)]}, {"a4": [8, 9]}, [8, 9]),
-    (2, 1): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (2, 2): ("12", "1", {}, {}, []),
-    (2, 3): ("123", "123", {"a1": ["hitMc"]}, {"a3": [11]}, [11]),
-    (2, 4): ("123", "12345", {"a1": ["hitMc", "s1", "s2"], "a3": ["clickmc"]}, {}, []),
-    (2, 5): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (3, 1): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (3, 2): ("123", "1234", {"a1": ["clickmc"], "a2": ["c%d" % i for i in range(1, 11)]}, {"a4": [16]}, [16]),
-    (3, 3): ("123", "12345", {"a1": ["hitMc"], "a3": ["clickmc"]}, {}, []),
-    (3, 4): ("123", "123", {"a1": ["clickmc"]}, {}, []),
-    (3, 5): ("123", "1", {}, {"a1": [18]}, []),
-    (3, 6): ("12", "1234", {"a1": ["clickmc"], "a2": ["c1", "c2", "c3"]}, {}, []),
-    (3, 7): ("123", "123", {"a1": ["hitMc"]}, {}, []),
-    (3, 8): ("123", "1234", {"a1": ["clickmc"], "a2": ["c1", "c2", "c3"]}, {"a4": [19]}, [19]),
-    (4, 1): ("123", "123", {"a1": ["clickmc"]}, {"a3": [20]}, [20]),
-    (4, 2): ("123", "123", {"a1": ["clickmc"]}, {"a3": [21]}, [21]),
-    (4, 3): ("1234", "1234", {"a1": ["hitMc"], "a2": ["hitMc"]}, {}, []),
-    (4, 4): ("123", "12345", {"a1": ["clickmc", "WWheel"], "a2": ["hitMc"], "a3": ["wheel", "c1", "c2"]}, {}, []),
-}
+import facts
+from check_layout import DrawnBounds
+
+# What the code binds in each spot, in-room clip and close-up (labels,
+# children, items) comes from the level's facts (below); this adds what it
+# does not say: how they look, move and lie under the player's finger.
+
+# children the code turns, lights or swings, not ones a player taps
+NOT_TAPPED = ("wheel", "WWheel", "s1", "s2", "leaf")
+
+
+def _needs(prefix):
+    """Level 3's art needs below the clip at prefix, by the path below it ('' the clip itself)."""
+    out = {}
+    for r in facts.level(3)["artNeeds"]:
+        if r["path"] == prefix:
+            out.setdefault("", r)
+        elif r["path"].startswith(prefix + "/"):
+            out.setdefault(r["path"][len(prefix) + 1:], r)
+    return out
+
+
+def _parts(needs, at):
+    """The direct children of the clip at path `at` in needs: {label: names} and {label: items lying there}."""
+    children, lying = {}, {}
+    head = at + "/" if at else ""
+    for p in needs:
+        rest = p[len(head):]
+        if not p.startswith(head) or not rest or "/" in rest:
+            continue
+        lab, _, name = rest.rpartition(":")
+        if name.startswith("obj"):
+            lying.setdefault(lab, []).append(int(name[3:-2]))
+        elif name not in ("clueMark", "echo"):
+            children.setdefault(lab, []).append(name)
+    return children, lying
+
+
+def spots():
+    """(room, spot) -> (spot labels, inner labels, {label: children}, {label: items lying there},
+    items pictured in the spot's "a3" room view)."""
+    out = {}
+    for s in facts.level(3)["spots"]:
+        room, k = s["room"], s["spot"]
+        needs = facts.spot_needs(s)
+        inner = "a2:m%d_1" % k
+        children, lying = _parts(needs, inner)
+        pictured = _parts(needs, "")[1].get("a3", [])
+        # the labels its view program goes to count too (the storeroom door skips to a4)
+        skips = [st["label"] for lab in facts.rule_spot(3, room, k)["view"] for st in lab["steps"]
+                 if st["step"] == "Skip"]
+        labels = sorted(set(needs[""]["labels"]) | set(skips), key=lambda l: int(l[1:]))
+        out[(room, k)] = (labels, needs[inner]["labels"], children, lying, pictured)
+    return out
+
+
+def in_room():
+    """(room, clip) -> (labels, {label: children}, {label: items})."""
+    out = {}
+    for c in facts.level(3)["rules"]["inRoom"]:
+        needs = _needs("a%d:Clip%d/m%d" % (c["room"], c["room"], c["clip"]))
+        out[(c["room"], c["clip"])] = (needs[""]["labels"],) + _parts(needs, "")
+    return out
+
+
+def closeups():
+    """close-up -> (what is tapped, the item it gives)."""
+    out = {}
+    for c in facts.level(3)["rules"]["windows"]:
+        w = c["clip"]
+        children, lying = _parts(_needs("a1:InWind/a%d:in_%d" % (w, w)), "")
+        out[w] = (children["a1"][0], lying["a3"][0])
+    return out
+
+
+def room_items():
+    return {r["room"]: list(r["items"]) for r in facts.level(3)["rules"]["roomItems"]}
+
+
 # the stretches that animate (several frames between the labels), per spot
 MOVES = {
     (1, 1): [("a2", "a3")], (1, 2): [("a2", "a3")], (1, 3): [("a3", "a4")], (1, 4): [("a2", "a3")],
@@ -41,35 +92,43 @@ MOVES = {
     (3, 8): [("a3", "a4")], (4, 1): [("a2", "a3")], (4, 2): [("a2", "a3")], (4, 3): [("a3", "a4")],
     (4, 4): [("a4", "a5")],
 }
-# in-room clips: (room, clip) -> (labels, {label: children}, {label: items}, stretch that animates)
-IN_ROOM = {
-    (1, 7): ("12345", {"a1": ["hitMc"], "a3": ["hitMc"]}, {}, [("a2", "a3"), ("a4", "a5")]),
-    (2, 6): ("123", {"a1": ["hitMc"]}, {"a3": [12]}, [("a2", "a3")]),
-    (2, 7): ("123", {"a1": ["hitMc"]}, {"a3": [14]}, [("a2", "a3")]),
-    (2, 8): ("1234", {}, {"a4": [13]}, [("a2", "a3")]),
-    (2, 9): ("123", {"a1": ["hitMc"]}, {}, [("a2", "a3")]),
-    (3, 10): ("1234", {}, {}, [("a2", "a3")]),
-    (3, 11): ("1234", {}, {}, [("a2", "a3")]),
-    (3, 12): ("1234", {}, {}, [("a2", "a3")]),
-    (3, 13): ("1234", {"a1": ["hitMc"]}, {}, [("a2", "a3")]),
-    (4, 5): ("1234", {}, {}, [("a2", "a3")]),
-    (4, 6): ("1234", {"a1": ["hitMc"]}, {"a4": [26]}, [("a2", "a3")]),
-}
-ROOM_ITEMS = {1: [1, 2, 3], 2: [10]}
-CLOSEUPS = {1: ("clickmc", 22), 2: ("hitMc", 23), 3: ("hitMc", 24), 4: ("clickmc", 25)}
-# the combination locks: spot -> (dials, solution); a dial's frame f must show the number f
-DIALS = {(1, 3): [3, 6, 1, 2], (3, 6): [4, 5, 3], (3, 8): [7, 3, 5]}
-SWITCHES = [1, 2, 1, 2, 1, 1, 1, 2, 1, 1]
-IN_PLAY = [n for n in range(1, 31) if n not in (15, 17, 27, 28, 29, 30)]
+# the stretches that animate in the in-room clips
+IN_ROOM_MOVES = {(1, 7): [("a2", "a3"), ("a4", "a5")]}   # the others: a2 to a3
+SWITCH_SPOT = (3, 2)   # its dials are switches: frame 1 down, frame 2 up
+
+
+def locks():
+    """Every rule spot's lock from the facts: spot -> its solution, one number per dial or switch."""
+    out = {}
+    for s in facts.level(3)["rules"]["spots"]:
+        for st in facts.rule_steps(s["inner"], "Dials"):
+            out[(s["room"], s["spot"])] = list(st["solution"])
+    return out
+
+
+def dials():
+    """The combination locks: spot -> solution; a dial's frame f must show the number f."""
+    return {k: v for k, v in locks().items() if k != SWITCH_SPOT}
+
+
+
+
+def in_play():
+    """The items the rules take, give or leave lying in a room: each must look unlike the others."""
+    rules = facts.level(3)["rules"]
+    out = set()
+    programs = [p for s in rules["spots"] for p in (s["view"], s["inner"])] + \
+        [c["labels"] for c in rules["inRoom"] + rules["windows"]]
+    for prog in programs:
+        out.update(st["item"] for st in facts.rule_steps(prog, "ItemTarget") + facts.rule_steps(prog, "UseUpTest"))
+        out.update(p["item"] for st in facts.rule_steps(prog, "MultiTarget") for p in st["parts"])
+        out.update(n for st in facts.rule_steps(prog, "Reveal") for n in st["items"])
+    out.update(n for r in rules["roomItems"] for n in r["items"])
+    return out
+
 
 TAP_X0, TAP_YMAX = 90, 425
 BACK = (752, 380, 40)
-
-_NUM = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-
-
-def _labels(spec):
-    return ["a%s" % ch for ch in spec]
 
 
 class L3:
@@ -77,64 +136,11 @@ class L3:
         self.c = c
         self.base = base
         self.syms = c.syms
-        self._bounds = {}
+        # the drawn area of a frame: shapes without their strokes, a text by its box
+        self.bounds = DrawnBounds(c.syms, strokes=False, pads=True, text_ink=False)
 
     def err(self, where, msg):
         self.c.err(where, msg)
-
-    # ------------------------------------------------------------ geometry
-
-    def shape_box(self, s):
-        for k in ("rect", "ellipse", "circle", "poly", "line", "path"):
-            if k in s:
-                v = s[k]
-                if k == "rect":
-                    return v[0], v[1], v[0] + v[2], v[1] + v[3]
-                if k == "ellipse":
-                    return v[0] - v[2], v[1] - v[3], v[0] + v[2], v[1] + v[3]
-                if k == "circle":
-                    return v[0] - v[2], v[1] - v[2], v[0] + v[2], v[1] + v[2]
-                if k == "path":
-                    nums = [float(n) for n in _NUM.findall(v)]
-                    toks = re.findall(r"[MLHVCQZz]", v)
-                    if "H" in toks or "V" in toks or len(nums) < 2:
-                        return None
-                    v = nums
-                xs, ys = v[0::2], v[1::2]
-                return min(xs), min(ys), max(xs), max(ys)
-        return None
-
-    def bounds(self, name, frame=1, depth=0):
-        """The drawn area of a symbol's frame (placements without rotation)."""
-        key = (name, frame)
-        if key in self._bounds:
-            return self._bounds[key]
-        sym = self.syms[name]
-        box = None
-        for it in sym.get("items", []):
-            if not (it.get("from", 1) <= frame <= it.get("to", sym["frames"])) or it.get("visible") is False:
-                continue
-            b = None
-            if "shape" in it:
-                for s in it["shape"]:
-                    if "fill" not in s and "stroke" not in s:
-                        continue
-                    sb = self.shape_box(s)
-                    if sb:
-                        b = sb if b is None else (min(b[0], sb[0]), min(b[1], sb[1]), max(b[2], sb[2]),
-                                                  max(b[3], sb[3]))
-            elif "text" in it:
-                b = (0, 0, it.get("width", 0), it.get("height", 0))
-            elif depth < 12:
-                b = self.bounds(it["clip"], 1, depth + 1)
-            if b is None:
-                continue
-            sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
-            x, y = it.get("x", 0), it.get("y", 0)
-            b = (x + b[0] * sx, y + b[1] * sy, x + b[2] * sx, y + b[3] * sy)
-            box = b if box is None else (min(box[0], b[0]), min(box[1], b[1]), max(box[2], b[2]), max(box[3], b[3]))
-        self._bounds[key] = box
-        return box
 
     def target(self, where, it, close=True):
         """A tap target placed at stage coordinates: its centre in the room
@@ -176,11 +182,11 @@ class L3:
         fly = self.c.need(self.base + "/a1:called")[1]
         self.fly = fly
         self.pictures()
-        for (room, k), d in sorted(SPOTS.items()):
+        for (room, k), d in sorted(spots().items()):
             self.spot(room, k, *d)
-        for (room, k), d in sorted(IN_ROOM.items()):
-            self.in_room(room, k, *d)
-        for room, items in ROOM_ITEMS.items():
+        for (room, k), d in sorted(in_room().items()):
+            self.in_room(room, k, *d, IN_ROOM_MOVES.get((room, k), [("a2", "a3")]))
+        for room, items in room_items().items():
             for n in items:
                 it, _ = self.c.need("%s/a%d:Clip%d/obj%d_0" % (self.base, room, room, n), kind="clip")
                 self.target("Clip%d/obj%d_0" % (room, n), it, close=False)
@@ -202,6 +208,7 @@ class L3:
         if self.fly is None:
             return
         seen = {}
+        playing = in_play()
         for n in range(1, self.fly["frames"] + 1):
             its = [i for i in self.fly["items"] if i.get("from", 1) <= n <= i.get("to", self.fly["frames"])]
             if len(its) != 1 or "clip" not in its[0]:
@@ -217,22 +224,21 @@ class L3:
             b = self.bounds(pic["name"])
             if b and (abs((b[0] + b[2]) / 2) > 10 or abs((b[1] + b[3]) / 2) > 10 or b[2] - b[0] > 80):
                 self.err(pic["name"], "an item picture is centred on its origin, about 56 px across")
-            if n in IN_PLAY:
+            if n in playing:
                 if body in seen:
                     self.err(pic["name"], "item %d looks exactly like item %d" % (n, seen[body]))
                 seen[body] = n
 
-    def spot(self, room, k, slabels, ilabels, children, lying, pictured):
+    def spot(self, room, k, sl, il, children, lying, pictured):
         spot = "%s/a%d:Clip%d/m%d" % (self.base, room, room, k)
-        sl = _labels(slabels)
         it, sym = self.c.need(spot, sl, "clip")
         if sym is None:
             return
-        if set(sym.get("labels", {})) != set(sl) or any(sym["labels"][l] != int(l[1]) for l in sl):
-            self.err(spot, "wants the labels %s on frames %s" % (sl, list(slabels)))
+        if set(sym.get("labels", {})) != set(sl) or any(sym["labels"][l] != int(l[1:]) for l in sl):
+            self.err(spot, "wants the labels %s on frames %s" % (sl, [int(l[1:]) for l in sl]))
         if not sym.get("stopped"):
             self.err(spot, "must be stopped")
-        for f in [1] + ([3] if "3" in slabels else []) + ([4] if "4" in slabels else []):
+        for f in [1] + ([3] if "a3" in sl else []) + ([4] if "a4" in sl else []):
             if not self.c.draws_on(sym, f):
                 self.err(spot, "draws nothing on its room view frame %d, so it cannot be tapped" % f)
             else:
@@ -242,7 +248,6 @@ class L3:
         if not self.c.covers_room(sym, 2):
             self.err(spot, "its close view must cover the room (x 90..800, y 0..480)")
         inner = "%s/a2:m%d_1" % (spot, k)
-        il = _labels(ilabels)
         _, isym = self.c.need(inner, il, "clip")
         if isym is None:
             return
@@ -253,28 +258,26 @@ class L3:
         for lab, kids in children.items():
             for ch in kids:
                 cit, _ = self.c.need("%s/%s:%s" % (inner, lab, ch), kind="clip")
-                if ch not in ("wheel", "WWheel", "s1", "s2"):
+                if ch not in NOT_TAPPED:
                     self.target("%s/%s" % (inner, ch), cit)
         for lab, items in lying.items():
             for n in items:
                 cit, _ = self.c.need("%s/%s:obj%d_0" % (inner, lab, n), kind="clip")
                 self.target("%s/obj%d_0" % (inner, n), cit)
                 self.same(cit, n, inner)
+        inside = [n for items in lying.values() for n in items]
         for n in pictured:
             cit, _ = self.c.need("%s/a3:obj%d_0" % (spot, n), kind="clip")
+            if n not in inside:   # taken from the room view itself
+                self.target("%s/obj%d_0" % (spot, n), cit, close=False)
             self.same(cit, n, spot)
-        if (room, k) == (1, 1):
-            cit, _ = self.c.need("%s/a3:obj4_0" % spot, kind="clip")
-            self.target(spot + "/obj4_0", cit, close=False)
-            self.same(cit, 4, spot)
         lb = isym["labels"]
         for a, b in MOVES.get((room, k), ()):
             if lb.get(b, 0) - lb.get(a, 0) < 4:
                 self.err(inner, "wants an animation of several frames from %r to %r" % (a, b))
 
-    def in_room(self, room, k, labels, children, lying, moves):
+    def in_room(self, room, k, ll, children, lying, moves):
         clip = "%s/a%d:Clip%d/m%d" % (self.base, room, room, k)
-        ll = _labels(labels)
         _, sym = self.c.need(clip, ll, "clip")
         if sym is None:
             return
@@ -297,7 +300,7 @@ class L3:
                 self.err(clip, "wants an animation of several frames from %r to %r" % (a, b))
 
     def closeups(self):
-        for w, (trigger, item) in CLOSEUPS.items():
+        for w, (trigger, item) in closeups().items():
             p = "%s/a1:InWind/a%d:in_%d" % (self.base, w, w)
             _, sym = self.c.need(p, ["a1", "a2", "a3"], "clip")
             if sym is None:
@@ -315,7 +318,8 @@ class L3:
 
     def puzzles(self):
         b = self.base
-        for (room, k), sol in DIALS.items():
+        switches = locks()[SWITCH_SPOT]
+        for (room, k), sol in dials().items():
             for i, want in enumerate(sol, 1):
                 p = "%s/a%d:Clip%d/m%d/a2:m%d_1/a2:c%d" % (b, room, room, k, k, i)
                 _, d = self.c.need(p, kind="clip")
@@ -329,11 +333,12 @@ class L3:
                     if not any(i_.get("text") == str(f) and i_.get("from", 1) <= f <= i_.get("to", d["frames"])
                                for i_ in d["items"]):
                         self.err(p, "frame %d does not show the number %d" % (f, f))
-        for i in range(1, len(SWITCHES) + 1):
-            p = "%s/a3:Clip3/m2/a2:m2_1/a2:c%d" % (b, i)
+        r, k = SWITCH_SPOT
+        for i in range(1, len(switches) + 1):
+            p = "%s/a%d:Clip%d/m%d/a2:m%d_1/a2:c%d" % (b, r, r, k, k, i)
             _, d = self.c.need(p, kind="clip")
             if d is not None:
-                if not d.get("stopped") or d["frames"] < max(SWITCHES):
+                if not d.get("stopped") or d["frames"] < max(switches):
                     self.err(p, "a switch is stopped, frame 1 down and frame 2 up")
                 self.frames_differ(p, d, 2)
         for p in ("%s/a1:Clip1/m3/a2:m3_1/a2:btn_clk" % b, "%s/a4:Clip4/m4/a2:m4_1/a3:c1" % b,
@@ -381,6 +386,7 @@ class L3:
     def clues(self):
         """The clue views carry the combinations in readable numbers."""
         b = self.base
+        combos, switches = dials(), locks()[SWITCH_SPOT]
 
         def frame_texts(path, label):
             it, sym = self.c.need(path, kind="clip")
@@ -388,18 +394,18 @@ class L3:
                 return []
             return self.texts(sym, sym["labels"].get(label, 1))
         got = frame_texts("%s/a1:Clip1/m4/a2:m4_1" % b, "a3")
-        if [t for t in got if t.isdigit()] != [str(n) for n in DIALS[(1, 3)]]:
-            self.err("a1 m4", "its lit screen must read the safe's numbers %s, shows %s" % (DIALS[(1, 3)], got))
+        if [t for t in got if t.isdigit()] != [str(n) for n in combos[(1, 3)]]:
+            self.err("a1 m4", "its lit screen must read the safe's numbers %s, shows %s" % (combos[(1, 3)], got))
         got = frame_texts("%s/a2:Clip2/m2/a2:m2_1" % b, "a1")
-        if [t for t in got if t.isdigit()] != [str(n) for n in DIALS[(3, 8)]]:
-            self.err("a2 m2", "its tag must read the cupboard's numbers %s, shows %s" % (DIALS[(3, 8)], got))
+        if [t for t in got if t.isdigit()] != [str(n) for n in combos[(3, 8)]]:
+            self.err("a2 m2", "its tag must read the cupboard's numbers %s, shows %s" % (combos[(3, 8)], got))
         for (room, k), pos in (((2, 1), 1), ((3, 1), 2), ((3, 7), 3)):
             got = frame_texts("%s/a%d:Clip%d/m%d/a2:m%d_1" % (b, room, room, k, k), "a3")
-            if [t for t in got if t.isdigit()] != [str(DIALS[(3, 6)][pos - 1])]:
+            if [t for t in got if t.isdigit()] != [str(combos[(3, 6)][pos - 1])]:
                 self.err("a%d m%d" % (room, k), "lit, it must show dial %d of the iron door (%d), shows %s" % (
-                    pos, DIALS[(3, 6)][pos - 1], got))
+                    pos, combos[(3, 6)][pos - 1], got))
         got = frame_texts("%s/a2:Clip2/m4/a2:m4_1" % b, "a5")
-        if [t for t in got if t.isdigit()] != [str(i) for i in range(1, len(SWITCHES) + 1)]:
+        if [t for t in got if t.isdigit()] != [str(i) for i in range(1, len(switches) + 1)]:
             self.err("a2 m4", "its tape numbers the ten switches, shows %s" % got)
 
 

@@ -6,7 +6,7 @@ tap, the double item lock, the loose item, and the small symbols they place
 Labels and names are the ones the level code binds: press-order buttons
 c1.. (frame 1 up, frame 2 pressed), hitMc, hitMc1, clickmc, objN_0."""
 from core import alpha, circle, line, rect, xform
-from props import socket_shapes
+from furniture import socket_shapes
 import clue_mark
 import slots
 from spots import ANIM, CLOSE, HOLD, PAD, At, P, _anim, _inserted, _item, clue_mark_spot
@@ -90,9 +90,10 @@ def echo_symbol(kit, name, kinds, length):
     return s
 
 
-def inner_press_open(kit, name, prop, button_syms, reveal):
+def inner_press_open(kit, name, prop, button_syms, reveal, gated=True):
     """Buttons on the thing: a1 the buttons c1.., a2 solved and it opens, a3
-    open with what it yields. prop.bare draws it without the buttons."""
+    open with what it yields. prop.bare draws it without the buttons; gated,
+    the lamp of the clues the order waits on shows by them."""
     a3 = 2 + ANIM
     s = kit.sym(name, frames=a3, labels={"a1": 1, "a2": 2, "a3": a3}, stopped=True, stops=[a3])
     at = At(*CLOSE)
@@ -100,7 +101,8 @@ def inner_press_open(kit, name, prop, button_syms, reveal):
     for i, b in enumerate(button_syms):
         bx, by = prop.buttons[i]
         at.clip(s, b, bx, by, prop.button_scale, name="c%d" % (i + 1), frm=1, to=1)
-    _clue_mark(kit, s, at, prop, 1)
+    if gated:
+        _clue_mark(kit, s, at, prop, 1)
     _anim(s, at, prop, 0, 1, 2, ANIM - 1, reveal, kit)
     at.put(s, prop.draw(1), frm=a3, to=a3)
     if reveal:
@@ -108,9 +110,9 @@ def inner_press_open(kit, name, prop, button_syms, reveal):
     return s
 
 
-def inner_press_panel(kit, name, prop, click_sym, button_syms, reveal):
+def inner_press_panel(kit, name, prop, click_sym, button_syms, reveal, gated=True):
     """Behind a panel tap: a1 the thing shut (clickmc), a2 open on its buttons
-    c1.., a3 solved, a4 open with what it yields."""
+    c1.., a3 solved, a4 open with what it yields; gated, with the clues' lamp."""
     a4 = 3 + ANIM
     s = kit.sym(name, frames=a4, labels={"a1": 1, "a2": 2, "a3": 3, "a4": a4}, stopped=True, stops=[a4])
     at = At(*CLOSE)
@@ -120,7 +122,8 @@ def inner_press_panel(kit, name, prop, click_sym, button_syms, reveal):
     for i, b in enumerate(button_syms):
         bx, by = prop.buttons[i]
         at.clip(s, b, bx, by, prop.button_scale, name="c%d" % (i + 1), frm=2, to=2)
-    _clue_mark(kit, s, at, prop, 2)
+    if gated:
+        _clue_mark(kit, s, at, prop, 2)
     if getattr(prop, "echo", None):
         kinds, length, where = prop.echo
         at.clip(s, echo_symbol(kit, name + "Echo", kinds, length), where[0], where[1], name="echo", frm=2, to=2)

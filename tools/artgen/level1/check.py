@@ -15,19 +15,34 @@ module."""
 import math
 import re
 
-import items
-from font_metrics import text_width
+import check_layout
+import pictures
+from check_layout import (DrawnBounds, contrast, covered, covers_point, on, outline, over, overlap, paint_at,
+                          place, rgba, shape_box, shape_covers_room, stop_colours, text_lines, unite)
+from level1.level import ITEM_ART
 
 # The star lock's clues: spot -> the colour of its stars.
 STAR_CLUES = {(1, 4): "#e8484a", (1, 7): "#3fbf5a", (3, 2): "#4a8ae8"}
-# Items that stay where the player puts them: spot -> (item, picture, inner label where it was put).
-PLACED = {(1, 1): (23, "knight", "a1"), (3, 4): (17, "sapphire", "a1"), (3, 9): (24, "saturn", "a1"),
-          (4, 9): (10, "candle", "a1"), (2, 9): (27, "ruby", "a3")}
+# Items that stay where the player puts them: spot -> the inner label where it
+# was put (the item is the one the spot's facts take there).
+PLACED = {(1, 1): "a1", (3, 4): "a1", (3, 9): "a1", (4, 9): "a1", (2, 9): "a3"}
+
+
+def placed_item(s):
+    """The item a spot record takes: a lock's, or a two-step's second."""
+    p = s["pattern"]
+    return p["item"] if p["kind"] == "ItemLock" else p["second"]["item"]
 # What stays on screen over the close views: the time and score plaque and
 # the menu buttons, in stage coordinates, with a margin.
 MENU_BAR = [(98, 0, 338, 60), (630, 0, 800, 62)]
-# The arrows each room of level 1 shows.
-ROOM_ARROWS = {1: ("RightBtn",), 2: ("LeftBtn", "RightBtn"), 3: ("LeftBtn", "RightBtn"), 4: ("LeftBtn",)}
+
+
+def room_arrows():
+    """The arrows each room of level 1 shows, from its facts: room -> instance names."""
+    return {k: tuple(check_layout.ARROW_NAMES[a] for a in arrows)
+            for k, arrows in enumerate(check_layout.room_arrows(1), 1)}
+
+
 # What a player presses where the banner shows: from the level select on,
 # on level 1's pages and in its rooms.
 SCREEN_CONTROLS = ["a4:L1", "a4:L2", "a4:L3", "a4:level_ad/levelYes", "a4:level_ad/levelNo"]
@@ -35,246 +50,7 @@ LEVEL_CONTROLS = ["StartPage:play_btn", "StartPage:loadbtn", "StartPage:rateBtn"
                   "FinalPage:NextLevel", "FinalPage:HOME_BTN", "FinalPage:rateBtn"]
 CONTROLS = ["PAN_MC/Up_Arr", "PAN_MC/Down_Arr", "LeftBtn", "RightBtn", "UpBtn", "DownBtn", "MUTE_BTN", "HINT_BTN",
             "HOME_BTN"]
-FIGURE_TOP = 0.73     # DejaVu Sans' figures rise this many ems above the baseline
 MIN_CONTRAST = 3.0    # large text against its ground
-_NUM = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-_HEX = re.compile(r"#([0-9a-fA-F]{6})([0-9a-fA-F]{2})?")
-
-
-# ---------------------------------------------------------------- geometry
-
-def shape_box(s):
-    """(x0, y0, x1, y1) of a shape, strokes included; a path by its points."""
-    if "rect" in s:
-        x, y, w, h = s["rect"]
-        b = [x, y, x + w, y + h]
-    elif "circle" in s:
-        x, y, r = s["circle"]
-        b = [x - r, y - r, x + r, y + r]
-    elif "ellipse" in s:
-        x, y, rx, ry = s["ellipse"]
-        b = [x - rx, y - ry, x + rx, y + ry]
-    else:
-        if "path" in s:
-            if re.search(r"[HV]", s["path"]):
-                return None
-            v = [float(n) for n in _NUM.findall(s["path"])]
-        else:
-            v = s.get("poly") or s.get("line")
-        if not v or len(v) < 2:
-            return None
-        b = [min(v[0::2]), min(v[1::2]), max(v[0::2]), max(v[1::2])]
-    if "stroke" in s:
-        h = s.get("width", 1) / 2
-        b = [b[0] - h, b[1] - h, b[2] + h, b[3] + h]
-    return b
-
-
-def _bezier(p0, ps, steps=8):
-    """Points along a quadratic or cubic curve from p0 through control points ps."""
-    out = []
-    for i in range(1, steps + 1):
-        t = i / steps
-        pts = [p0] + ps
-        while len(pts) > 1:
-            pts = [(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t) for a, b in zip(pts, pts[1:])]
-        out.append(pts[0])
-    return out
-
-
-def _path_points(d):
-    toks = re.findall(r"[MLCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?", d)
-    out, cmd, args, cur = [], None, [], (0, 0)
-    need = {"M": 2, "L": 2, "C": 6, "Q": 4}
-    for t in toks:
-        if t in "MLCQZz":
-            cmd, args = t, []
-            continue
-        args.append(float(t))
-        if cmd in need and len(args) == need[cmd]:
-            pts = [(args[i], args[i + 1]) for i in range(0, len(args), 2)]
-            out += _bezier(cur, pts) if cmd in "CQ" else pts
-            cur = pts[-1]
-            args = []
-            if cmd == "M":
-                cmd = "L"
-    return out
-
-
-def outline(s, step=3.0):
-    """Points along a shape's outline, in its coordinates: where it reaches."""
-    if "rect" in s:
-        x, y, w, h = s["rect"]
-        pts = [(x, y), (x + w, y), (x + w, y + h), (x, y + h), (x, y)]
-    elif "circle" in s or "ellipse" in s:
-        cx, cy, rx, ry = (s["circle"] + s["circle"][2:]) if "circle" in s else s["ellipse"]
-        f = s.get("fill")
-        if isinstance(f, dict) and "radial" in f and rgba(f["stops"][-1][1])[3] == 0:
-            # a glow: it fades out before its edge
-            a0 = rgba(f["stops"][0][1])[3]
-            k = max(0.0, 1 - 0.08 / a0) if a0 > 0.08 else 0
-            rx, ry = rx * k, ry * k
-        n = max(12, int(2 * math.pi * max(rx, ry) / step))
-        return [(cx + rx * math.cos(2 * math.pi * i / n), cy + ry * math.sin(2 * math.pi * i / n)) for i in range(n)]
-    elif "path" in s:
-        if re.search(r"[HV]", s["path"]):
-            b = shape_box(fill_only(s)) or [0, 0, 0, 0]
-            pts = [(b[0], b[1]), (b[2], b[1]), (b[2], b[3]), (b[0], b[3]), (b[0], b[1])]
-        else:
-            pts = _path_points(s["path"])
-    else:
-        v = s.get("poly") or s.get("line") or []
-        pts = [(v[i], v[i + 1]) for i in range(0, len(v) - 1, 2)]
-        if "poly" in s and pts:
-            pts.append(pts[0])
-    out = []
-    for a, b in zip(pts, pts[1:]):
-        n = max(1, int(((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5 / step))
-        out += [(a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n) for i in range(n)]
-    return out + pts[-1:]
-
-
-def fill_only(s):
-    return {k: v for k, v in s.items() if k != "stroke"}
-
-
-def covers_room(s):
-    """A backdrop or a dimming layer over the whole room area."""
-    b = shape_box(fill_only(s)) if "rect" in s else None
-    return bool(b) and b[0] <= 90 and b[1] <= 0 and b[2] >= 800 and b[3] >= 480
-
-
-def place(it, b):
-    """A box in an item's coordinates, in its symbol's (no rotation)."""
-    sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
-    x, y = it.get("x", 0), it.get("y", 0)
-    xs = sorted((x + b[0] * sx, x + b[2] * sx))
-    ys = sorted((y + b[1] * sy, y + b[3] * sy))
-    return [xs[0], ys[0], xs[1], ys[1]]
-
-
-def overlap(a, b, margin=0):
-    return a[0] < b[2] + margin and b[0] < a[2] + margin and a[1] < b[3] + margin and b[1] < a[3] + margin
-
-
-def unite(a, b):
-    if a is None:
-        return b
-    if b is None:
-        return a
-    return [min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3])]
-
-
-def on(it, frame, sym):
-    return it.get("from", 1) <= frame <= it.get("to", sym["frames"]) and it.get("visible", True)
-
-
-def text_lines(it):
-    """Each line's ink box (figures' height) in the text's symbol, with its text."""
-    size = it.get("size", 12)
-    lh = it.get("lineHeight", 1.2)
-    out = []
-    for i, line in enumerate(it["text"].split("\n")):
-        if not line:
-            continue
-        w = text_width(line, size, it.get("bold", False))
-        box_w = it.get("width", w)
-        x0 = {"center": (box_w - w) / 2, "right": box_w - w}.get(it.get("align", "left"), 0)
-        base = 0.8 * size + i * lh * size
-        out.append((line, place(it, [x0, base - FIGURE_TOP * size, x0 + w, base])))
-    return out
-
-
-# ---------------------------------------------------------------- colours
-
-def rgba(c):
-    m = _HEX.fullmatch(c) if isinstance(c, str) else None
-    if not m:
-        return None
-    h = m.group(1)
-    return [int(h[i:i + 2], 16) / 255 for i in (0, 2, 4)] + [int(m.group(2), 16) / 255 if m.group(2) else 1.0]
-
-
-def paint_at(p, x, y):
-    """The colour a paint gives at a point of its shape's coordinates."""
-    if isinstance(p, str):
-        return rgba(p)
-    stops = [(o, rgba(c)) for o, c in p["stops"]]
-    if "linear" in p:
-        x0, y0, x1, y1 = p["linear"]
-        d = (x1 - x0) ** 2 + (y1 - y0) ** 2
-        t = ((x - x0) * (x1 - x0) + (y - y0) * (y1 - y0)) / d if d else 0
-    else:
-        _, _, r0, cx, cy, r1 = p["radial"]
-        t = (((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 - r0) / max(1e-9, r1 - r0)
-    t = max(0.0, min(1.0, t))
-    for (o0, c0), (o1, c1) in zip(stops, stops[1:]):
-        if o0 <= t <= o1:
-            k = (t - o0) / (o1 - o0) if o1 > o0 else 0
-            return [a + (b - a) * k for a, b in zip(c0, c1)]
-    return stops[-1][1] if t > stops[-1][0] else stops[0][1]
-
-
-def over(top, ground):
-    a = top[3]
-    return [top[i] * a + ground[i] * (1 - a) for i in range(3)] + [1.0]
-
-
-def luminance(c):
-    lin = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in c[:3]]
-    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)))
-    return (lb + 0.05) / (la + 0.05)
-
-
-def inside(s, x, y):
-    """Whether a filled shape covers a point of its coordinates."""
-    if "rect" in s:
-        rx, ry, w, h = s["rect"]
-        return rx <= x <= rx + w and ry <= y <= ry + h
-    if "circle" in s:
-        cx, cy, r = s["circle"]
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    if "ellipse" in s:
-        cx, cy, rx, ry = s["ellipse"]
-        return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
-    pts = s.get("poly")
-    if pts is None and "path" in s and not re.search(r"[HV]", s["path"]):
-        pts = [float(n) for n in _NUM.findall(s["path"])]
-    if not pts:
-        return False
-    xs, ys = pts[0::2], pts[1::2]
-    hit = False
-    j = len(xs) - 1
-    for i in range(len(xs)):
-        if (ys[i] > y) != (ys[j] > y) and x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i]:
-            hit = not hit
-        j = i
-    return hit
-
-
-def stop_colours(p):
-    if isinstance(p, str):
-        return {p[:7].lower()}
-    return {c[:7].lower() for _, c in p.get("stops", [])}
-
-
-def covered(items, x, y):
-    """Whether an opaque shape among the items covers the point."""
-    for it in items:
-        if "shape" not in it:
-            continue
-        sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
-        lx, ly = (x - it.get("x", 0)) / sx, (y - it.get("y", 0)) / sy
-        for s in it["shape"]:
-            if "fill" in s and inside(s, lx, ly):
-                p = paint_at(s["fill"], lx, ly)
-                if p and p[3] * it.get("alpha", 1) > 0.9:
-                    return True
-    return False
 
 
 # ---------------------------------------------------------------- the checks
@@ -284,36 +60,11 @@ class L1:
         self.c = c
         self.base = base
         self.syms = c.syms
-        self._bounds = {}
+        # what a frame draws; pads that take taps but draw nothing are left out
+        self.bounds = DrawnBounds(c.syms)
 
     def err(self, where, msg):
         self.c.err(where, msg)
-
-    def bounds(self, name, frame=1, depth=0):
-        """What a symbol's frame draws, in its coordinates; pads that take
-        taps but draw nothing are left out."""
-        key = (name, frame)
-        if key not in self._bounds:
-            sym = self.syms[name]
-            box = None
-            for it in sym.get("items", []):
-                if not on(it, frame, sym):
-                    continue
-                if "shape" in it:
-                    for s in it["shape"]:
-                        pad = isinstance(s.get("fill"), str) and rgba(s["fill"])[3] < 0.02
-                        if (pad and "stroke" not in s) or ("fill" not in s and "stroke" not in s):
-                            continue
-                        b = shape_box(s)
-                        box = unite(box, place(it, b) if b else None)
-                elif "text" in it:
-                    for _, b in text_lines(it):
-                        box = unite(box, b)
-                elif depth < 12:
-                    b = self.bounds(it["clip"], 1, depth + 1)
-                    box = unite(box, place(it, b) if b else None)
-            self._bounds[key] = box
-        return self._bounds[key]
 
     def run(self, spots):
         for sym in self.syms.values():
@@ -334,7 +85,8 @@ class L1:
             if (room, k) in STAR_CLUES:
                 self.star_colours(where, inner, STAR_CLUES[(room, k)])
             if (room, k) in PLACED:
-                self.placed(where, room, k, inner, *PLACED[(room, k)])
+                n = placed_item(spots[(room, k)])
+                self.placed(where, room, k, inner, n, ITEM_ART[n], PLACED[(room, k)])
         self.controls_above_banner()
 
     # -- clues
@@ -385,7 +137,7 @@ class L1:
                 for g, s in ground:
                     sx, sy = g.get("scaleX", 1), g.get("scaleY", 1)
                     lx, ly = (cx - g.get("x", 0)) / sx, (cy - g.get("y", 0)) / sy
-                    if inside(s, lx, ly):
+                    if covers_point(s, lx, ly):
                         p = paint_at(s["fill"], lx, ly)
                         if p is not None:
                             p = p[:3] + [p[3] * g.get("alpha", 1)]
@@ -415,7 +167,7 @@ class L1:
     def placed(self, where, room, k, inner, n, kind, label):
         """The item is drawn where its socket was, on the open close view and
         in the room view."""
-        want = [stop_colours(s.get("fill", s.get("stroke", "#000000"))) for s in items.picture(kind)]
+        want = [stop_colours(s.get("fill", s.get("stroke", "#000000"))) for s in pictures.picture(kind)]
         f = inner["labels"].get(label)
         socket = None
         for it in inner["items"]:
@@ -485,7 +237,7 @@ class L1:
                 for sh in it["shape"]:
                     fill = sh.get("fill")
                     pad = isinstance(fill, str) and rgba(fill)[3] < 0.02 and "stroke" not in sh
-                    if pad or covers_room(sh) or ("fill" not in sh and "stroke" not in sh):
+                    if pad or shape_covers_room(sh) or ("fill" not in sh and "stroke" not in sh):
                         continue
                     pts += [(it.get("x", 0) + px * sx, it.get("y", 0) + py * sy) for px, py in outline(sh)]
             else:
@@ -515,7 +267,7 @@ class L1:
         if spot is None:
             return
         keep = [[b[0] + 2, b[1] + 2, b[2] - 2, b[3] - 2] for b in
-                self.hud(ROOM_ARROWS[room] + ("MUTE_BTN", "HINT_BTN", "HOME_BTN")) + self.plaque()]
+                self.hud(room_arrows()[room] + ("MUTE_BTN", "HINT_BTN", "HOME_BTN")) + self.plaque()]
         views = [(spot, 1, False)]
         view = self.c.child(spot, "m%d_2" % k, 1)
         if view is not None:
@@ -569,7 +321,7 @@ class L1:
             return self.err("AdBanner", "draws nothing")
         top = 480 - (b[3] - max(0, b[1]))
         paths = list(SCREEN_CONTROLS) + [self.base + "/" + p for p in LEVEL_CONTROLS]
-        paths += [self.base + "/a%d:%s" % (room, c) for room in ROOM_ARROWS for c in CONTROLS]
+        paths += [self.base + "/a%d:%s" % (room, c) for room in room_arrows() for c in CONTROLS]
         for path in paths:
             bottom = self.stage_bottom(path)
             if bottom is not None and bottom > top:

@@ -3,7 +3,7 @@ centred on its origin and about 56 px across. They are registered with the
 other pictures under names that begin with "cellar_"."""
 import math
 
-import items
+import pictures
 from core import alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS, BRASS_D, INK, star_points
 
@@ -65,7 +65,7 @@ def lump_hammer():
 
 
 def small_key():
-    return items.key("#e0b040", "clover", 44, (1, 1))
+    return pictures.key("#e0b040", "clover", 44, (1, 1))
 
 
 def crowbar():
@@ -160,7 +160,7 @@ def xform_one(shapes, dx, dy):
 
 
 def gear_copper():
-    return items.gear(24, "#c8783a", 8)
+    return pictures.gear(24, "#c8783a", 8)
 
 
 def pump_oil_can():
@@ -267,7 +267,7 @@ def hand_wheel(r=26, colour="#c0392b"):
 
 
 def iron_key():
-    return items.key("#3a3e45", "ornate", 56, (1, 0, 1, 1))
+    return pictures.key("#3a3e45", "ornate", 56, (1, 0, 1, 1))
 
 
 def crank_handle():
@@ -338,11 +338,11 @@ def _flatten(shapes):
 
 def _register():
     for name, fn in PICTURES.items():
-        if name in items.ITEMS and items.ITEMS[name] is not _wrapped.get(name):
+        if name in pictures.ITEMS and pictures.ITEMS[name] is not _wrapped.get(name):
             raise ValueError("item picture %r is drawn twice" % name)
         w = (lambda f=fn: _flatten(f()))
         _wrapped[name] = w
-        items.ITEMS[name] = w
+        pictures.ITEMS[name] = w
 
 
 _wrapped = {}

@@ -1,0 +1,122 @@
+"""The levels' facts, as the build exports them from the C++ content tables
+(docs/level-facts.md): sizes, spots with their patterns, solutions and gates,
+level 3's rule records, and the names and labels the game binds to. The art
+is drawn from these and checked against them; nothing here writes a fact
+down again.
+
+    facts.use_dir(DIR)      # level1.json .. level3.json and game.json
+    facts.level(1)["spots"]
+"""
+import json
+import os
+
+LEVELS = (1, 2, 3)
+
+_docs = None
+
+
+def use_dir(d):
+    """Reads the export in folder d; a missing or broken file stops the build."""
+    docs = {}
+    for name in ["level%d" % n for n in LEVELS] + ["game"]:
+        p = os.path.join(d, name + ".json")
+        try:
+            with open(p) as f:
+                docs[name] = json.load(f)
+        except (OSError, ValueError) as e:
+            raise SystemExit("artgen: the level facts %s cannot be read (%s); the build's level_facts "
+                             "target writes them" % (p, e))
+        if docs[name].get("format") != 1:
+            raise SystemExit("artgen: %s: format %r, wants 1" % (p, docs[name].get("format")))
+    use(docs)
+
+
+def use(docs):
+    """Takes the facts as parsed documents: {"level1": .., "level2": .., "level3": .., "game": ..}."""
+    global _docs
+    _docs = docs
+
+
+def _doc(name):
+    if _docs is None:
+        raise SystemExit("artgen: no level facts loaded (build_art.py --facts DIR)")
+    return _docs[name]
+
+
+def level(n):
+    return _doc("level%d" % n)
+
+
+def game():
+    return _doc("game")
+
+
+def spots(n):
+    """Level n's spot records by (room, spot)."""
+    return {(s["room"], s["spot"]): s for s in level(n)["spots"]}
+
+
+def spot(n, room, k):
+    return spots(n)[(room, k)]
+
+
+def pattern(n, room, k):
+    return spot(n, room, k)["pattern"]
+
+
+def pattern_name(s):
+    """A spot record's pattern with the variant that changes how it is drawn
+    and moves: lock, panel_lock (behind a panel tap), replay, dial (behind a
+    panel), dial_open, press_open, press_panel, tap, view, two_tap (two taps),
+    two_item (a tap, then an item), two_items, loose (an item lying in the
+    room) or door."""
+    p = s["pattern"]
+    kind = p["kind"]
+    if kind == "ItemLock":
+        return "replay" if p["replayFrom"] else "panel_lock" if p["panel"] else "lock"
+    if kind == "DialLock":
+        return "dial" if p["panel"] else "dial_open"
+    if kind == "PressOrder":
+        return "press_panel" if p["panel"] else "press_open"
+    if kind == "TwoStep":
+        return ("two_items" if p["first"]["item"] else "two_item") if p["second"]["item"] else "two_tap"
+    return {"TapTrigger": "tap", "ViewClue": "view", "PickupSpot": "loose", "ExitDoor": "door"}[kind]
+
+
+def solution(n, room, k):
+    """A dial lock's faces from dial 1, or a press order's buttons."""
+    p = pattern(n, room, k)
+    return list(p["solution"] if p["kind"] == "DialLock" else p["order"])
+
+
+def level_clip(n):
+    """The level clip's path from the root ('a5:StartGameMc/a1:MainGameMc1')."""
+    for c in game()["levels"]:
+        if c["level"] == n:
+            return c["path"]
+    raise KeyError(n)
+
+
+def spot_needs(s):
+    """A spot record's art needs by path below the spot clip ('' the clip itself)."""
+    return {r["path"]: r for r in s["artNeeds"]}
+
+
+def rule_spot(n, room, k):
+    """A rule level's spot: its view and inner programs."""
+    for s in level(n)["rules"]["spots"]:
+        if (s["room"], s["spot"]) == (room, k):
+            return s
+    raise KeyError((room, k))
+
+
+def rule_steps(program, kind):
+    """Every step of one kind in a program, child views' programs included."""
+    out = []
+    for lab in program:
+        for st in lab["steps"]:
+            if st["step"] == kind:
+                out.append(st)
+            if st["step"] == "ChildView":
+                out += rule_steps(st["program"], kind)
+    return out
