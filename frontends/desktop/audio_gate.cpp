@@ -28,10 +28,15 @@ SDL_AudioDeviceID AudioGate::openDevice() {
 void AudioGate::check() {
     {
         std::lock_guard<std::mutex> lock(m_);
-        // Counted from when it is asked for, not from when the gate's thread
-        // gets to it: a sound that opened the gate in between (stopping the
-        // music, then starting the next) keeps it open for its mixer call.
-        checkedAt_ = opens_;
+        check_ = true;
+    }
+    cv_.notify_all();
+}
+
+void AudioGate::release() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (holds_ > 0) --holds_;
         check_ = true;
     }
     cv_.notify_all();
@@ -39,7 +44,7 @@ void AudioGate::check() {
 
 void AudioGate::open() {
     std::unique_lock<std::mutex> lock(m_);
-    ++opens_;
+    ++holds_;
     if (!closed_) return;
     wake_ = true;
     cv_.notify_all();
@@ -57,14 +62,15 @@ void AudioGate::run() {
         cv_.wait(lock, [&] { return quit_ || check_; });
         if (quit_) return;
         check_ = false;
-        const uint64_t opens = checkedAt_;
         lock.unlock();
         // Under the device's lock: a sound ending calls check() before the
-        // mixer has marked it ended, and only then gives the lock back.
+        // mixer has marked it ended, and only then gives the lock back. A
+        // hold taken meanwhile wins: its mixer call is waiting on that lock,
+        // and closing now would leave it waiting for good.
         SDL_LockAudioDevice(device_);
         const bool idle = idle_();
         lock.lock();
-        if (!idle || opens_ != opens || quit_) {
+        if (!idle || holds_ > 0 || quit_) {
             SDL_UnlockAudioDevice(device_);
             continue;
         }

@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -27,8 +26,12 @@ public:
     // Something may have stopped: the gate closes if nothing plays. Safe on
     // any thread, the device's callback included.
     void check();
-    // Before a sound starts: returns once the device runs.
+    // Before a call of the mixer's that takes the device's lock: returns once
+    // the device runs, and keeps it running, whatever check() says, until
+    // the matching release().
     void open();
+    // After that call: the hold ends, and the gate closes if nothing plays.
+    void release();
     // Whether the device is held now.
     bool closed();
     // The device runs from now on, whatever check() is called.
@@ -45,8 +48,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool check_ = false, wake_ = false, closed_ = false, quit_ = false;
-    uint64_t opens_ = 0;      // open() calls: one since a check was asked for cancels its close
-    uint64_t checkedAt_ = 0;  // opens_ when the last check was asked for
+    int holds_ = 0;  // open() calls not yet released: the gate may not close
     std::thread thread_;
 };
 

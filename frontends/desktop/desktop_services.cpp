@@ -138,8 +138,8 @@ MixerSound::Loaded* MixerSound::load(const std::string& name) {
     return l.get();
 }
 
-// The gate is opened before any call of the mixer's that takes the device's
-// lock, and checked again after one that may leave nothing playing.
+// The gate is held open around every call of the mixer's that takes the
+// device's lock; its release checks whether anything still plays.
 void MixerSound::play(const std::string& name) {
     if (!open_) return;
     if (gate_) gate_->open();
@@ -149,9 +149,8 @@ void MixerSound::play(const std::string& name) {
         l->chunk = Mix_LoadWAV(files_[name].c_str());
         if (!l->chunk) logLine("cannot load the sound " + files_[name] + ": " + Mix_GetError());
     }
-    if (!l->chunk || Mix_PlayChannel(-1, l->chunk, 0) < 0) {
-        if (gate_) gate_->check();
-    }
+    if (l->chunk) Mix_PlayChannel(-1, l->chunk, 0);
+    if (gate_) gate_->release();
 }
 
 void MixerSound::playLoop(const std::string& name) {
@@ -163,9 +162,8 @@ void MixerSound::playLoop(const std::string& name) {
         l->music = Mix_LoadMUS(files_[name].c_str());
         if (!l->music) logLine("cannot load the music " + files_[name] + ": " + Mix_GetError());
     }
-    if (!l->music || Mix_PlayMusic(l->music, -1) != 0) {
-        if (gate_) gate_->check();
-    }
+    if (l->music) Mix_PlayMusic(l->music, -1);
+    if (gate_) gate_->release();
 }
 
 void MixerSound::stopAll() {
@@ -173,7 +171,7 @@ void MixerSound::stopAll() {
     if (gate_) gate_->open();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (gate_) gate_->check();
+    if (gate_) gate_->release();
 }
 
 std::unique_ptr<SoundService> makeDesktopSound(const std::map<std::string, std::string>& sounds) {

@@ -102,6 +102,7 @@ TEST_F(DummyAudio, TheGateHoldsTheDeviceWhileIdleAndASoundPlaysFromItsStart) {
         gate.open();
         EXPECT_FALSE(gate.closed());
         ASSERT_GE(Mix_PlayChannel(-1, chunk, 0), 0) << Mix_GetError();
+        gate.release();
         ASSERT_TRUE(eventually([&] { return tap.heard.load(); })) << "the sound never reached the device";
         EXPECT_EQ(tap.firstSample, 1000) << "the sound's start was cut";
         // Once it ends, the device sleeps again.
@@ -110,11 +111,13 @@ TEST_F(DummyAudio, TheGateHoldsTheDeviceWhileIdleAndASoundPlaysFromItsStart) {
         // A check while a sound plays leaves the device running.
         gate.open();
         ASSERT_GE(Mix_PlayChannel(-1, chunk, -1), 0);
+        gate.release();
         gate.check();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(gate.closed());
         gate.open();
         Mix_HaltChannel(-1);
+        gate.release();
         EXPECT_TRUE(eventually([&] { return gate.closed(); }));
         gate.stop();
         EXPECT_FALSE(gate.closed());
@@ -126,9 +129,10 @@ TEST_F(DummyAudio, TheGateHoldsTheDeviceWhileIdleAndASoundPlaysFromItsStart) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// A check asked for before a sound opens the gate (the music stopped, the
-// next one about to start) does not close it under the sound's mixer call.
-TEST_F(DummyAudio, ACheckAskedForBeforeASoundOpensTheGateLeavesItOpen) {
+// No check closes the gate while it is held for a mixer call: not one asked
+// for before the hold (the music stopped, the next about to start), nor one
+// that comes during it (another sound ending on its own just then).
+TEST_F(DummyAudio, NoCheckClosesTheGateWhileItIsHeldForAMixerCall) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     const SDL_AudioDeviceID device = AudioGate::openDevice();
@@ -140,7 +144,10 @@ TEST_F(DummyAudio, ACheckAskedForBeforeASoundOpensTheGateLeavesItOpen) {
             gate.open();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_FALSE(gate.closed()) << "round " << round << ": closed under the sound's call";
-            gate.check();  // the sound's call is made: now it may close
+            gate.check();  // a sound ending on its own meanwhile
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_FALSE(gate.closed()) << "round " << round << ": closed by a check during the hold";
+            gate.release();  // the sound's call is made: now it may close
             ASSERT_TRUE(eventually([&] { return gate.closed(); })) << "round " << round;
         }
         gate.stop();
