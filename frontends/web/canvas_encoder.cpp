@@ -77,14 +77,17 @@ double CanvasEncoder::styleId(const TextStyle& t) {
 }
 
 bool CanvasEncoder::encode(const DisplayList& list) {
-    nums_.swap(lastNums_);
-    strs_.swap(lastStrs_);
+    const RedrawPlan plan = damage_.plan(list, stale_);
+    if (plan.unchanged && !stale_) return false;
+    stale_ = false;
     nums_.clear();
     strs_.clear();
-    const size_t definedBefore = shapeIds_.size() + styleIds_.size();
-
-    nums_.insert(nums_.end(), {op(CanvasOp::Frame), double(list.width), double(list.height), colour(list.background)});
-    for (const DrawCmd& cmd : list.cmds) {
+    nums_.insert(nums_.end(), {op(CanvasOp::Frame), double(list.width), double(list.height), colour(list.background),
+                               double(plan.boxes.size())});
+    for (const StageBox& b : plan.boxes) nums_.insert(nums_.end(), {b.x0, b.y0, b.x1, b.y1});
+    for (size_t i = 0; i < list.cmds.size(); ++i) {
+        if (!plan.whole && !plan.send[i]) continue;
+        const DrawCmd& cmd = list.cmds[i];
         switch (cmd.op) {
         case DrawCmd::Op::Shape: {
             if (!cmd.shape) break;
@@ -122,12 +125,7 @@ bool CanvasEncoder::encode(const DisplayList& list) {
         }
     }
 
-    // A frame that defines something is new by definition; else it is new
-    // when it says something else than the last one.
-    const bool changed = stale_ || shapeIds_.size() + styleIds_.size() != definedBefore ||
-                         nums_ != lastNums_ || strs_ != lastStrs_;
-    stale_ = false;
-    return changed;
+    return true;
 }
 
 }  // namespace lk::web

@@ -11,13 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontends/web/canvas_damage.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk::web {
 
 // The operations; canvas.js has the same table.
 enum class CanvasOp : int {
-    Frame = 1,      // width, height, background
+    Frame = 1,      // width, height, background, box count, boxes (x0 y0 x1 y1): only those redrawn, none: all
     DefShape = 2,   // id, path, fill paint, stroke paint, stroke width, join, cap
     DefText = 3,    // id, font (offset, length), size, bold, italic, colour, align, width, height, line height
     Shape = 4,      // id, matrix (a b c d tx ty), alpha
@@ -35,7 +36,8 @@ enum class CanvasOp : int {
 class CanvasEncoder {
 public:
     // Encodes the list; true when what it draws differs from the last one
-    // encoded (or the last one was marked stale).
+    // encoded (or the last one was marked stale). When only parts changed,
+    // the frame names them and carries only the commands that reach them.
     bool encode(const DisplayList& list);
     // The next encode counts as changed (the canvas was resized or cleared).
     void markStale() { stale_ = true; }
@@ -54,8 +56,9 @@ private:
 
     std::unordered_map<const ShapeData*, uint32_t> shapeIds_;
     std::unordered_map<const TextStyle*, uint32_t> styleIds_;
-    std::vector<double> nums_, lastNums_;
-    std::string strs_, lastStrs_;
+    CanvasDamage damage_;
+    std::vector<double> nums_;
+    std::string strs_;
     bool stale_ = true;
 };
 

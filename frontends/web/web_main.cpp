@@ -77,6 +77,9 @@ int flags() {
     if (rt.framesShown() != a.encodedFrame) {
         a.encodedFrame = rt.framesShown();
         a.game->buildDisplayList(a.list);
+        // A frame drawn in parts builds on the last one: if the page has not
+        // shown that, this one is drawn whole.
+        if (a.drawPending) a.encoder.markStale();
         if (a.encoder.encode(a.list)) a.drawPending = true;
     }
     int f = 0;
@@ -325,6 +328,16 @@ LK_EXPORT("lk_record_snapshot") size_t lk_record_snapshot() {
 LK_EXPORT("lk_redraw") void lk_redraw() {
     app().encoder.markStale();
     app().encodedFrame = -1;
+}
+
+// The picture last encoded, encoded again whole: for the page's test of
+// drawing in parts, which compares the canvas with it.
+LK_EXPORT("lk_encode_whole") int lk_encode_whole() {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return lk::web::kExited;
+    a.encoder.markStale();
+    if (a.encoder.encode(a.list)) a.drawPending = true;
+    return lk::web::flags();
 }
 
 // The encoded picture; the page calls lk_drawn once it has replayed it.

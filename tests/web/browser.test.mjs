@@ -505,7 +505,7 @@ test('with ?ads=simulated the placeholder advertisement is drawn over the stage 
   assert.equal((await state()).overlays, 0, 'the advertisement closed');
 });
 
-test('the canvas painter draws a glow as a halo around its content, and clips', async () => {
+test('the canvas painter draws a glow as a halo around its content, clips, and redraws only a frame\'s boxes', async () => {
   const glowPage = await newPage(context);
   await glowPage.setViewportSize({ width: 400, height: 240 });
   await glowPage.goto(`${base}no-such-page`);
@@ -518,7 +518,7 @@ test('the canvas painter draws a glow as a halo around its content, and clips', 
     const rect = (x, y, w, h) => [5, 0, x, y, 1, x + w, y, 1, x + w, y + h, 1, x, y + h, 3];
     const nums = [
       2, 1, ...rect(0, 0, 40, 40), 1, 0xffffffff, 0, 1, 0, 0,  // shape 1: a white square, no stroke
-      1, 400, 240, 0xff000000,                                 // the frame: black
+      1, 400, 240, 0xff000000, 0,                              // the frame: black, drawn whole
       8, 0xffff0000, 2, 5, 5, 2, 1, 1, 0,                      // a red outer glow
       4, 1, 1, 0, 0, 1, 100, 100, 1,                           // the square at (100, 100)
       9,
@@ -526,11 +526,15 @@ test('the canvas painter draws a glow as a halo around its content, and clips', 
       4, 1, 1, 0, 0, 1, 290, 100, 1,
       7,
     ];
-    new CanvasPainter(c).draw(new Float64Array(nums), new Uint8Array(0));
+    const painter = new CanvasPainter(c);
+    painter.draw(new Float64Array(nums), new Uint8Array(0));
     const g = c.getContext('2d');
     const at = (x, y) => Array.from(g.getImageData(x * 2, y * 2, 1, 1).data.slice(0, 3));
-    return { inside: at(120, 120), halo: at(98, 120), fading: at(97, 120), far: at(60, 120),
-             clippedIn: at(310, 120), clippedOut: at(295, 120) };
+    const px = { inside: at(120, 120), halo: at(98, 120), fading: at(97, 120), far: at(60, 120),
+                 clippedIn: at(310, 120), clippedOut: at(295, 120) };
+    // A frame that names a box: a grey background there, the rest kept.
+    painter.draw(new Float64Array([1, 400, 240, 0xff808080, 1, 50, 0, 70, 240]), new Uint8Array(0));
+    return { ...px, boxed: at(60, 120), besideBox: at(45, 120), keptSquare: at(120, 120) };
   });
   await glowPage.close();
   assert.deepEqual(px.inside, [255, 255, 255]);
@@ -538,6 +542,9 @@ test('the canvas painter draws a glow as a halo around its content, and clips', 
   assert.ok(px.fading[0] < px.halo[0] && px.fading[0] > 10, `the halo does not fade outwards: ${px.fading}`);
   assert.deepEqual(px.far, [0, 0, 0]);
   assert.deepEqual(px.clippedIn, [255, 255, 255]);
+  assert.deepEqual(px.boxed, [128, 128, 128]);
+  assert.deepEqual(px.besideBox, [0, 0, 0]);
+  assert.deepEqual(px.keptSquare, [255, 255, 255]);
   assert.deepEqual(px.clippedOut, [0, 0, 0]);
 });
 

@@ -1,7 +1,9 @@
 // Replays the module's encoded display lists (frontends/web/canvas_encoder.h)
 // on a canvas with its 2D context: the stage stretched exactly to the canvas's
 // pixels, paths with solid and gradient paints, text, clip paths and the glow
-// as a shadow blur.
+// as a shadow blur. A frame that names boxes redraws only inside them (the
+// module sent just the commands that reach them); the rest of the canvas
+// keeps the last frame's pixels.
 
 const Op = {
   Frame: 1, DefShape: 2, DefText: 3, Shape: 4, Text: 5,
@@ -42,6 +44,7 @@ export class CanvasPainter {
     this.i = 0;
     const W = this.canvas.width, H = this.canvas.height;
     this.layers = [{ ctx: this.ctx, clips: 0, glow: null, canvas: this.canvas }];
+    this.boxed = false;
     this.sx = 1;
     this.sy = 1;
     while (this.i < nums.length) {
@@ -54,6 +57,8 @@ export class CanvasPainter {
           const ctx = this.ctx;
           ctx.setTransform(1, 0, 0, 1, 0, 0);
           ctx.globalAlpha = 1;
+          const boxes = nums[this.i++];
+          if (boxes > 0) this.clipToBoxes(boxes);
           ctx.globalCompositeOperation = 'copy';
           ctx.fillStyle = cssColour(bg);
           ctx.fillRect(0, 0, W, H);
@@ -92,6 +97,22 @@ export class CanvasPainter {
     while (this.layers.length > 1) this.endGlow();
     const root = this.layers[0];
     while (root.clips-- > 0) root.ctx.restore();
+    if (this.boxed) this.ctx.restore();
+  }
+
+  // The frame's boxes (stage coordinates) as the canvas's clip, widened to
+  // whole device pixels (the module counts with that).
+  clipToBoxes(n) {
+    const ctx = this.ctx, v = this.nums;
+    ctx.save();
+    this.boxed = true;
+    ctx.beginPath();
+    for (let k = 0; k < n; k++, this.i += 4) {
+      const x0 = Math.floor(v[this.i] * this.sx), y0 = Math.floor(v[this.i + 1] * this.sy);
+      const x1 = Math.ceil(v[this.i + 2] * this.sx), y1 = Math.ceil(v[this.i + 3] * this.sy);
+      ctx.rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    ctx.clip();
   }
 
   top() { return this.layers[this.layers.length - 1]; }

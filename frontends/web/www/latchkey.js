@@ -526,6 +526,9 @@ async function boot() {
   history.pushState({ latchkey: 'play' }, '');
   backArmed = true;
 
+  // A font that arrives after the first picture changes text that later
+  // frames, drawn only where they changed, would not touch: draw it all.
+  if (document.fonts) document.fonts.addEventListener('loadingdone', () => { if (lk && !ended) lk.lk_redraw(); });
   // The first picture at once, then one per animation frame while in the
   // foreground.
   apply(lk.lk_tick(performance.now()));
@@ -548,6 +551,23 @@ window.latchkey = {
   get ended() { return ended; },
   get active() { return active; },
   worker,
+  // The picture on the canvas (drawn in parts, frame after frame) against
+  // the same display list drawn whole, at once: how many colour channels of
+  // its pixels are further off than `tolerance`, and the furthest.
+  compareWithWholeRedraw(tolerance = 0) {
+    if (!lk || ended) return { error: 'not running' };
+    const ctx = canvas.getContext('2d');
+    const before = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    apply(lk.lk_encode_whole());
+    const after = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    let off = 0, furthest = 0;
+    for (let k = 0; k < before.length; k++) {
+      const d = Math.abs(before[k] - after[k]);
+      if (d > tolerance) off++;
+      if (d > furthest) furthest = d;
+    }
+    return { off, furthest, pixels: canvas.width * canvas.height };
+  },
   probe(query) {
     if (!lk) return { error: 'not started' };
     const n = host.withText(JSON.stringify(query), (p, len) => lk.lk_probe(p, len));

@@ -1,0 +1,177 @@
+// The browser's redraw plan: each command's box must hold every pixel the
+// command can touch (checked against the desktop renderer's own boxes on the
+// game's real screens), and a plan redraws what changed and sends what
+// reaches it, a glow group whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frontends/headless/script_runner.h"
+#include "frontends/web/canvas_damage.h"
+#include "platform/render/cairo_replay.h"
+
+namespace lk::web {
+namespace {
+
+std::shared_ptr<const ArtPackage> gameArt() {
+    static const std::shared_ptr<const ArtPackage> art = loadArtPackage(LK_ART_DIR).package;
+    return art;
+}
+
+bool declaresAds(const std::string& path) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("# ads:", 0) == 0) return true;
+    return false;
+}
+
+std::vector<std::pair<std::string, DisplayList>> screens() {
+    std::vector<std::pair<std::string, DisplayList>> out;
+    if (!gameArt()) return out;
+    for (const char* stem : {"shell_screens", "level1_walkthrough", "level2_walkthrough", "level3_walkthrough",
+                             "menu_panels", "feedback_level1"}) {
+        ScriptOptions o;
+        o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
+        o.configPath = LK_SOURCE_DIR "/assets/config.json";
+        if (!declaresAds(o.files[0])) o.ads = AdsMode::None;
+        o.captureScreenshot = [&](const std::string& file, const DisplayList& l) {
+            out.emplace_back(std::string(stem) + "/" + file, l);
+        };
+        std::ostringstream sink;
+        runScripts(gameArt(), o, sink, sink);
+    }
+    return out;
+}
+
+TEST(CanvasDamage, EveryCommandsBoxHoldsWhatItDraws) {
+    const auto all = screens();
+    ASSERT_GT(all.size(), 20u);
+    cairo_t* scratch = cairo_create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    constexpr int kW = 1600, kH = 960;  // two pixels a stage unit
+    size_t checked = 0;
+    for (const auto& [name, list] : all) {
+        CommandBoxes drawn;
+        computeBoxes(list, kW, kH, nullptr, nullptr, scratch, drawn);
+        const std::vector<StageBox> boxes = commandBoxes(list);
+        ASSERT_EQ(boxes.size(), list.cmds.size());
+        for (size_t i = 0; i < list.cmds.size(); ++i) {
+            const DrawCmd& c = list.cmds[i];
+            if (c.op != DrawCmd::Op::Shape && c.op != DrawCmd::Op::Text) continue;
+            const PixelBox& d = drawn.box[i];
+            if (d.empty()) continue;
+            const StageBox& b = boxes[i];
+            // Cairo's box is whole pixels round the geometry: a pixel of slack.
+            const bool inside = b.x0 * 2 <= d.x0 + 1 && b.y0 * 2 <= d.y0 + 1 && b.x1 * 2 >= d.x1 - 1 && b.y1 * 2 >= d.y1 - 1;
+            EXPECT_TRUE(inside) << name << " command " << i << (c.op == DrawCmd::Op::Text ? " text '" + c.text + "'" : " shape")
+                                << ": box " << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << ", draws in "
+                                << d.x0 / 2.0 << "," << d.y0 / 2.0 << " - " << d.x1 / 2.0 << "," << d.y1 / 2.0;
+            ++checked;
+            if (!inside) break;
+        }
+    }
+    EXPECT_GT(checked, 10000u);
+    cairo_surface_destroy(cairo_get_target(scratch));
+    cairo_destroy(scratch);
+}
+
+// A small scene: squares at given places, some in a glow group.
+struct Scene {
+    ShapeData square;
+    Scene() {
+        square.path.moveTo(0, 0);
+        square.path.lineTo(10, 0);
+        square.path.lineTo(10, 10);
+        square.path.lineTo(0, 10);
+        square.path.close();
+        square.fill.kind = Paint::Kind::Solid;
+    }
+    DrawCmd at(double x, double y) const {
+        DrawCmd c;
+        c.shape = &square;
+        c.matrix = Matrix::translate(x, y);
+        return c;
+    }
+    static DrawCmd glow(bool begin, double blur = 10) {
+        DrawCmd c;
+        c.op = begin ? DrawCmd::Op::BeginGlow : DrawCmd::Op::EndGlow;
+        c.glow.blurX = c.glow.blurY = blur;
+        return c;
+    }
+};
+
+bool covers(const std::vector<StageBox>& boxes, const StageBox& b) {
+    for (const StageBox& d : boxes)
+        if (d.x0 <= b.x0 && d.y0 <= b.y0 && d.x1 >= b.x1 && d.y1 >= b.y1) return true;
+    return false;
+}
+
+TEST(CanvasDamage, PlansWhatChangedAndWhatReachesIt) {
+    const Scene s;
+    DisplayList base;
+    base.cmds = {s.at(10, 10), s.at(300, 300), Scene::glow(true), s.at(500, 100), s.at(700, 100), Scene::glow(false)};
+    struct Case {
+        const char* name;
+        std::function<void(DisplayList&)> edit;
+        bool whole, unchanged;
+        std::vector<StageBox> covered;  // each inside one box
+        std::vector<bool> send;         // per command of the edited list, when not whole
+    };
+    const std::vector<Case> cases = {
+        {"the same list", [](DisplayList&) {}, true, true, {}, {}},
+        {"a square moved: where it was and where it is; the far glow group not sent",
+         [&](DisplayList& l) { l.cmds[0] = s.at(40, 10); }, false, false, {{10, 10, 20, 20}, {40, 10, 50, 20}},
+         {true, false, false, false, false, false}},
+        {"a glow appearing round a square: its whole halo",
+         [&](DisplayList& l) {
+             l.cmds.insert(l.cmds.begin() + 2, Scene::glow(false));
+             l.cmds.insert(l.cmds.begin() + 1, Scene::glow(true, 20));
+         },
+         false, false, {{290, 290, 320, 320}}, {false, true, true, true, false, false, false, false}},
+        {"a change inside a glow group: all of the group, for its halo",
+         [&](DisplayList& l) { l.cmds[3] = s.at(505, 100); }, false, false, {{500, 100, 515, 110}},
+         {false, false, true, true, true, true}},
+        {"another background: whole", [](DisplayList& l) { l.background = Color{0xFF102030u}; }, true, false, {}, {}},
+        {"most of the stage changed: whole",
+         [&](DisplayList& l) {
+             DrawCmd c = s.at(0, 0);
+             c.shape = &s.square;
+             c.matrix = Matrix{70, 0, 0, 40, 0, 0};
+             l.cmds.push_back(c);
+         },
+         true, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        CanvasDamage damage;
+        ASSERT_TRUE(damage.plan(base, false).whole) << "the first list is drawn whole";
+        DisplayList edited = base;
+        c.edit(edited);
+        const RedrawPlan p = damage.plan(edited, false);
+        EXPECT_EQ(p.unchanged, c.unchanged) << c.name;
+        EXPECT_EQ(p.whole, c.whole) << c.name;
+        for (const StageBox& b : c.covered) EXPECT_TRUE(covers(p.boxes, b)) << c.name << ": " << b.x0 << "," << b.y0;
+        if (!c.whole) EXPECT_EQ(p.send, c.send) << c.name;
+        double area = 0;
+        for (const StageBox& b : p.boxes) area += b.area();
+        if (!p.whole) EXPECT_LT(area, 0.1 * 800 * 480) << c.name << ": no more than what changed";
+    }
+}
+
+TEST(CanvasDamage, AStaleCanvasIsDrawnWhole) {
+    const Scene s;
+    DisplayList l;
+    l.cmds = {s.at(10, 10)};
+    CanvasDamage damage;
+    damage.plan(l, false);
+    EXPECT_TRUE(damage.plan(l, false).unchanged);
+    const RedrawPlan p = damage.plan(l, true);
+    EXPECT_TRUE(p.whole);
+    EXPECT_FALSE(p.unchanged);
+}
+
+}  // namespace
+}  // namespace lk::web
