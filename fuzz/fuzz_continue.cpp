@@ -3,10 +3,11 @@
 // level's store, the app walks to that level's start page, Continue is
 // tapped, the level plays a few seconds with taps wherever the input says,
 // and the level is stored again. Whatever passed the checks continues
-// without a crash or a sanitizer report, and stores a record that passes
-// them again.
+// without a crash, a sanitizer report or a timeline miss, and stores a
+// record that passes them again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "fuzz/json_mutator.h"
 #include "levels/level_catalog.h"
 #include "platform/runtime/art.h"
+#include "platform/runtime/timeline_miss.h"
 #include "tests/support/memory_store_backend.h"
 #include "platform/services/local_store.h"
 #include "platform/services/log.h"
@@ -63,6 +65,12 @@ bool tap(lk::Game& g, const std::string& name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     lk::setLogSink([](const std::string&) {});
+    // A record that passed the checks must not lead the game to a label or
+    // frame the art lacks.
+    lk::setTimelineMissReporter([](const lk::TimelineMiss& m) {
+        std::fprintf(stderr, "timeline miss: %s\n", m.message().c_str());
+        std::abort();
+    });
     lk::setStoreBackend(&backend);
     const char* dir = std::getenv("LATCHKEY_ART_DIR");
     lk::ArtLoadResult r = lk::loadArtPackage(dir && *dir ? dir : LK_ART_DIR);

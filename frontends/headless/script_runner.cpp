@@ -17,6 +17,7 @@
 #include "frontends/headless/target.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/runtime/tappables.h"
+#include "platform/runtime/timeline_miss.h"
 
 namespace lk {
 
@@ -1074,7 +1075,19 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
         }
     }
     const AdsMode ads = options.ads ? *options.ads : header.ads.value_or(AdsMode::Simulated);
+    // A jump or binding to a label or frame the art lacks is a fault of the
+    // game even where nothing shows it: it fails the file at the command
+    // during which it happened.
+    std::vector<std::string> misses;
+    const ScopedTimelineMissReporter watch([&](const TimelineMiss& m) { misses.push_back(m.message()); });
+    const auto missed = [&](const std::string& where) {
+        err << where << "timeline miss: " << misses.front();
+        if (misses.size() > 1) err << " (and " << misses.size() - 1 << " more)";
+        err << "\n";
+        return kScriptFailed;
+    };
     Session session(art, data.path(), options.screenshotDir, config, ads, header.online, options);
+    if (!misses.empty()) return missed(file + ": at the start: ");
     session.setScreenshotWidth(options.screenshotWidth);
     std::string ignored;
     for (const Command& c : sc.commands) {
@@ -1089,6 +1102,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
             }
         }
         const Outcome o = def->run(session, c);
+        if (!misses.empty()) return missed(location(sc, c));
         if (o.status == Status::Ok) continue;
         err << location(sc, c) << o.message << "\n";
         return o.status == Status::Failed ? kScriptFailed : kScriptWrong;

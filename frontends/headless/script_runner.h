@@ -35,7 +35,7 @@ struct ScriptOptions {
 // Exit codes of run-script.
 enum ScriptExit : int {
     kScriptPassed = 0,     // every expectation held
-    kScriptFailed = 1,     // an expectation did not hold
+    kScriptFailed = 1,     // an expectation did not hold, or a clip was asked for what it lacks
     kScriptWrong = 2,      // the script itself is wrong
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/timeline_miss.h"
 
 namespace lk {
 
@@ -88,24 +89,40 @@ int Clip::frameOfLabel(std::string_view label) const {
     return 0;
 }
 
-void Clip::gotoAndStop(int frame) {
-    if (kind_ != Kind::Clip || frame < 1 || frame > totalFrames()) return;
-    playing_ = false;
+bool Clip::hasLabel(std::string_view label) const { return frameOfLabel(label) != 0; }
+
+int Clip::frameAsked(const char* call, int frame) const {
+    if (frame >= 1 && frame <= totalFrames()) return frame;
+    reportTimelineMiss({path(), symbol_ ? symbol_->name : "", call, false, "", frame, totalFrames()});
+    return 0;
+}
+
+int Clip::labelAsked(const char* call, std::string_view label) const {
+    if (int f = frameOfLabel(label)) return f;
+    reportTimelineMiss({path(), symbol_ ? symbol_->name : "", call, true, std::string(label), 0, totalFrames()});
+    return 0;
+}
+
+void Clip::jump(int frame, bool play) {
+    if (kind_ != Kind::Clip) return;
+    playing_ = play;
     enterFrame(frame);
+}
+
+void Clip::gotoAndStop(int frame) {
+    if (frameAsked("gotoAndStop", frame)) jump(frame, false);
 }
 
 void Clip::gotoAndStop(std::string_view label) {
-    if (int f = frameOfLabel(label)) gotoAndStop(f);
+    if (int f = labelAsked("gotoAndStop", label)) jump(f, false);
 }
 
 void Clip::gotoAndPlay(int frame) {
-    if (kind_ != Kind::Clip || frame < 1 || frame > totalFrames()) return;
-    playing_ = true;
-    enterFrame(frame);
+    if (frameAsked("gotoAndPlay", frame)) jump(frame, true);
 }
 
 void Clip::gotoAndPlay(std::string_view label) {
-    if (int f = frameOfLabel(label)) gotoAndPlay(f);
+    if (int f = labelAsked("gotoAndPlay", label)) jump(f, true);
 }
 
 void Clip::play() {
@@ -183,16 +200,19 @@ void Clip::detach() {
 // --- entry handlers -----------------------------------------------------
 
 void Clip::bindFrame(int frame, Handler h) {
-    if (frame < 1 || frame > totalFrames()) return;
-    frameHandlers_[frame] = std::move(h);
-    if (frame == frame_ && rt_) rt_->queueDeferred(this, frame);
+    if (frameAsked("bindFrame", frame)) bind(frame, std::move(h));
 }
 
 bool Clip::bindLabel(std::string_view label, Handler h) {
-    const int f = frameOfLabel(label);
+    const int f = labelAsked("bindLabel", label);
     if (!f) return false;
-    bindFrame(f, std::move(h));
+    bind(f, std::move(h));
     return true;
+}
+
+void Clip::bind(int frame, Handler h) {
+    frameHandlers_[frame] = std::move(h);
+    if (frame == frame_ && rt_) rt_->queueDeferred(this, frame);
 }
 
 void Clip::unbindFrame(int frame) { frameHandlers_.erase(frame); }

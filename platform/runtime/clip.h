@@ -51,10 +51,14 @@ public:
     std::string currentLabel() const;  // last label at or before the current frame; "" if none
     const std::vector<FrameLabel>& labels() const;
     int frameOfLabel(std::string_view label) const;  // 0 when absent
+    // For code that may legitimately find a label missing: ask this first,
+    // since a jump or binding to a missing label is reported as a fault.
+    bool hasLabel(std::string_view label) const;
     bool isPlaying() const { return playing_; }
 
     // Jumps run the entry handler of the frame reached, unless it is the frame
-    // already shown. An unknown label or a frame out of range does nothing.
+    // already shown. An unknown label or a frame out of range does nothing
+    // but is reported (timeline_miss.h), as is a binding to one.
     void gotoAndStop(int frame);
     void gotoAndStop(std::string_view label);
     void gotoAndPlay(int frame);
@@ -67,7 +71,7 @@ public:
     // One handler per frame; binding again replaces it. Binding to the frame
     // shown now queues one deferred run (see Runtime::flush).
     void bindFrame(int frame, Handler h);
-    bool bindLabel(std::string_view label, Handler h);  // false if the label is absent
+    bool bindLabel(std::string_view label, Handler h);  // false (and reported) if the label is absent
     void unbindFrame(int frame);
     void unbindAll();
     bool hasFrameHandler(int frame) const;
@@ -144,6 +148,12 @@ public:
 
 private:
     friend class Runtime;
+    // The frame asked for by `call`, or 0 when this clip has none such,
+    // which is reported.
+    int frameAsked(const char* call, int frame) const;
+    int labelAsked(const char* call, std::string_view label) const;
+    void jump(int frame, bool play);
+    void bind(int frame, Handler h);
     void enterFrame(int frame);
     void syncChildren();
     void applyKeyframe(const Keyframe& k);

@@ -51,10 +51,13 @@ Monkey::Monkey(std::shared_ptr<const ArtPackage> art, AppConfig config, MonkeyOp
         // read back, which no monkey's play should ever cause.
         if (line.rfind("store ", 0) == 0) storeTrouble_.push_back(line);
     });
+    previousMissReporter_ =
+        setTimelineMissReporter([this](const TimelineMiss& m) { timelineMisses_.push_back(m.message()); });
 }
 
 Monkey::~Monkey() {
     game_.reset();
+    setTimelineMissReporter(std::move(previousMissReporter_));
     setLogSink({});
 }
 
@@ -435,6 +438,8 @@ bool Monkey::checkAfter() {
                     "exited, but the lifecycle service was " + (lifecycle_->exitRequested() ? "" : "not ") +
                     "asked to exit");
     if (!storeTrouble_.empty()) return fail("the store reported: " + storeTrouble_.front());
+    // Random play must not make the game ask a clip for what its art lacks.
+    if (!timelineMisses_.empty()) return fail("timeline miss: " + timelineMisses_.front());
     MainClass& shell = game_->shell();
     const LevelBase* level = shell.openLevel();
     if (!level) {

@@ -2,8 +2,8 @@
 // and ad events on the real game and art, with the game started again each
 // time it exits. After every event it checks that no progress was lost
 // (ProgressWatch), that the game and its lifecycle service agree on having
-// exited and that the store reported no trouble; every so often, that the
-// game settles.
+// exited, that the store reported no trouble and that no clip was asked for a
+// label or frame it lacks; every so often, that the game settles.
 //
 // Every event is also written down as a line of the script language, so a
 // failing run can be replayed with `latchkey run-script`.
@@ -18,6 +18,7 @@
 #include "app/app_config.h"
 #include "app/game.h"
 #include "monkey_device.h"
+#include "platform/runtime/timeline_miss.h"
 #include "platform/services/ads.h"
 #include "progress_watch.h"
 #include "walkthrough_tape.h"
@@ -105,6 +106,8 @@ private:
     int lastLevel_ = 0;  // the level open at the last check, 0 for none; to count level starts
     bool background_ = false;  // deactivated and not resumed since
     std::vector<std::string> storeTrouble_;
+    std::vector<std::string> timelineMisses_;
+    TimelineMissReporter previousMissReporter_;
     Micros simulatedBefore_ = 0;
     struct TapeStep {
         const script::Command* command;

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/clip_ops.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/runtime/runtime.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -95,9 +97,10 @@ class ArtScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ArtScreens, ShowWhatAPlayerShouldSee) {
     const Screen& s = GetParam();
-    ArtLoadResult art = loadArtPackage(LK_ART_DIR);
-    ASSERT_NE(art.package, nullptr) << art.error;
-    Runtime rt(art.package);
+    std::string error;
+    const std::shared_ptr<const ArtPackage> art = test::realArt(&error);
+    ASSERT_NE(art, nullptr) << error;
+    Runtime rt(art);
     rt.createRoot();
     // The level clip drawn over everything, as the game shows it inside the shell.
     ClipPtr level = rt.addOverlay(s.levelClip);

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "frontends/headless/headless_services.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/render/cairo_rasterizer.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -35,10 +34,7 @@ bool declaresAds(const std::string& path) {
     return false;
 }
 
-std::shared_ptr<const ArtPackage> gameArt() {
-    static const std::shared_ptr<const ArtPackage> art = loadArtPackage(LK_ART_DIR).package;
-    return art;
-}
+std::shared_ptr<const ArtPackage> gameArt() { return test::realArt(); }
 
 // Every screenshot of the walkthroughs, in the order they are taken.
 const std::vector<std::pair<std::string, DisplayList>>& walkthroughScreens() {
@@ -315,16 +311,9 @@ TEST(FrameRenderer, TheWalkthroughsScreensInTurnLookAsWhenDrawnWhole) {
 }
 
 TEST(FrameRenderer, TheLoaderFrameByFrameLooksAsWhenDrawnWhole) {
-    ASSERT_NE(gameArt(), nullptr);
-    RecordingSound sound;
-    RecordingBrowser browser;
-    RecordingLifecycle lifecycle;
-    Services s;
-    s.sound = &sound;
-    s.browser = &browser;
-    s.lifecycle = &lifecycle;
-    Game game(gameArt(), s);
-    game.start();
+    test::RealGame real;
+    ASSERT_EQ(real.error(), "");
+    Game& game = real.game();
     FrameRenderer r;
     DisplayList list;
     int partial = 0;

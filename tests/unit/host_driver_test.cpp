@@ -2,25 +2,21 @@
 // foreground state machine, the hand cursor and the art check at the start.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_config.h"
 #include "app/game.h"
 #include "app/host_driver.h"
 #include "app/host_start.h"
 #include "app/session_recorder.h"
 #include "engine/clip_ops.h"
 #include "frontends/headless/headless_services.h"
+#include "tests/support/real_game.h"
 #include "tests/unit/art_fixture.h"
 
 namespace lk {
@@ -74,15 +70,6 @@ TEST(HostClock, StepsFollowTheHostCappedAtAStall) {
 
 // --- the driver on the real game --------------------------------------------
 
-std::shared_ptr<const ArtPackage> realArt() {
-    static const std::shared_ptr<const ArtPackage> art = [] {
-        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
-        EXPECT_TRUE(r.package) << r.error;
-        return r.package;
-    }();
-    return art;
-}
-
 // The lifecycle events the game is handed, in order.
 class LifecycleLog final : public GameObserver {
 public:
@@ -102,42 +89,30 @@ public:
 class Driven : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(realArt());
-        char tmpl[] = "/tmp/latchkey-hostdriver-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dataDir = tmpl;
-        Services s;
-        s.sound = &sound;
-        s.lifecycle = &lifecycle;
-        s.network = &network;
-        s.dataDir = dataDir;
-        const AppConfigResult config = loadAppConfig(std::string(LK_ART_DIR) + "/../config.json");
-        ASSERT_TRUE(config.config) << config.error;
-        game = std::make_unique<Game>(realArt(), s, *config.config);
-        driver = std::make_unique<HostDriver>(*game, &lifecycle);
+        real = std::make_unique<test::RealGame>(test::RealGameOptions{.network = true, .start = false});
+        ASSERT_EQ(real->error(), "");
+        game = &real->game();
+        driver = std::make_unique<HostDriver>(*game, &lifecycle());
         driver->start();
         game->setObserver(&log);
     }
     void TearDown() override {
         if (game) game->setObserver(nullptr);
         driver.reset();
-        game.reset();
-        std::filesystem::remove_all(dataDir);
+        real.reset();
     }
     Runtime& rt() { return game->runtime(); }
+    RecordingLifecycle& lifecycle() { return real->lifecycle; }
 
-    std::string dataDir;
-    RecordingSound sound;
-    RecordingLifecycle lifecycle;
-    ScriptedNetwork network;
+    std::unique_ptr<test::RealGame> real;
+    Game* game = nullptr;
     LifecycleLog log;
-    std::unique_ptr<Game> game;
     std::unique_ptr<HostDriver> driver;
 };
 
 TEST_F(Driven, StartsTheGameInTheForegroundWithTheScreenHeldAwake) {
     EXPECT_TRUE(driver->foreground());
-    EXPECT_TRUE(lifecycle.keepingAwake());
+    EXPECT_TRUE(lifecycle().keepingAwake());
     ASSERT_TRUE(rt().root());
     EXPECT_EQ(rt().root()->currentLabel(), "a1");  // the loader
     EXPECT_EQ(rt().now(), 0);
@@ -184,7 +159,7 @@ TEST_F(Driven, WindowAndPageStatesDeactivateAndActivateOncePerChange) {
             EXPECT_EQ(log.take(), s.calls) << "step " << i;
             EXPECT_EQ(driver->foreground(), s.view.foreground()) << "step " << i;
             // The screen may sleep only while in the background.
-            EXPECT_EQ(lifecycle.keepingAwake(), s.view.foreground()) << "step " << i;
+            EXPECT_EQ(lifecycle().keepingAwake(), s.view.foreground()) << "step " << i;
         }
         ASSERT_TRUE(driver->foreground()) << "each case ends in the foreground";
     }
@@ -265,20 +240,6 @@ TEST_F(Driven, TheHandShowsOverWhatTakesATapWhileInputIsOpen) {
 
 // --- the art check at the start ---------------------------------------------------
 
-// The real package's files, package.json changed by `edit`.
-ArtFileReader realFiles(std::function<void(nlohmann::json&)> edit) {
-    return [edit](const std::string& name) -> std::optional<std::string> {
-        std::ifstream in(std::string(LK_ART_DIR) + "/" + name, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
-        if (name != "package.json") return text.str();
-        nlohmann::json index = nlohmann::json::parse(text.str());
-        edit(index);
-        return index.dump();
-    };
-}
-
 TEST(GameArtCheck, BrokenArtStopsTheStartWithWhatIsWrong) {
     EXPECT_EQ(checkGameArt({nullptr, "art/level1.json: not JSON"}, "art").error, "art/level1.json: not JSON");
     const ArtLoadResult unsaid = checkGameArt({}, "some/art");
@@ -290,8 +251,9 @@ TEST(GameArtCheck, BrokenArtStopsTheStartWithWhatIsWrong) {
     EXPECT_EQ(good.error, "");
 
     // The same package handed over as texts, one sound short.
-    const ArtLoadResult quiet =
-        checkGameArt(loadArtPackage("art", realFiles([](nlohmann::json& i) { i["sounds"].erase("fanfare"); })), "art");
+    const ArtFileReader oneSoundShort =
+        test::realArtFiles("package.json", [](nlohmann::json& i) { i["sounds"].erase("fanfare"); });
+    const ArtLoadResult quiet = checkGameArt(loadArtPackage("art", oneSoundShort), "art");
     EXPECT_EQ(quiet.package, nullptr);
     EXPECT_EQ(quiet.error, "package.json: no sound 'fanfare'");
 

@@ -15,15 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "frontends/headless/headless_services.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/runtime/runtime.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -129,14 +129,15 @@ protected:
         char tmpl[] = "/tmp/latchkey-level1-art-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        ArtLoadResult art = loadArtPackage(LK_ART_DIR);
-        ASSERT_TRUE(art.package) << art.error;
+        std::string error;
+        const std::shared_ptr<const ArtPackage> art = test::realArt(&error);
+        ASSERT_TRUE(art) << error;
         ScriptOptions o;
         o.files = {std::string(LK_SOURCE_DIR) + "/tests/scripts/level1_screens.lks"};
         o.screenshotDir = dir_;
         std::ostringstream out, err;
-        ASSERT_EQ(runScripts(art.package, o, out, err), 0) << err.str();
-        Runtime rt(art.package);
+        ASSERT_EQ(runScripts(art, o, out, err), 0) << err.str();
+        Runtime rt(art);
         ClipPtr banner = rt.addOverlay("AdBanner");
         ASSERT_NE(banner, nullptr);
         bannerTop_ = 480 - int(banner->stageBounds().h + 0.5);  // the script saw it at the bottom edge
@@ -260,14 +261,9 @@ TEST_F(Level1Screens, TheStartPagePicturesTheRoomContinueGoesOnIn) {
 class Level1CloseViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        ArtLoadResult art = loadArtPackage(LK_ART_DIR);
-        ASSERT_NE(art.package, nullptr) << art.error;
-        Services services;
-        services.sound = &sound;
-        services.browser = &browser;
-        services.lifecycle = &lifecycle;
-        game = std::make_unique<Game>(art.package, services);
-        game->start();
+        real = std::make_unique<test::RealGame>();
+        ASSERT_EQ(real->error(), "");
+        game = &real->game();
         game->runtime().advanceBy(8'000'000);  // through the loader
     }
 
@@ -300,10 +296,8 @@ protected:
         return inner ? inner->totalFrames() : 0;
     }
 
-    RecordingSound sound;
-    RecordingBrowser browser;
-    RecordingLifecycle lifecycle;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<test::RealGame> real;
+    Game* game = nullptr;
 };
 
 TEST_F(Level1CloseViews, TheCrownCardsDotsStandBetweenItsNumbers) {

@@ -6,20 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/app_config.h"
-#include "app/game.h"
-#include "app/main_class.h"
 #include "engine/clip_ops.h"
-#include "frontends/headless/headless_services.h"
 #include "platform/render/cairo_rasterizer.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -77,35 +72,14 @@ std::vector<Case> cases() {
 class LevelEndDoor : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
-        ASSERT_TRUE(r.package) << r.error;
-        char tmpl[] = "/tmp/latchkey-end-door-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dataDir = tmpl;
-        Services s;
-        s.sound = &sound;
-        s.lifecycle = &lifecycle;
-        s.dataDir = dataDir;
-        s.ads = AdsMode::None;
-        AppConfigResult config = loadAppConfig(std::string(LK_ART_DIR) + "/../config.json");
-        ASSERT_TRUE(config.config) << config.error;
-        game = std::make_unique<Game>(r.package, s, *config.config);
-        game->start();
-    }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(dataDir);
+        real = std::make_unique<test::RealGame>();
+        ASSERT_EQ(real->error(), "");
     }
 
-    MainClass& m() { return game->shell(); }
-    Runtime& rt() { return game->runtime(); }
-    ClipPtr at(const std::string& path) { return childAt(rt().root(), path); }
-    void tapClip(const ClipPtr& c) {
-        ASSERT_TRUE(c);
-        const Vec2 p = c->stageBounds().centre();
-        game->pointerDown(p);
-        game->pointerUp(p);
-    }
+    MainClass& m() { return real->shell(); }
+    Runtime& rt() { return real->rt(); }
+    ClipPtr at(const std::string& path) { return real->at(path); }
+    void tapClip(const ClipPtr& c) { real->tap(c); }
 
     // The level in play, then the level end as its exit starts it.
     void startLevelEnd(int level) {
@@ -151,10 +125,7 @@ protected:
         }
     }
 
-    std::string dataDir;
-    RecordingSound sound;
-    RecordingLifecycle lifecycle;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<test::RealGame> real;
 };
 
 TEST_P(LevelEndDoor, OpensTheLevelsOwnWayOut) {

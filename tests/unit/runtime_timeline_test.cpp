@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/timeline_miss.h"
 #include "tests/unit/art_fixture.h"
 
 namespace lk {
@@ -41,9 +42,15 @@ TEST_F(Timeline, LabelsAndJumps) {
     EXPECT_EQ(root().currentLabel(), "a2");  // the last label at or before the frame
     root().gotoAndStop("a3");
     EXPECT_EQ(root().currentFrame(), 5);
-    root().gotoAndStop("nope");
-    root().gotoAndStop(99);
-    root().gotoAndStop(0);
+    {
+        // What it lacks does nothing; runtime_timeline_miss_test checks the reports.
+        int misses = 0;
+        const ScopedTimelineMissReporter count([&](const TimelineMiss&) { ++misses; });
+        root().gotoAndStop("nope");
+        root().gotoAndStop(99);
+        root().gotoAndStop(0);
+        EXPECT_EQ(misses, 3);
+    }
     EXPECT_EQ(root().currentFrame(), 5);
     ASSERT_EQ(root().labels().size(), 3u);
     EXPECT_EQ(root().labels()[1].name, "a2");
@@ -85,7 +92,10 @@ TEST_F(Timeline, EntryHandlerRunsOnArrivalNotOnTheFrameShown) {
     EXPECT_EQ(log.size(), 1u);  // no second run for the frame already shown
     rt().advanceFrames(2);      // playing reaches frame 5
     EXPECT_EQ(log, (std::vector<std::string>{"a2@3", "a3"}));
+    int misses = 0;
+    const ScopedTimelineMissReporter count([&](const TimelineMiss&) { ++misses; });
     EXPECT_FALSE(root().bindLabel("zz", [] {}));
+    EXPECT_EQ(misses, 1);
 }
 
 TEST_F(Timeline, HandlerCanJumpOnWhileArriving) {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "app/game.h"
-#include "frontends/headless/headless_services.h"
 #include "platform/render/cairo_rasterizer.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -20,14 +20,9 @@ struct Pixel {
 class PlayPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        ArtLoadResult art = loadArtPackage(LK_ART_DIR);
-        ASSERT_NE(art.package, nullptr) << art.error;
-        Services services;
-        services.sound = &sound;
-        services.browser = &browser;
-        services.lifecycle = &lifecycle;
-        game = std::make_unique<Game>(art.package, services);
-        game->start();
+        real = std::make_unique<test::RealGame>();
+        ASSERT_EQ(real->error(), "");
+        game = &real->game();
         game->runtime().advanceBy(8'000'000);  // through the loader
         ASSERT_EQ(game->runtime().root()->currentLabel(), "a2");
     }
@@ -42,10 +37,8 @@ protected:
         return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
     }
 
-    RecordingSound sound;
-    RecordingBrowser browser;
-    RecordingLifecycle lifecycle;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<test::RealGame> real;
+    Game* game = nullptr;
 };
 
 TEST_F(PlayPage, PixelsShowTheNightSkyTheHouseAndTheGoldPlayButton) {

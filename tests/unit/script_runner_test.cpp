@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontends/headless/script_runner.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -21,9 +22,9 @@ protected:
         char tmpl[] = "/tmp/latchkey-runner-test-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
-        ASSERT_TRUE(r.package) << r.error;
-        art_ = r.package;
+        std::string error;
+        art_ = test::realArt(&error);
+        ASSERT_TRUE(art_) << error;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -90,6 +91,46 @@ TEST_F(Runner, ScriptErrorsFoundWhileRunningNameTheLine) {
         const std::string f = write("e.lks", c.script);
         EXPECT_EQ(run({f}), 2) << c.script;
         EXPECT_EQ(err_.str().rfind(f + c.message, 0), 0u) << c.script << " gave: " << err_.str();
+    }
+}
+
+// The game asking a clip for a label its art lacks fails the script at the
+// command during which it asked, or at the start, though nothing shows it.
+// The art is the real one with one label taken out of one symbol.
+TEST_F(Runner, ALabelTheArtLacksFailsTheScriptWhereTheGameAskedForIt) {
+    struct Case {
+        const char* symbol;
+        const char* label;
+        const char* script;
+        const char* message;  // after the file's name
+    } cases[] = {
+        {"GAME_MC", "a3", "expect screen a1\n",
+         ": at the start: timeline miss: clip / (symbol GAME_MC) has no label \"a3\" (bindLabel)"},
+        {"LoadingPanel", "a1", "settle\ntap play_btn\nsettle\ntap next_btns\nsettle\ntap L1\nexpect screen a5\n",
+         ":6: timeline miss: clip /Loadpan_mc (symbol LoadingPanel) has no label \"a1\" (gotoAndStop)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        std::string error;
+        art_ = test::realArtChanged("shell.json", [&](nlohmann::json& j) {
+            for (nlohmann::json& sym : j["symbols"])
+                if (sym["name"] == c.symbol) sym["labels"].erase(c.label);
+        }, &error);
+        ASSERT_TRUE(art_) << error;
+        const std::string f = write("miss.lks", c.script);
+        ScriptOptions o;
+        o.files = {f};
+        o.ads = AdsMode::None;
+        EXPECT_EQ(run(o), 1);
+        EXPECT_EQ(err_.str(), f + c.message + "\n");
+    }
+    // The same scripts on the art as it is pass.
+    art_ = test::realArt();
+    for (const Case& c : cases) {
+        ScriptOptions o;
+        o.files = {write("whole.lks", c.script)};
+        o.ads = AdsMode::None;
+        EXPECT_EQ(run(o), 0) << c.symbol << ": " << err_.str();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/script_parser.h"
 #include "frontends/headless/script_runner.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -27,23 +28,16 @@ protected:
         char tmpl[] = "/tmp/latchkey-recorder-test-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
-        ASSERT_TRUE(r.package) << r.error;
-        art_ = r.package;
-        Services s;
-        s.sound = &sound_;
-        s.browser = &browser_;
-        s.lifecycle = &lifecycle_;
-        s.network = &network_;
-        s.dataDir = dir_ + "/data";
-        game_ = std::make_unique<Game>(art_, s);
-        game_->start();
+        real_ = std::make_unique<test::RealGame>(test::RealGameOptions{.network = true});
+        ASSERT_EQ(real_->error(), "");
+        art_ = test::realArt();
+        game_ = &real_->game();
         recorder_ = std::make_unique<SessionRecorder>(
             *game_, [this](std::string_view l) { lines_.emplace_back(l); }, [this] { return online_; });
     }
     void TearDown() override {
         recorder_.reset();
-        game_.reset();
+        real_.reset();
         fs::remove_all(dir_);
     }
 
@@ -95,12 +89,9 @@ protected:
 
     std::string dir_;
     std::shared_ptr<const ArtPackage> art_;
-    RecordingSound sound_;
-    RecordingBrowser browser_;
-    RecordingLifecycle lifecycle_;
-    ScriptedNetwork network_;
+    std::unique_ptr<test::RealGame> real_;
     bool online_ = true;
-    std::unique_ptr<Game> game_;
+    Game* game_ = nullptr;
     std::unique_ptr<SessionRecorder> recorder_;
     std::vector<std::string> lines_;
 };
@@ -201,7 +192,7 @@ TEST_F(Recorder, ASessionReplaysToTheStateItEndedIn) {
     game_->resume();
     frames(3);
     online_ = false;
-    network_.setOnline(false);
+    real_->network.setOnline(false);
     game_->networkChanged();
     frames(2);
     game_->quit();

@@ -3,15 +3,11 @@
 // solving the level, so these tests start it the way the final puzzle does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/app_config.h"
-#include "app/game.h"
-#include "app/main_class.h"
 #include "engine/clip_ops.h"
-#include "frontends/headless/headless_services.h"
+#include "tests/support/real_game.h"
 
 namespace lk {
 namespace {
@@ -19,42 +15,21 @@ namespace {
 class LevelEnd : public ::testing::TestWithParam<AdsMode> {
 protected:
     void SetUp() override {
-        ArtLoadResult r = loadArtPackage(LK_ART_DIR);
-        ASSERT_TRUE(r.package) << r.error;
-        char tmpl[] = "/tmp/latchkey-lifecycle-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dataDir = tmpl;
-        Services s;
-        s.sound = &sound;
-        s.lifecycle = &lifecycle;
-        s.network = &network;
-        s.dataDir = dataDir;
-        s.ads = GetParam();
-        AppConfigResult config = loadAppConfig(std::string(LK_ART_DIR) + "/../config.json");
-        ASSERT_TRUE(config.config) << config.error;
-        game = std::make_unique<Game>(r.package, s, *config.config);
-        game->start();
-    }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(dataDir);
+        real = std::make_unique<test::RealGame>(test::RealGameOptions{.ads = GetParam(), .network = true});
+        ASSERT_EQ(real->error(), "");
+        game = &real->game();
     }
 
-    MainClass& m() { return game->shell(); }
-    Runtime& rt() { return game->runtime(); }
-    ClipPtr at(const std::string& path) { return childAt(rt().root(), path); }
-    void tapClip(const ClipPtr& c) {
-        ASSERT_TRUE(c);
-        const Vec2 p = c->stageBounds().centre();
-        game->pointerDown(p);
-        game->pointerUp(p);
-    }
+    MainClass& m() { return real->shell(); }
+    Runtime& rt() { return real->rt(); }
+    ClipPtr at(const std::string& path) { return real->at(path); }
+    void tapClip(const ClipPtr& c) { real->tap(c); }
     void closeAd() {
         if (SimulatedFirstAdNetwork* ads = game->simulatedFirstAds())
             if (ClipPtr full = ads->fullScreen()) tapClip(full->child("adClose"));
     }
-    void seconds(double s) { rt().advanceBy(Micros(s * 1e6)); }
-    void frames(int n) { rt().advanceFrames(n); }
+    void seconds(double s) { real->seconds(s); }
+    void frames(int n) { real->frames(n); }
     ClipPtr ins() { return m().levelEndSequence; }
 
     // Level 1 in play, then its final puzzle's last step.
@@ -81,11 +56,8 @@ protected:
     }
     std::string levelLabel() { return at("StartGameMc/MainGameMc1")->currentLabel(); }
 
-    std::string dataDir;
-    RecordingSound sound;
-    RecordingLifecycle lifecycle;
-    ScriptedNetwork network;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<test::RealGame> real;
+    Game* game = nullptr;
 };
 
 TEST_P(LevelEnd, TheBackgroundFreezesInsAndResumePlaysItOnFromThatFrame) {
