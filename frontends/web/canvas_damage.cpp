@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/runtime/display_diff.h"
+#include "platform/runtime/merge_boxes.h"
 
 namespace lk::web {
 
@@ -76,29 +77,6 @@ StageBox textBox(const DrawCmd& c) {
 double glowReach(double blur, int quality) {
     const double passes = std::clamp(quality, 1, 15);
     return 4 * (std::max(0.0, blur) / 2 + 1) * std::sqrt(passes / 3) + 2;
-}
-
-std::vector<StageBox> mergeBoxes(std::vector<StageBox> boxes) {
-    std::vector<StageBox> out;
-    for (const StageBox& b : boxes)
-        if (!b.empty()) out.push_back(b);
-    for (bool merged = true; merged && out.size() > 1;) {
-        merged = false;
-        for (size_t i = 0; i < out.size() && !merged; ++i)
-            for (size_t j = i + 1; j < out.size() && !merged; ++j)
-                if (out[i].padded(kMergeGap, kMergeGap).intersects(out[j])) {
-                    out[i].unite(out[j]);
-                    out[j] = out.back();
-                    out.pop_back();
-                    merged = true;
-                }
-    }
-    if (out.size() > kMaxBoxes) {
-        StageBox all;
-        for (const StageBox& b : out) all.unite(b);
-        out = {all};
-    }
-    return out;
 }
 
 bool drawsPixels(const DrawCmd& c) { return c.op == DrawCmd::Op::Shape || c.op == DrawCmd::Op::Text; }
@@ -193,7 +171,7 @@ RedrawPlan CanvasDamage::plan(const DisplayList& list, bool stale) {
         const StageBox stage{0, 0, double(list.width), double(list.height)};
         p.boxes.clear();
         double area = 0;
-        for (const StageBox& b : mergeBoxes(std::move(changed))) {
+        for (const StageBox& b : mergeBoxes(std::move(changed), kMergeGap, kMaxBoxes)) {
             const StageBox in = b.intersected(stage);
             if (in.empty()) continue;
             p.boxes.push_back(in);

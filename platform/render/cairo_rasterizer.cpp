@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/runtime/display_diff.h"
+#include "platform/runtime/merge_boxes.h"
 
 namespace lk {
 
@@ -24,30 +25,6 @@ size_t tileBudget(int w, int h) { return size_t(w) * size_t(h) * 4 * 3; }
 // A whole redraw lacking more than this share of its tiles draws them all:
 // the bands split the work better than the tiles' boxes.
 constexpr double kMostTiles = 0.6;
-
-// A few boxes covering the given ones: overlapping or near ones merged.
-std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes) {
-    std::vector<PixelBox> out;
-    for (const PixelBox& b : boxes)
-        if (!b.empty()) out.push_back(b);
-    for (bool merged = true; merged && out.size() > 1;) {
-        merged = false;
-        for (size_t i = 0; i < out.size() && !merged; ++i)
-            for (size_t j = i + 1; j < out.size() && !merged; ++j)
-                if (out[i].padded(kMergeGap, kMergeGap).intersects(out[j])) {
-                    out[i].unite(out[j]);
-                    out[j] = out.back();
-                    out.pop_back();
-                    merged = true;
-                }
-    }
-    if (out.size() > kMaxBoxes) {
-        PixelBox all;
-        for (const PixelBox& b : out) all.unite(b);
-        out = {all};
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -158,7 +135,7 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
                 changed.push_back(current_.boxes.box[i]);
         for (size_t j = 0; j < diff->afterToBefore.size(); ++j)
             if (diff->afterToBefore[j] < 0 && drawsPixels(list.cmds[j])) changed.push_back(boxes.box[j]);
-        region_ = mergeBoxes(std::move(changed));
+        region_ = mergeBoxes(std::move(changed), kMergeGap, kMaxBoxes);
     }
     // A whole frame: what the tile cache has of it is copied in.
     std::vector<uint64_t> tileKeys;

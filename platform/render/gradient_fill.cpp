@@ -57,6 +57,21 @@ inline uint32_t lookUp(const uint32_t* table, float t) {
     return table[i <= 0 ? 0 : i >= kTable ? kTable : int(i)];
 }
 
+#if defined(__SSE2__)
+// Four table look-ups, with lookUp's arithmetic: t scaled, rounded, clamped.
+inline void lookUp4(const uint32_t* table, __m128 t, uint32_t* out) {
+    const __m128 top = _mm_set1_ps(float(kTable));
+    __m128 i = _mm_add_ps(_mm_mul_ps(t, top), _mm_set1_ps(0.5f));
+    i = _mm_min_ps(_mm_max_ps(i, _mm_setzero_ps()), top);
+    alignas(16) int32_t idx[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
+    out[0] = table[idx[0]];
+    out[1] = table[idx[1]];
+    out[2] = table[idx[2]];
+    out[3] = table[idx[3]];
+}
+#endif
+
 // One row of the paint: w pixels from device pixel (x0, y), premultiplied,
 // from the colour table; inv maps device pixels to paint space.
 void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& inv, int x0, int y, int w,
@@ -84,20 +99,10 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
         // Four pixels at a time, with the same operations as below: t in
         // double, then the table's index in float.
         const __m128d vt = _mm_set1_pd(t), vdt = _mm_set1_pd(dt);
-        const __m128 scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
-                     top = _mm_set1_ps(float(kTable));
-        alignas(16) int32_t idx[4];
         for (; x + 4 <= w; x += 4) {
             const __m128d lo = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x), double(x + 1))));
             const __m128d hi = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x + 2), double(x + 3))));
-            const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
-            __m128 i = _mm_add_ps(_mm_mul_ps(f, scale), half);
-            i = _mm_min_ps(_mm_max_ps(i, zero), top);
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
-            row[x] = table[idx[0]];
-            row[x + 1] = table[idx[1]];
-            row[x + 2] = table[idx[2]];
-            row[x + 3] = table[idx[3]];
+            lookUp4(table, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)), row + x);
         }
 #endif
         for (; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
@@ -113,21 +118,12 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
             // Four pixels at a time, with the same float operations as one
             // at a time below (the square root was most of a new screen).
             const __m128 vpx = _mm_set1_ps(px), vpy = _mm_set1_ps(py), vsx = _mm_set1_ps(sx),
-                         vsy = _mm_set1_ps(sy), vr0 = _mm_set1_ps(r0), vinv = _mm_set1_ps(inv),
-                         scale = _mm_set1_ps(float(kTable)), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(),
-                         top = _mm_set1_ps(float(kTable));
-            alignas(16) int32_t idx[4];
+                         vsy = _mm_set1_ps(sy), vr0 = _mm_set1_ps(r0), vinv = _mm_set1_ps(inv);
             for (; x + 4 <= to; x += 4) {
                 const __m128 xs = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
                 const __m128 ux = _mm_add_ps(vpx, _mm_mul_ps(vsx, xs)), uy = _mm_add_ps(vpy, _mm_mul_ps(vsy, xs));
                 const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)));
-                __m128 i = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(d, vr0), vinv), scale), half);
-                i = _mm_min_ps(_mm_max_ps(i, zero), top);
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(i));
-                row[x] = table[idx[0]];
-                row[x + 1] = table[idx[1]];
-                row[x + 2] = table[idx[2]];
-                row[x + 3] = table[idx[3]];
+                lookUp4(table, _mm_mul_ps(_mm_sub_ps(d, vr0), vinv), row + x);
             }
 #endif
             for (; x < to; ++x) {

@@ -154,10 +154,14 @@ TEST(CanvasDamage, PlansWhatChangedAndWhatReachesIt) {
         EXPECT_EQ(p.unchanged, c.unchanged) << c.name;
         EXPECT_EQ(p.whole, c.whole) << c.name;
         for (const StageBox& b : c.covered) EXPECT_TRUE(covers(p.boxes, b)) << c.name << ": " << b.x0 << "," << b.y0;
-        if (!c.whole) EXPECT_EQ(p.send, c.send) << c.name;
+        if (!c.whole) {
+            EXPECT_EQ(p.send, c.send) << c.name;
+        }
         double area = 0;
         for (const StageBox& b : p.boxes) area += b.area();
-        if (!p.whole) EXPECT_LT(area, 0.1 * 800 * 480) << c.name << ": no more than what changed";
+        if (!p.whole) {
+            EXPECT_LT(area, 0.1 * 800 * 480) << c.name << ": no more than what changed";
+        }
     }
 }
 
