@@ -69,10 +69,23 @@ const std::vector<ArtRequirement> kLevelPages = {
     {"FinalPage:NextLevel",                {},              Kind::Clip},
 };
 
-// On every room frame of a level clip ("aN:" is put in front).
+// On every room frame of a level clip ("aN:" is put in front): the HUD, its
+// panels and their buttons, all bound by the level on entering a room.
 const std::vector<ArtRequirement> kLevelRoom = {
     {"TimeTxt",                            {},              Kind::Text},
     {"Scoretxt",                           {},              Kind::Text},
+    {"MUTE_BTN",                           {},              Kind::Clip},
+    {"HOME_BTN",                           {},              Kind::Clip},
+    {"HINT_BTN",                           {},              Kind::Clip},
+    {"MuteMc/bg_snd",                      {},              Kind::Clip},
+    {"MuteMc/e_snd",                       {},              Kind::Clip},
+    {"MuteMc/cls",                         {},              Kind::Clip},
+    {"MuteMc/rateBtn",                     {},              Kind::Clip},
+    {"HomeMc/hmeYesBtn",                   {},              Kind::Clip},
+    {"HomeMc/hmeNoBtn",                    {},              Kind::Clip},
+    {"watch_vid/vid_Btn",                  {},              Kind::Clip},
+    {"watch_vid/vidNo_Btn",                {},              Kind::Clip},
+    {"popUp/okBtn",                        {},              Kind::Clip},
 };
 
 struct LevelClip {

@@ -468,9 +468,6 @@ class Checker:
                 self.err(base, "%r must span every room frame as one item" % c)
         self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
         self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
-        for p in ("MuteMc/cls", "MuteMc/rateBtn", "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn", "watch_vid/vid_Btn",
-                  "watch_vid/vidNo_Btn", "popUp/okBtn", "PAN_MC/Up_Arr", "PAN_MC/Down_Arr"):
-            self.need(base + "/a1:" + p, kind="clip")
         strip, cont = self.need(base + "/a1:PAN_MC/CONT_MC", kind="clip")
         if strip is not None and "mask" not in strip:
             self.err(base + "/PAN_MC/CONT_MC", "needs a mask")
