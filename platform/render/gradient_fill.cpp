@@ -1,6 +1,7 @@
 #include "platform/render/gradient_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,32 @@ void colourTable(const Paint& p, double alpha, uint32_t* table) {
         auto byte = [](double v) { return uint32_t(std::clamp(v * 255 + 0.5, 0.0, 255.0)); };
         table[i] = (byte(aa) << 24) | (byte(r * aa) << 16) | (byte(g * aa) << 8) | byte(bl * aa);
     }
+}
+
+// The colour table of (stops, alpha), from the last few made on this
+// thread: a screen's many small fills share a handful of paints, and a fill
+// across several bands needs its table in each (making one is a thousand
+// colour mixes, a tenth of a new screen's gradient work).
+const uint32_t* cachedColourTable(const Paint& p, double alpha) {
+    struct Slot {
+        std::vector<GradientStop> stops;
+        uint64_t alpha = 0;
+        bool made = false;
+        uint32_t table[kTable + 1];
+    };
+    constexpr size_t kSlots = 32;
+    thread_local std::vector<Slot> slots(kSlots);
+    thread_local size_t next = 0;
+    const uint64_t a = std::bit_cast<uint64_t>(alpha);
+    for (Slot& s : slots)
+        if (s.made && s.alpha == a && s.stops == p.stops) return s.table;
+    Slot& s = slots[next];
+    next = (next + 1) % kSlots;
+    s.stops = p.stops;
+    s.alpha = a;
+    s.made = true;
+    colourTable(p, alpha, s.table);
+    return s.table;
 }
 
 // Sets n pixels to one colour, several at a time (rows of a vertical
@@ -233,8 +260,7 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
         cairo_surface_destroy(image);
         return nullptr;
     }
-    uint32_t table[kTable + 1];
-    colourTable(p, alpha, table);
+    const uint32_t* table = cachedColourTable(p, alpha);
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);

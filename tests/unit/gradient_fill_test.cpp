@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_fill.h"
@@ -90,6 +92,68 @@ TEST(GradientImage, ShowsCairosGradientForEveryPaintAndPlacement) {
             cairo_surface_destroy(got);
             cairo_surface_destroy(want);
         }
+}
+
+// The pixels of p's image at alpha over a small box, copied out (the image's
+// buffer is reused by the thread's next one).
+std::vector<uint32_t> pixelsOf(const Paint& p, double alpha) {
+    const cairo_matrix_t m{2.4, 0, 0, 2.25, 3.3, -1.7};
+    const int w = 37, h = 23;
+    cairo_surface_t* s = gradientImage(p, alpha, m, {0, 0, w, h});
+    std::vector<uint32_t> out;
+    if (!s) return out;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                            y * cairo_image_surface_get_stride(s));
+        out.insert(out.end(), row, row + w);
+    }
+    cairo_surface_destroy(s);
+    return out;
+}
+
+// Colour tables are kept per thread and reused for the same stops and
+// alpha: a run of paints on one thread, each nearly like the one before
+// (one stop's colour, one offset, the alpha alone, a stop more) and more of
+// them than are kept, must give each paint exactly the pixels it gets on a
+// thread that has made no table before.
+TEST(GradientImage, ReusedColourTablesGiveEachPaintItsOwnPixels) {
+    struct Drawn {
+        Paint p;
+        double alpha;
+    };
+    std::vector<Drawn> run;
+    const Paint base = kCases[3].p;
+    run.push_back({base, 0.8});
+    run.push_back({base, 0.5});  // alpha alone
+    Paint recoloured = base;
+    recoloured.stops[1].color = Color{0x80F0C011u};
+    run.push_back({recoloured, 0.8});
+    Paint moved = base;
+    moved.stops[1].offset = 0.46;
+    run.push_back({moved, 0.8});
+    Paint more = base;
+    more.stops.push_back({0.7, Color{0xFFFFFFFFu}});
+    run.push_back({more, 0.8});
+    for (int i = 0; i < 40; ++i) {  // past what is kept, then the first ones again
+        Paint p = base;
+        p.stops[0].color = Color{0xFF000000u | uint32_t(i * 6)};
+        run.push_back({p, 0.8});
+    }
+    const size_t distinct = run.size();
+    for (size_t i = 0; i < 5; ++i) run.push_back(run[i]);
+
+    std::vector<std::vector<uint32_t>> fresh(distinct), reused(run.size());
+    for (size_t i = 0; i < distinct; ++i)
+        std::thread([&, i] { fresh[i] = pixelsOf(run[i].p, run[i].alpha); }).join();
+    std::thread([&] {
+        for (size_t i = 0; i < run.size(); ++i) reused[i] = pixelsOf(run[i].p, run[i].alpha);
+    }).join();
+    for (size_t i = 0; i < run.size(); ++i) {
+        ASSERT_FALSE(reused[i].empty()) << i;
+        EXPECT_EQ(reused[i], fresh[i % distinct]) << "paint " << i << " of the run";
+    }
+    // The near paints do differ, so equal pixels above are not a given.
+    for (size_t i = 1; i < 5; ++i) EXPECT_NE(fresh[i], fresh[0]) << i;
 }
 
 }  // namespace
