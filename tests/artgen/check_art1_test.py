@@ -100,15 +100,37 @@ class ClueContrast(unittest.TestCase):
 
 
 class Stars(unittest.TestCase):
-    def test_the_clues_stars_are_in_their_colour(self):
+    def test_the_clues_stars_are_in_their_colour_and_named(self):
         import draw
         star = draw.star_points(0, 0, 20, 9)
-        for what, fill, faulty in (("green", {"radial": [0, 0, 0, 0, 0, 20], "stops": [[0, "#8fe0a0"],
-                                                                                         [0.6, GREEN]]}, False),
-                                   ("gold", "#f2c84a", True)):
-            c = checker(("Inner", [shape({"poly": star, "fill": fill})], "level1.json"))
-            check_art1.L1(c, "").star_colours("lamp", c.syms["Inner"], GREEN)
+        green = {"radial": [0, 0, 0, 0, 0, 20], "stops": [[0, "#8fe0a0"], [0.6, GREEN]]}
+        named = text("green", -80, -10, 60, size=20)
+        for what, fill, words, faulty in (("green and named", green, [named], False),
+                                          ("gold", "#f2c84a", [named], True),
+                                          ("green, not named", green, [], True),
+                                          ("named within a word", green, [text("evergreens", -80, -10, 60)], True)):
+            c = checker(("Inner", [shape({"poly": star, "fill": fill})] + words, "level1.json"))
+            check_art1.L1(c, "").star_colours("lamp", c.syms["Inner"], GREEN, "green")
             self.assertEqual(bool(c.errors), faulty, what)
+
+    def test_colours_a_clue_tells_apart_stay_apart_for_every_player(self):
+        for what, colours, faulty in (
+                ("red and green that deuteranopes see as one olive", ["#e8484a", "#3fbf5a", "#4a8ae8"], True),
+                ("green and blue that tritanopes see alike", ["#e04a2a", "#2cc878", "#40b0c0"], True),
+                ("the same colour twice", ["#e04a2a", "#e04a2a"], True),
+                ("level 1's star colours", [c for c, _ in check_art1.STAR_COLOURS], False)):
+            c = checker()
+            check_art1.L1(c, "").colours_apart("stars", colours)
+            self.assertEqual(bool(c.errors), faulty, "%s: %s" % (what, c.errors))
+
+    def test_deuteranopia_turns_the_old_red_and_green_to_one_colour(self):
+        import colour_vision
+        self.assertLess(colour_vision.distance("#e8484a", "#3fbf5a", "deuteranopia"), 10)
+        self.assertGreater(colour_vision.distance("#e8484a", "#3fbf5a"), 100)
+        # grey stays grey: the simulation keeps neutral colours where they are
+        self.assertLess(colour_vision.distance("#808080", "#808080", "protanopia"), 1e-9)
+        for kind in colour_vision.SIMULATIONS:
+            self.assertLess(colour_vision.distance("#ffffff", "#fefefe", kind), 2)
 
     def test_a_sky_star_by_a_line_of_text_reads_as_a_full_stop(self):
         line = "Each level is a house full of locks."

@@ -3,7 +3,9 @@ first player must be able to read and see in the study's rooms.
 
 - a clue's numbers stand apart, and no separator dot lies on a figure;
 - a clue's text reads against what lies under it;
-- the star lock's three clues draw their stars in the colour they stand for;
+- the star lock's three clues draw their stars in the colour they stand for,
+  name that colour too, and their colours stay apart under the common
+  colour-vision deficiencies;
 - an item the player puts in place is drawn there from then on, in the close
   view and in the room;
 - nothing of a close view reaches above the stage or under the menu bar;
@@ -16,13 +18,14 @@ import math
 import re
 
 import check_layout
+import colour_vision
 import pictures
 from check_layout import (DrawnBounds, contrast, covered, covers_point, on, outline, over, overlap, paint_at,
                           place, rgba, shape_box, shape_covers_room, stop_colours, text_lines, unite)
-from level1.level import ITEM_ART
+from level1.level import ITEM_ART, STAR_COLOURS
 
-# The star lock's clues: spot -> the colour of its stars.
-STAR_CLUES = {(1, 4): "#e8484a", (1, 7): "#3fbf5a", (3, 2): "#4a8ae8"}
+# The star lock's clues: spot -> the colour of its stars and its name.
+STAR_CLUES = dict(zip(((1, 4), (1, 7), (3, 2)), STAR_COLOURS))
 # Items that stay where the player puts them: spot -> the inner label where it
 # was put (the item is the one the spot's facts take there).
 PLACED = {(1, 1): "a1", (3, 4): "a1", (3, 9): "a1", (4, 9): "a1", (2, 9): "a3"}
@@ -83,10 +86,11 @@ class L1:
             self.room_view_clear(where, room, k)
             self.nothing_hidden(where, inner)
             if (room, k) in STAR_CLUES:
-                self.star_colours(where, inner, STAR_CLUES[(room, k)])
+                self.star_colours(where, inner, *STAR_CLUES[(room, k)])
             if (room, k) in PLACED:
                 n = placed_item(spots[(room, k)])
                 self.placed(where, room, k, inner, n, ITEM_ART[n], PLACED[(room, k)])
+        self.colours_apart("level 1's star clues", [c for c, _ in STAR_CLUES.values()])
         self.controls_above_banner()
 
     # -- clues
@@ -152,15 +156,25 @@ class L1:
                              "%r in %s has a contrast of %.1f to its ground, wants %.1f" %
                              (line, it.get("color"), ratio, MIN_CONTRAST))
 
-    def star_colours(self, where, inner, colour):
+    def star_colours(self, where, inner, colour, name):
         f = inner["frames"]
-        stars = [s for it in inner["items"] if on(it, f, inner) and "shape" in it for s in it["shape"]
+        shown = [it for it in inner["items"] if on(it, f, inner)]
+        stars = [s for it in shown if "shape" in it for s in it["shape"]
                  if len(s.get("poly", [])) == 20 and "fill" in s]
         if not stars:
             self.err(where, "its clue shows no star")
         for s in stars:
             if colour not in stop_colours(s["fill"]):
                 self.err(where, "a star of its clue is not in the colour it stands for (%s)" % colour)
+        # a player who cannot tell the colours apart reads the name
+        if not any(re.search(r"\b%s\b" % re.escape(name), it["text"], re.I) for it in shown if "text" in it):
+            self.err(where, "its clue does not name its colour (%s) beside the stars" % name)
+
+    def colours_apart(self, where, colours):
+        """Colours that clues tell apart stay apart for every player."""
+        for kind, a, b, d in colour_vision.too_close(colours):
+            self.err(where, "%s and %s are %.1f apart under %s, want at least %.0f (CIE76)" %
+                     (a, b, d, kind, colour_vision.MIN_DISTANCE))
 
     # -- placed items
 

@@ -22,8 +22,11 @@ ITEM_ART = [None, "winding_key", "silver_key", "screwdriver", "gear", "bronze_ke
             "gold_key"]
 
 # The star lock's three numbers are shared out: one colour each, and the
-# letter (close-up 1) gives their order.
-STAR_RED, STAR_GREEN, STAR_BLUE = "#e8484a", "#3fbf5a", "#4a8ae8"
+# letter (close-up 1) gives their order. Every clue names its colour as well,
+# and the three stay apart for the common colour-vision deficiencies
+# (check_art's colour_vision check).
+STAR_RED, STAR_GREEN, STAR_BLUE = "#e04a2a", "#2cc878", "#5080ff"
+STAR_COLOURS = ((STAR_RED, "red"), (STAR_GREEN, "green"), (STAR_BLUE, "blue"))
 
 # The combination locks' signs and names; their dials, faces and numbers are
 # the level's facts.
@@ -36,7 +39,6 @@ LOCKS = {
     (4, 3): dict(mark="diamond", title="The diamond padlock"),
     (4, 1): dict(mark="crown", title="The crown trunk"),
 }
-NUMBER_WORDS = ["Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"]
 
 
 def lock(room, k):
@@ -62,18 +64,18 @@ SPOTS = {
     (1, 1): dict(prop=lambda: pr.chess_box(), at=(600, 338, 0.38)),
     (1, 2): dict(prop=lambda: pr.music_box(), at=(283, 270, 0.2)),
     (1, 3): dict(prop=lambda: pr.magic_lantern(), at=(612, 180, 0.3)),
-    (1, 4): dict(prop=lambda: pr.star_painting(STAR_RED, _star_share(0), "%s red stars" % NUMBER_WORDS[_star_share(0)]),
+    (1, 4): dict(prop=lambda: pr.star_painting(STAR_RED, _star_share(0), "red"),
                  at=(432, 122, 0.28)),
     (1, 5): dict(prop=lambda: pr.lap_desk(), at=(200, 256, 0.26)),
     (1, 6): dict(prop=lambda: pr.wall_safe(mark_kind="moon"), at=(300, 128, 0.3)),
-    (1, 7): dict(prop=lambda: pr.desk_lamp(STAR_GREEN, _star_share(1)), at=(330, 246, 0.35),
+    (1, 7): dict(prop=lambda: pr.desk_lamp(STAR_GREEN, _star_share(1), "green"), at=(330, 246, 0.35),
                  room_box=(90, -110, 270, 62)),
     (1, 8): dict(prop=lambda: pr.vent_grille(), at=(492, 318, 0.28)),
     # the library
     (2, 1): dict(prop=lambda: pr.glass_bookcase(), at=(332, 262, 0.5)),
     (2, 2): dict(prop=lambda: pr.strongbox(mark_kind="sun"), at=(215, 395, 0.26)),
     (2, 3): dict(prop=lambda: pr.chained_book(), at=(395, 378, 0.28)),
-    (2, 4): dict(prop=lambda: pr.puzzle_box(_lock_clue(4, 3)), at=(560, 395, 0.26)),
+    (2, 4): dict(prop=lambda: pr.puzzle_box(_lock_clue(4, 3), [c for c, _ in STAR_COLOURS], facts.solution(1, 2, 4)), at=(560, 395, 0.26)),
     (2, 5): dict(prop=lambda: pr.grandfather_clock(), at=(210, 258, 0.56)),
     (2, 6): dict(prop=lambda: pr.fuse_box(), at=(742, 92, 0.2)),
     (2, 7): dict(prop=lambda: pr.card_catalogue(), at=(700, 380, 0.27)),
@@ -81,7 +83,7 @@ SPOTS = {
     (2, 9): dict(prop=lambda: pr.secret_shelf(), at=(488, 263, 0.5)),
     # the map room
     (3, 1): dict(prop=lambda: pr.plan_chest(mark_kind="triangle"), at=(390, 318, 0.3)),
-    (3, 2): dict(prop=lambda: pr.chalkboard(STAR_BLUE, _star_share(2)), at=(290, 130, 0.32)),
+    (3, 2): dict(prop=lambda: pr.chalkboard(STAR_BLUE, _star_share(2), "blue"), at=(290, 130, 0.32)),
     (3, 3): dict(prop=lambda: pr.telescope(), at=(568, 288, 0.38)),
     (3, 4): dict(prop=lambda: pr.globe(), at=(690, 330, 0.36)),
     (3, 5): dict(prop=lambda: pr.orrery(), at=(300, 390, 0.28)),
@@ -120,7 +122,7 @@ def closeup_letter(pkg, spec, c):
     c.text("My dear friend,", 278, 122, 300, size=20, italic=True, color="#3b2a18")
     c.text("The star box in the library opens\nwith three numbers, one for each\ncolour. Turn its dials in this "
            "order:", 278, 154, 340, size=17, color="#3b2a18", lineHeight=1.35)
-    for i, (col, name) in enumerate(((STAR_RED, "red"), (STAR_GREEN, "green"), (STAR_BLUE, "blue"))):
+    for i, (col, name) in enumerate(STAR_COLOURS):
         cx = 330 + i * 115
         c.shape(mark("star", cx, 282, 26, col))
         c.text("%d. %s" % (i + 1, name), cx - 55, 314, 110, size=17, bold=True, color="#3b2a18", align="center")

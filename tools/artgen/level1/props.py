@@ -129,8 +129,9 @@ def P_MARK(kind, cx, cy, r, a=1.0, colour=None):
     return {"_group": sh}
 
 
-def star_painting(colour, count, title):
-    """A framed night sky with count stars in one colour and its number."""
+def star_painting(colour, count, name):
+    """A framed night sky with count stars in one colour; its plate names the
+    colour beside the number."""
     def draw(t):
         out = [rect(-168, -140, 344, 262, 4, fill=alpha("#000000", 0.35)),
                rect(-176, -150, 344, 262, 6, fill=lin(0, -150, 0, 112, BRASS_L, BRASS_D), stroke=INK, width=2.5),
@@ -141,9 +142,10 @@ def star_painting(colour, count, title):
             out += mark("star", x, y, 16, colour)
         for k, (x, y) in enumerate(((-140, -110), (-90, -10), (30, -20), (130, -30), (-40, -115), (70, -115))):
             out.append(circle(x, y, 1.6 + k % 2, fill="#fff6dc"))
-        out += [rect(-62, 120, 124, 40, 5, fill=lin(0, 120, 0, 160, BRASS_L, BRASS_D), stroke=INK, width=2)]
-        out += mark("star", -36, 140, 13, colour)
-        out.append(T("= %d" % count, -20, 122, 78, size=28, color=INK))
+        out += [rect(-102, 120, 196, 40, 5, fill=lin(0, 120, 0, 160, BRASS_L, BRASS_D), stroke=INK, width=2)]
+        out.append(T(name, -98, 126, 66, size=22, color=INK))
+        out += mark("star", -16, 140, 13, colour)
+        out.append(T("= %d" % count, 0, 122, 78, size=28, color=INK))
         return out
     return Prop(draw, (-176, -150, 168, 160))
 
@@ -179,9 +181,9 @@ def wall_safe(door="#4a5058", mark_kind="moon"):
     return Prop(draw, (-150, -150, 150, 150), socket=(0, 0), anchor=(0, 0), item_scale=1.4)
 
 
-def desk_lamp(share_colour, share_n):
+def desk_lamp(share_colour, share_n, share_name):
     """A desk lamp with a pull chain over a blotter; its light shows a number
-    written in the blotter."""
+    and the colour it is for, written in the blotter."""
     def draw(t, room=False):
         e = ease(t)
         out = [] if room else [poly([-270, 60, 270, 60, 294, 172, -294, 172], fill=wood(60, 172, "#6e4326", True),
@@ -191,11 +193,12 @@ def desk_lamp(share_colour, share_n):
         if e > 0.05 and room:
             out.append(poly([110, -40, 250, -40, 270, 60, 90, 60], fill=alpha("#ffe9a8", 0.3 * e)))
         if not room:   # a card on the blotter, blank until the lamp shines on it
-            out.append(rect(-112, 86, 190, 56, 4, fill=lin(0, 86, 0, 142, "#fbf4de", "#e8d6aa"), stroke="#6a4a22",
+            out.append(rect(-214, 86, 292, 56, 4, fill=lin(0, 86, 0, 142, "#fbf4de", "#e8d6aa"), stroke="#6a4a22",
                             width=1.5))
         if e > 0.05 and not room:
             out.append(poly([60, -40, 200, -40, 240, 150, -150, 150], fill=alpha("#ffe9a8", 0.28 * e)))
             k = min(1, e * 1.4)
+            out.append(T(share_name, -208, 100, 120, size=26, color=alpha(INK, k)))
             out.append(P_MARK("star", -74, 114, 22, k, share_colour))
             out.append(T("= %d" % share_n, -46, 90, 110, size=40, color=alpha(INK, k)))
         out += [ellipse(180, 60, 60, 12, fill=metal(50, 70, BRASS_D), stroke=INK, width=1.5),
@@ -306,7 +309,7 @@ def chained_book():
     return Prop(draw, (-240, -125, 240, 170), socket=(-90, -36), anchor=(0, -42), item_scale=1.0)
 
 
-def puzzle_box(clue):
+def puzzle_box(clue, colours, solution):
     """A brass-cornered box with three coloured dials in front; solved, its lid
     lifts and a card stands inside."""
     def draw(t):
@@ -321,7 +324,7 @@ def puzzle_box(clue):
         for cx in (-200, 200):
             out += [poly([cx, -50, cx + (24 if cx < 0 else -24), -50, cx, -26], fill=BRASS, stroke=INK, width=1),
                     poly([cx, 110, cx + (24 if cx < 0 else -24), 110, cx, 86], fill=BRASS, stroke=INK, width=1)]
-        for (dx, dy), col, n in zip(((-110, 48), (0, 48), (110, 48)), ("#e8484a", "#3fbf5a", "#4a8ae8"), (5, 2, 4)):
+        for (dx, dy), col, n in zip(((-110, 48), (0, 48), (110, 48)), colours, solution):
             out += [circle(dx, dy, 44, fill=col, stroke=INK, width=2.5), circle(dx, dy, 34, fill="#f4ead0")]
             if t > 0:   # solved: the dials stay where they opened
                 out.append(T(str(n), dx - 34, dy - 24, 68, size=38, color=INK))
@@ -458,8 +461,9 @@ def plan_chest(wood_c="#3e5a48", mark_kind="triangle"):
     return Prop(draw, (-210, -112, 210, 160), socket=(0, -60), anchor=(0, -60), item_scale=1.3)
 
 
-def chalkboard(colour, n):
-    """A blackboard with star sketches; one star in colour with its number."""
+def chalkboard(colour, n, name):
+    """A blackboard with star sketches; one star in colour with its number,
+    and the colour's name over it."""
     def draw(t):
         out = [rect(-220, -150, 440, 290, 6, fill=wood(-220, 220, "#6e4326"), stroke=INK, width=2.5),
                rect(-204, -134, 408, 250, 3, fill=lin(0, -134, 0, 116, "#23352c", "#1a2a22"), stroke=INK, width=1.5),
@@ -473,7 +477,8 @@ def chalkboard(colour, n):
         out += [path("M -170 70 Q -100 40 -30 80", stroke=chalk, width=2.5),
                 T("orbit = 2 pi r", -190, 86, 200, size=18, color=chalk, bold=False, align="left", italic=True)]
         out += mark("star", 40, -20, 40, colour)
-        out.append(T("= %d" % n, 86, -52, 130, size=56, color=colour))
+        out.append(T(name, -20, -100, 120, size=26, color=colour))
+        out.append(T("= %d" % n, 76, -52, 120, size=56, color=colour))
         for i in range(n):
             out += mark("star", 40 + i * 34, 50, 12, colour)
         return out
