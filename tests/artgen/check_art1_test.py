@@ -180,5 +180,17 @@ class Outline(unittest.TestCase):
         self.assertGreater(max(y for _, y in check_layout.outline(solid)), 99)
 
 
+class StageEdge(unittest.TestCase):
+    def test_a_control_is_drawn_whole_on_the_stage(self):
+        arrow = [shape({"circle": [0, 0, 34], "fill": CREAM, "stroke": INK, "width": 2})]
+        for what, x, y, faulty in (("the old right arrow, its ring past the edge", 766, 240, True),
+                                   ("clear of the edge", 762, 240, False),
+                                   ("past the top", 445, 30, True),
+                                   ("past the left", 30, 240, True)):
+            c = checker(("Arrow", arrow, "ui.json"))
+            c.inside_stage("RightBtn", {"clip": "Arrow", "x": x, "y": y})
+            self.assertEqual(bool(c.errors), faulty, "%s: %s" % (what, c.errors))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -14,7 +14,7 @@ import re
 import sys
 
 import facts
-from check_layout import covered, place, shape_box, text_lines
+from check_layout import DrawnBounds, covered, place, shape_box, text_lines
 
 ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
                "visible", "keys", "tween", "mask", "size", "color", "bold", "italic", "align", "width", "height",
@@ -26,6 +26,9 @@ PATH_TOKEN = re.compile(r"\s*,?\s*([MLHVCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+
 PATH_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "Q": 4, "Z": 0, "z": 0}
 
 STAR_COLOUR = "#fff6dc"   # the night sky's stars
+STAGE = (800, 480)
+# The level's controls that stay on screen in every room
+HUD_CONTROLS = ("LeftBtn", "RightBtn", "UpBtn", "DownBtn", "MUTE_BTN", "HOME_BTN", "HINT_BTN")
 
 KINDS = {"any": None, "clip": "clip", "text": "text"}   # an exported need's kind, as need() takes it
 
@@ -338,6 +341,20 @@ class Checker:
 
     # ------------------------------------------------------------ the game's names
 
+    def inside_stage(self, where, it):
+        """A control the player taps is drawn whole on the stage, not cut by its edge."""
+        if "clip" not in it or it["clip"] not in self.syms:
+            return
+        if not hasattr(self, "_drawn"):
+            self._drawn = DrawnBounds(self.syms)
+        box = self._drawn(it["clip"])
+        if box is None:
+            return
+        x0, y0, x1, y1 = place(it, box)
+        if x0 < 0 or y0 < 0 or x1 > STAGE[0] or y1 > STAGE[1]:
+            self.err(where, "is drawn at (%g, %g)-(%g, %g), cut by the stage's edge (%d x %d)" %
+                     (x0, y0, x1, y1, STAGE[0], STAGE[1]))
+
     def child(self, sym, name, frame=None):
         for it in sym.get("items", []):
             if isinstance(it, dict) and it.get("name") == name and (
@@ -466,6 +483,8 @@ class Checker:
                 self.err(base, "no %r on room frames" % c)
             elif ci.get("from", 1) > 2 or ci.get("to", lv["frames"]) < rooms + 1:
                 self.err(base, "%r must span every room frame as one item" % c)
+            elif c in HUD_CONTROLS:
+                self.inside_stage(base + "/" + c, ci)
         self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
         self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
         strip, cont = self.need(base + "/a1:PAN_MC/CONT_MC", kind="clip")

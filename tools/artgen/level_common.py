@@ -228,7 +228,7 @@ def closeup_placeholder(c, spec, i):
 
 def hud(pkg, spec, lv, frm, to):
     """Everything that stays on screen while the rooms change."""
-    arrows = (("LeftBtn", "Left", 124, 240), ("RightBtn", "Right", 766, 240), ("UpBtn", "Up", 445, 42),
+    arrows = (("LeftBtn", "Left", 124, 240), ("RightBtn", "Right", 762, 240), ("UpBtn", "Up", 445, 42),
               ("DownBtn", "Down", 752, 380))  # the back arrow: clear of the close views and the ad banner
     for inst, d, x, y in arrows:
         lv.clip("Arrow%sBtn" % d, name=inst, x=x, y=y, frm=frm, to=to)

@@ -537,7 +537,7 @@ def cellar_door(kit):
     open, a5 open."""
     pr = p3.door_two_stage()
     handle, key = clip_takes(1, 7)
-    at = At(662, 360, 0.86)
+    at = At(655, 360, 0.86)
     a3 = 2 + HOLD + ANIM
     a4 = a3 + 1
     a5 = a4 + HOLD + ANIM
