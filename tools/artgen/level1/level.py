@@ -286,7 +286,7 @@ def exit_door(kit, room, k, theme, key):
     x, w, h, col = DOOR["x"], DOOR["w"], DOOR["h"], DOOR["colour"]
     y = rooms.FLOOR_Y - h
     base = "R%dS%d" % (room, k)
-    inner = exit_door_parts.inner(kit, base + "Inner", pr.exit_lock(),
+    inner = exit_door_parts.inner(kit, base + "Inner", pr.exit_lock(col),
                                    lambda: _hit_sym(kit, base + "Hit", key), key)
 
     def door_at(frac):

@@ -907,11 +907,12 @@ def lantern_box():
     return Prop(draw, (-140, -212, 140, 168), socket=(0, -54), anchor=(0, 36), item_scale=0.9)
 
 
-def exit_lock():
-    """The door's lock seen up close: a gold keyhole, a bolt that draws back."""
+def exit_lock(door_colour):
+    """The door's lock seen up close, on the door's own wood: a gold keyhole,
+    a bolt that draws back."""
     def draw(t):
         e = ease(t)
-        out = [rect(-300, -164, 600, 344, 0, fill=wood(-300, 300, "#6b3a20")),
+        out = [rect(-300, -164, 600, 344, 0, fill=wood(-300, 300, door_colour)),
                rect(-260, -140, 230, 300, 6, fill=alpha("#000000", 0.14), stroke=alpha(INK, 0.6), width=2),
                rect(30, -140, 230, 300, 6, fill=alpha("#000000", 0.14), stroke=alpha(INK, 0.6), width=2),
                rect(-70, -120, 140, 250, 12, fill=metal(-120, 130, BRASS), stroke=INK, width=2.5)]
