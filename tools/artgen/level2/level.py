@@ -68,7 +68,7 @@ def _torn_middle():
 SPOTS = {
     # the clockmaker's bench
     (1, 1): dict(prop=lambda: p2.tool_cabinet("sun"), at=(190, 262, 0.48)),
-    (1, 2): dict(prop=lambda: p2.porthole_safe("moon"), at=(300, 118, 0.3)),
+    (1, 2): dict(prop=lambda: p2.porthole_safe("moon", lock(1, 2)["faces"]), at=(300, 118, 0.3)),
     (1, 3): dict(prop=lambda: p2.automaton(), at=(480, 247, 0.34)),
     (1, 4): dict(prop=lambda: p2.telegraph(TELEGRAPH_KEYS, len(_order(TELEGRAPH))), at=(690, 154, 0.28)),
     (1, 5): dict(prop=lambda: p2.lathe(), at=(635, 249, 0.3)),

@@ -134,9 +134,9 @@ def tool_cabinet(mark_kind="sun"):
     return Prop(draw, (-150, -172, 150, 172), socket=(0, -10), anchor=(-10, 0), item_scale=1.2)
 
 
-def porthole_safe(mark_kind="moon"):
+def porthole_safe(mark_kind="moon", faces=12):
     """A round brass wall safe like a ship's porthole; its round door swings
-    out on the left."""
+    out on the left. The door's ring shows the faces its dials turn through."""
     def draw(t):
         e = ease(t)
         out = [circle(4, 6, 150, fill=alpha("#000000", 0.35)),
@@ -156,8 +156,8 @@ def porthole_safe(mark_kind="moon"):
                                fill=metal(-122, 122, col), stroke=INK, width=2.5))
             if c > 0.6:
                 k = (c - 0.6) / 0.4
-                for n in range(1, 13):
-                    a = math.radians(n * 30 - 90)
+                for n in range(1, faces + 1):
+                    a = math.radians(n * 360 / faces - 90)
                     out.append(T(str(n), cx + 96 * math.cos(a) * k - 14, 96 * math.sin(a) - 11, 28, size=16,
                                  color=alpha(INK, 0.8 * k)))
                 out += dial_plate(cx, 0, mark_kind, 46) if c > 0.9 else []
