@@ -712,7 +712,7 @@ def letter_box():
                rect(-130, -156, 260, 300, 10, fill=metal(-156, 144, "#b02a22"), stroke=INK, width=2.5),
                path("M -140 -150 Q 0 -200 140 -150 Z", fill=metal(-190, -150, "#8a1e18"), stroke=INK, width=2.5),
                rect(-80, -120, 160, 26, 6, fill="#1a0c08", stroke=INK, width=2),
-               T("LETTERS", -80, -84, 160, size=20, color=BRASS_L)]
+               T("LETTERS", -110, -88, 220, size=32, color=BRASS_L)]
         out += opening(-104, -40, 208, 160, "#1a0c08")
         a = math.radians(100 * e)
         h = 160 * math.cos(a)
@@ -740,8 +740,8 @@ def coin_machine():
         for i, c in enumerate(("#b08a2e", "#9aa0a6", "#c0302a")):
             out += [rect(-64 + i * 46, -70, 36, 60, 4, fill=c, stroke=INK, width=1.2)]
         out += [rect(-60, 0, 120, 70, 6, fill=metal(0, 70, BRASS), stroke=INK, width=2),
-                rect(-12, 12, 24, 44, 4, fill="#1a1410", stroke=INK, width=1.5),
-                T("1 COIN", -60, 50, 120, size=14, color=INK)]
+                rect(-12, 8, 24, 36, 4, fill="#1a1410", stroke=INK, width=1.5),
+                T("1 COIN", -60, 48, 120, size=16, color=INK)]
         a = math.radians(-90 + 270 * e)
         out += [circle(70, 36, 14, fill=metal(22, 50, "#cfd4da"), stroke=INK, width=1.5),
                 line([70, 36, 70 + 30 * math.cos(a), 36 + 30 * math.sin(a)], stroke="#2a2e33", width=6, cap="round"),
@@ -954,7 +954,7 @@ def key_box(mark_kind="diamond"):
             out += [rect(-130, -126 + 240 - h, 260, h, 4, fill=wood(-130, 130, "#7a5a3a"), stroke=INK, width=2)]
             if h > 140:
                 out += dial_plate(0, -126 + 240 - h + h / 2, mark_kind, 46)
-                out += [T("KEYS", -60, -126 + 240 - h + 12, 120, size=18, color=BRASS_L)]
+                out += [T("KEYS", -80, -126 + 240 - h + 10, 160, size=30, color=BRASS_L)]
         else:
             out += [rect(-130, 114, 260, -h + 6, 3, fill=wood(-130, 130, "#4a3020"), stroke=INK, width=2)]
         return out
