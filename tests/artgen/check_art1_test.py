@@ -191,6 +191,13 @@ class StageEdge(unittest.TestCase):
             c.inside_stage("RightBtn", {"clip": "Arrow", "x": x, "y": y})
             self.assertEqual(bool(c.errors), faulty, "%s: %s" % (what, c.errors))
 
+    def test_an_inventory_item_stays_inside_its_slot(self):
+        key = [shape({"rect": [-36, -8, 70, 16], "fill": CREAM})]
+        for what, scale, faulty in (("a long key at the old scale", 0.95, True), ("shrunk to fit", 0.88, False)):
+            c = checker(("Key", key, "level1.json"))
+            c.item_in_slot("md28", {"items": [{"clip": "Key", "scaleX": scale, "scaleY": scale}]})
+            self.assertEqual(bool(c.errors), faulty, "%s: %s" % (what, c.errors))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -14,7 +14,7 @@ import re
 import sys
 
 import facts
-from check_layout import DrawnBounds, covered, place, shape_box, text_lines
+from check_layout import SLOT_REACH, DrawnBounds, covered, place, shape_box, text_lines
 
 ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
                "visible", "keys", "tween", "mask", "size", "color", "bold", "italic", "align", "width", "height",
@@ -355,6 +355,21 @@ class Checker:
             self.err(where, "is drawn at (%g, %g)-(%g, %g), cut by the stage's edge (%d x %d)" %
                      (x0, y0, x1, y1, STAGE[0], STAGE[1]))
 
+    def item_in_slot(self, where, slot):
+        """An inventory slot's item stays inside the slot's well."""
+        if not hasattr(self, "_drawn"):
+            self._drawn = DrawnBounds(self.syms)
+        for it in slot.get("items", []):
+            if it.get("clip") not in self.syms:
+                continue
+            box = self._drawn(it["clip"])
+            if box is None:
+                continue
+            box = place(it, box)
+            if max(abs(v) for v in box) > SLOT_REACH:
+                self.err(where, "its item reaches (%g, %g)-(%g, %g), past the slot's well (%g from its centre)" %
+                         (*box, SLOT_REACH))
+
     def child(self, sym, name, frame=None):
         for it in sym.get("items", []):
             if isinstance(it, dict) and it.get("name") == name and (
@@ -491,7 +506,9 @@ class Checker:
         if strip is not None and "mask" not in strip:
             self.err(base + "/PAN_MC/CONT_MC", "needs a mask")
         for i in range(1, items + 1):
-            self.need("%s/a1:PAN_MC/CONT_MC/md%d" % (base, i), kind="clip", frames=2)
+            _, slot = self.need("%s/a1:PAN_MC/CONT_MC/md%d" % (base, i), kind="clip", frames=2)
+            if slot is not None:
+                self.item_in_slot("%s/PAN_MC/CONT_MC/md%d" % (base, i), slot)
         for i in range(items):   # the game takes any; the generator draws them as clips
             self.need("%s/a1:PAN_MC/CONT_MC/nn%d" % (base, i), kind="clip")
         if cont is not None and self.child(cont, "md%d" % (items + 1)):

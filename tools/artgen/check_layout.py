@@ -82,6 +82,9 @@ def placed_item(n, item):
 # the message starts with) each; an entry that no longer occurs is a fault
 # of its own, so the list empties as the art is mended.
 KNOWN = []
+# How far from an inventory slot's centre its item may reach: inside the
+# well's 34 px edge, on its brass rim at most.
+SLOT_REACH = 32.5
 
 _NUM = re.compile(r"[MLHVCQZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 

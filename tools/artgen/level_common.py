@@ -6,6 +6,7 @@ from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D
                   brass_plate, chevron, dark_plaque, gem, icon_again, icon_cross, icon_house, icon_next,
                   icon_note, icon_play, icon_question, icon_speaker, icon_star, make_button, make_dialog,
                   make_round_button, night_sky, parchment, vignette, wood_panel)
+import check_layout
 import facts
 import fit
 import pictures
@@ -147,6 +148,18 @@ def item_icon(pkg, spec, n):
     return name
 
 
+def slot_scale(spec, n):
+    """The item's scale in its slot: 0.95, less for a picture that would
+    overhang the slot (with half a pixel to spare: the check measures
+    strokes a little wider)."""
+    if not spec.item_art:
+        return 0.95
+    box = None
+    for sh in pictures.picture(spec.item_art[n]):
+        box = check_layout.unite(box, check_layout.shape_box(sh))
+    return min(0.95, (check_layout.SLOT_REACH - 0.5) / max(abs(v) for v in box)) if box else 0.95
+
+
 def slot(pkg, spec, n):
     s = pkg.symbol(spec.file, spec.sym("Slot%d" % n), frames=2, stopped=True)
     s.shape([rect(-34, -34, 68, 68, 12, fill=lin(0, -34, 0, 34, "#5a3a22", "#2e1d10"), stroke=BRASS, width=2),
@@ -154,7 +167,7 @@ def slot(pkg, spec, n):
     s.shape([rect(-38, -38, 76, 76, 15, fill=rad(0, 0, 48, alpha("#fff1b0", 0.9), alpha("#ffc94a", 0))),
              rect(-34, -34, 68, 68, 12, fill=lin(0, -34, 0, 34, "#8a6a2a", "#4a3212"), stroke="#fff1b0", width=3.5),
              rect(-30, -31, 60, 24, 9, fill=alpha("#ffffff", 0.18))], frm=2)
-    s.clip(item_icon(pkg, spec, n), scale=0.95)
+    s.clip(item_icon(pkg, spec, n), scale=slot_scale(spec, n))
     return s
 
 
