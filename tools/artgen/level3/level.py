@@ -327,12 +327,13 @@ def inner_crank(kit, name, prop):
                          items3.WHEEL_BACK)
     fwd = button_symbol(kit, "WheelForward", lambda x, y: items3.turn_arrow(x, y, 13, True, "#ffffff", 4),
                         items3.WHEEL_FORWARD)
-    near.clip(s, back, bx, -80, name="c1", frm=3, to=3)
-    near.clip(s, fwd, bx, 50, name="c2", frm=3, to=3)
+    # the buttons below the bolt indicator, which reads SHUT above them
+    near.clip(s, back, bx, -58, name="c1", frm=3, to=3)
+    near.clip(s, fwd, bx, 66, name="c2", frm=3, to=3)
     if _puzzle(WHEEL, "Wheel")["gate"]:   # under the buttons, clear of the plate
-        clue_mark.place(s, kit.pkg, *near.pt(bx, 134), frm=3, to=3)
-    near.put(s, [T("back", bx - 40, -36, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
-                 T("forward", bx - 50, 94, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
+        clue_mark.place(s, kit.pkg, *near.pt(bx, 146), frm=3, to=3)
+    near.put(s, [T("back", bx - 40, -14, 80, size=14, color=alpha(CREAM, 0.85), bold=False),
+                 T("forward", bx - 50, 110, 100, size=14, color=alpha(CREAM, 0.85), bold=False)], frm=3, to=3)
     return s
 
 
