@@ -916,8 +916,8 @@ def crank_box():
 
 
 def brick_patch():
-    """A patch of crumbling bricks low in the wall; struck, they tumble out
-    and a half of a carved tablet lies in the hole."""
+    """A patch of crumbling stones low in the grey wall; struck, they tumble
+    out, fading as they fall, and a half of a carved tablet lies in the hole."""
     def draw(t):
         e = ease(t)
         out = [rect(-80, -50, 160, 100, 0, fill="#0a0806", stroke=INK, width=2)]
@@ -928,9 +928,10 @@ def brick_patch():
                 w = 52 if not (row % 2 and col == 2) else 52
                 y = -50 + row * 25
                 d = ease(max(0, min(1, e * 1.8 - k * 0.07)))
-                out.append(rect(x + d * (30 - k * 5), y + d * (120 - row * 20), min(w, 80 - x), 23, 1,
-                                fill=alpha(["#8a4a32", "#9a5a3a", "#7a3a2a"][k % 3], 1 - d * 0.9),
-                                stroke=alpha(INK, 1 - d * 0.9), width=1.2))
+                if d < 1:   # a fallen stone is gone, not left as a smear on the floor
+                    out.append(rect(x + d * (30 - k * 5), y + d * (120 - row * 20), min(w, 80 - x), 23, 1,
+                                    fill=alpha(["#6e737b", "#7c8189", "#62666e"][k % 3], 1 - d),
+                                    stroke=alpha(INK, 1 - d), width=1.2))
                 k += 1
         return out
     return Prop(draw, (-84, -54, 84, 54), socket=(0, 0), anchor=(0, 0))
