@@ -296,9 +296,9 @@ def door_two_stage():
                 out += [rect(hx - 10, -h * 0.45 - 14, 20, 60, 4, fill=metal(0, 1, "#3a3e45"), stroke=INK, width=1.5),
                         rect(hx - 4, -h * 0.45 - 8, 8, 8, 1, fill="#0a0604")]
                 out += [ellipse(hx, -h * 0.45 + 30, 4, 7, fill="#0a0604")]
-                if t > 0.05:
+                if t > 0.05:   # the handle's rose (x 16 of its picture) goes onto the spindle, its lever over the door
                     k = ease(min(1, t))
-                    out.append(_g(xform(items3.door_handle(), hx + 14 - 12 * (1 - k), -h * 0.45 - 4, 1.0)))
+                    out.append(_g(xform(items3.door_handle(), hx - 16 + 12 * (1 - k), -h * 0.45 - 4, 1.0)))
         return out
     p = Prop(draw, (-w / 2 - 16, -h - 30, w / 2 + 16, 0), tmax=2)
     p.keyhole = (-w / 2 + w * 0.82, -h * 0.45 + 30)
