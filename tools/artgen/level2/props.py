@@ -968,7 +968,7 @@ def plaster_anvil():
         e = ease(t)
         out = floor_shadow(0, 172, 360)
         out += [poly([-60, 80, 60, 80, 90, 170, -90, 170], fill=metal(80, 170, "#3a3e45"), stroke=INK, width=2),
-                path("M -200 -10 Q -120 -10 -110 30 L 150 30 L 150 -10 Z", fill=metal(-10, 30, "#4a4e55"),
+                path("M -200 -10 Q -150 26 -110 30 L 150 30 L 150 -10 Z", fill=metal(-10, 30, "#4a4e55"),
                      stroke=INK, width=2.5),
                 rect(-110, 30, 240, 50, 4, fill=metal(30, 80, "#3a3e45"), stroke=INK, width=2)]
         crack = min(1, e * 2)
@@ -997,11 +997,13 @@ def forge_hearth():
         e = ease(t)
         out = floor_shadow(0, 172, 440)
         out += [rect(-220, 0, 440, 172, 4, fill=lin(0, 0, 0, 172, "#8a3a22", "#5a2414"), stroke=INK, width=2.5)]
-        for r in range(5):
-            for c in range(8):
-                x = -220 + c * 56 + (28 if r % 2 else 0)
-                out.append(rect(x + 2, 4 + r * 34, 52, 30, 2, fill=alpha("#000000", 0.12),
-                                stroke=alpha("#2a0a04", 0.5), width=1))
+        for r in range(5):   # bricks in bond, cut at the hearth's sides
+            for c in range(-1, 8):
+                x0 = max(-218, -220 + c * 56 + (28 if r % 2 else 0) + 2)
+                x1 = min(218, -220 + c * 56 + (28 if r % 2 else 0) + 54)
+                if x1 - x0 > 4:
+                    out.append(rect(x0, 4 + r * 34, x1 - x0, 30, 2, fill=alpha("#000000", 0.12),
+                                    stroke=alpha("#2a0a04", 0.5), width=1))
         out += [rect(-230, -16, 460, 22, 4, fill=metal(-16, 6, "#4a4e55"), stroke=INK, width=2),
                 ellipse(0, -20, 180, 30, fill=rad(0, -20, 180, "#ffe28a", "#ff6a1a", (1, "#5a1a0a")), stroke=INK,
                         width=2),
