@@ -100,6 +100,9 @@ install(TARGETS latchkey RUNTIME DESTINATION games)
 # What Debian's dh_strip also takes out of a packaged binary: the compiler's
 # notes (.comment, .note). Symbols and debugging data go only with
 # `cmake --install --strip` and in the .deb (CPACK_STRIP_FILES).
+if(NOT CMAKE_OBJCOPY)
+  message(FATAL_ERROR "latchkey: objcopy (binutils) is needed to install the game")
+endif()
 install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
                                       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/latchkey\"
                               RESULT_VARIABLE lk_objcopy)
