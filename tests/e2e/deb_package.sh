@@ -157,15 +157,17 @@ grep -qx "Icon=$ID" "$DESKTOP" || fail "$ID.desktop does not name the icon $ID"
 #   unknown-tag: <developer id>, which AppStream 1.0 asks for in place of
 #     <developer_name>, is newer than 0.16.
 ALLOWED_APPSTREAM=(cid-maybe-not-rdns cid-contains-uppercase-letter unknown-tag)
-appstreamcli validate --pedantic --no-net --no-color "$METAINFO" >"$WORK/appstream.log" 2>&1 ||
-    { cat "$WORK/appstream.log" >&2; fail "appstreamcli validate fails"; }
+# validate-tree: the metainfo, and the menu entry and icons it leads to.
+appstreamcli validate-tree --pedantic --no-net --no-color "$ROOT" >"$WORK/appstream.log" 2>&1 ||
+    { cat "$WORK/appstream.log" >&2; fail "appstreamcli validate-tree fails"; }
+grep -q "^$ID.metainfo.xml" "$WORK/appstream.log" || fail "appstreamcli did not find the metainfo: $(cat "$WORK/appstream.log")"
 while read -r kind tag _; do
     case $kind in
         E: | W:) fail "appstreamcli: $kind $tag: $(cat "$WORK/appstream.log")" ;;
         I: | P:) printf '%s\n' "${ALLOWED_APPSTREAM[@]}" | grep -qx "${tag##*: }" ||
             fail "appstreamcli: a note not allowed: $kind $tag" ;;
     esac
-done < <(sed -E 's/^([A-Z]): [^ ]+:[0-9]*: ([^ ]+).*/\1: \2/' "$WORK/appstream.log")
+done < <(sed -E 's/^ *([A-Z]): [^ ]+:[0-9~]*: ([^ ]+).*/\1: \2/' "$WORK/appstream.log")
 python3 - "$METAINFO" "$ID" "$VERSION" "$CL_DATE" "$HOMEPAGE" "$BUILD/screenshots" "$ROOT" <<'PY' ||
 import os, struct, sys
 import xml.etree.ElementTree as ET
