@@ -15,9 +15,11 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
-  # the .deb's test: dpkg-shlibdeps works out its dependencies; the menu
-  # entry is checked by desktop-file-validate
-  packages+=(dpkg-dev desktop-file-utils)
+  # the .deb's test: dpkg-shlibdeps works out its dependencies; lintian
+  # checks the package, hardening-check (devscripts) its binary,
+  # desktop-file-validate the menu entry, appstreamcli the metainfo; man-db
+  # renders the manual page
+  packages+=(dpkg-dev lintian devscripts desktop-file-utils appstream man-db)
   # the fuzzers: clang-14 (below) with libFuzzer and the sanitizers' x86_64 runtime
   packages+=(clang-14 libclang-rt-14-dev)
 fi

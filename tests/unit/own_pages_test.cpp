@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -30,7 +31,7 @@ protected:
         ASSERT_EQ(symlink((root_ + "/outside").c_str(), (pages_ + "/out").c_str()), 0);
         ASSERT_EQ(symlink("level1.html", (pages_ + "/alias.html").c_str()), 0);
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(root_); }
     static void write(const std::string& path) { std::ofstream(path) << "x"; }
     std::string url(const std::string& rest) const { return ownPageUrl(root_ + "/game dir", rest); }
 
