@@ -337,16 +337,19 @@ TEST_F(HostileStore, OnlyTheGamesOwnTemporaryNamesAreRemovedOnOpen) {
 class FailingSyncs final : public FileStoreBackend {
 public:
     bool failFile = false, failFolder = false;
+    int err = EIO;  // what the failing sync says
 
 protected:
     bool syncFile(int fd, std::string& why) override {
         if (!failFile) return FileStoreBackend::syncFile(fd, why);
-        why = "sync failed: Input/output error";
+        why = std::string("sync failed: ") + std::strerror(err);
+        errno = err;
         return false;
     }
     bool syncFolder(const std::string& d, std::string& why) override {
         if (!failFolder) return FileStoreBackend::syncFolder(d, why);
-        why = "cannot sync folder " + d + ": Input/output error";
+        why = "cannot sync folder " + d + ": " + std::strerror(err);
+        errno = err;
         return false;
     }
 };
@@ -355,12 +358,18 @@ TEST_F(HostileStore, AFailedSyncOfTheFileOrTheFolderIsAFailedSave) {
     struct Case {
         const char* what;
         bool file, folder;
+        int err;
         const char* logged;
         bool oldKept;  // a failed file sync never replaces the record
+        StoreFault fault;  // what the player is told of
     };
     const Case cases[] = {
-        {"file", true, false, "sync failed: Input/output error", true},
-        {"folder", false, true, "cannot sync folder", false},
+        {"file", true, false, EIO, "sync failed: Input/output error", true, StoreFault::Failed},
+        {"folder", false, true, EIO, "cannot sync folder", false, StoreFault::Failed},
+        {"file, disk full", true, false, ENOSPC, "sync failed: No space left on device", true, StoreFault::DiskFull},
+        {"file, over quota", true, false, EDQUOT, "sync failed: Disk quota exceeded", true, StoreFault::DiskFull},
+        {"folder, read-only", false, true, EROFS, "Read-only file system", false, StoreFault::NoPermission},
+        {"folder, refused", false, true, EACCES, "Permission denied", false, StoreFault::NoPermission},
     };
     FailingSyncs backend;
     setStoreBackend(&backend);
@@ -372,7 +381,9 @@ TEST_F(HostileStore, AFailedSyncOfTheFileOrTheFolderIsAFailedSave) {
         s.set("TIMECNT", 6);
         backend.failFile = c.file;
         backend.failFolder = c.folder;
+        backend.err = c.err;
         EXPECT_FALSE(s.flush("the window was closed"));
+        EXPECT_EQ(s.fault(), c.fault);
         EXPECT_EQ(logged("store dare1: "), 1) << log;
         EXPECT_EQ(logged(c.logged), 1) << log;
         EXPECT_EQ(logged("(saving: the window was closed)"), 1) << log;
