@@ -245,8 +245,7 @@ StoreFault FileStoreBackend::write(const std::string& dir, const std::string& pa
     // (a test's failing disk) is a plain failure.
     auto failed = [&](int err) { return err ? storeFaultOfErrno(err) : StoreFault::Failed; };
     if (const StoreFault claim = claimFolder(dir, true); claim != StoreFault::None) {
-        why = claim == StoreFault::OtherGame ? "another game holds the data folder " + dir
-                                             : "cannot lock the data folder " + dir + ": " + claimWhy_;
+        why = claim == StoreFault::OtherGame ? "another game holds the data folder " + dir : claimWhy_;
         return claim;
     }
     std::string tmpl = folderOf(path) + "/" + tempPrefix(path) + "XXXXXX";
@@ -372,7 +371,7 @@ StoreFault FileStoreBackend::claimFolder(const std::string& dir, bool make) {
     const std::string file = key + "/.lock";
     if (make && !makeDirs(key)) {
         const int err = errno;
-        claimWhy_ = std::strerror(err);
+        claimWhy_ = "cannot make folder " + key + ": " + std::strerror(err);
         return storeFaultOfErrno(err);
     }
     if (l.fd < 0) {
@@ -390,7 +389,7 @@ StoreFault FileStoreBackend::claimFolder(const std::string& dir, bool make) {
         if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | flags);
         if (fd < 0) {
             const int err = errno;
-            claimWhy_ = std::strerror(err);
+            claimWhy_ = "cannot open the folder's lock file " + file + ": " + std::strerror(err);
             // No folder yet: nothing there to guard; the first save makes it and locks.
             if (!make && (err == ENOENT || err == ENOTDIR)) return StoreFault::None;
             return storeFaultOfErrno(err);

@@ -399,6 +399,38 @@ TEST_F(HostileStore, AFailedSyncOfTheFileOrTheFolderIsAFailedSave) {
     }
 }
 
+// A lock file that is not a file is never opened (it could be a device or a
+// FIFO); the game saves all the same, unguarded, and says so. A data folder
+// that cannot be made is a failed save.
+TEST_F(HostileStore, ALockFileThatIsNotAFileOrAFolderThatCannotBeMade) {
+    ASSERT_EQ(::mkfifo((dir + "/.lock").c_str(), 0600), 0);
+    const int in = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(::inotify_add_watch(in, (dir + "/.lock").c_str(), IN_OPEN), 0);
+    const FolderHold shell(dir);  // as the game holds it for its life: said once
+    {
+        LocalStore s(dir, "dare1");
+        s.set("TIMECNT", 5);
+        EXPECT_TRUE(s.flush());
+    }
+    char events[4096];
+    EXPECT_EQ(::read(in, events, sizeof events), -1) << "opened";
+    ::close(in);
+    EXPECT_EQ(LocalStore(dir, "dare1").get("TIMECNT")->get<int>(), 5);
+    EXPECT_EQ(logged("store: " + dir + "/.lock is not a regular file (it is a FIFO, not a regular file); saving "
+                     "without the folder's lock"),
+              1)
+        << log;
+
+    std::ofstream(root + "/plain") << "a file where a folder should be";
+    LocalStore s(root + "/plain/data", "dare1");
+    s.set("TIMECNT", 5);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.fault(), StoreFault::Failed);
+    EXPECT_EQ(logged("store dare1: cannot make folder " + root + "/plain/data: Not a directory; the save failed"), 1)
+        << log;
+}
+
 // The data folder by the XDG base directory rules: a variable that is unset,
 // empty or relative is ignored, never taken relative to the current folder.
 TEST_F(HostileStore, TheDataFolderFollowsTheXdgRules) {
