@@ -385,10 +385,14 @@ StoreFault FileStoreBackend::claimFolder(const std::string& dir, bool make) {
         }
         const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         int fd = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644);
-        // A lock file this account may only read locks all the same.
-        if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | flags);
+        int err = errno;
+        // A lock file this account may only read locks all the same; when
+        // there is none, the folder's refusal to make one is what counts.
+        if (fd < 0 && (err == EACCES || err == EROFS)) {
+            fd = ::open(file.c_str(), O_RDONLY | flags);
+            if (fd < 0 && errno != ENOENT) err = errno;
+        }
         if (fd < 0) {
-            const int err = errno;
             claimWhy_ = "cannot open the folder's lock file " + file + ": " + std::strerror(err);
             // No folder yet: nothing there to guard; the first save makes it and locks.
             if (!make && (err == ENOENT || err == ENOTDIR)) return StoreFault::None;

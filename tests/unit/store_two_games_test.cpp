@@ -125,8 +125,8 @@ TEST_F(TwoGames, TheFolderIsHeldWhileAnyHoldLastsAndNotPassedToChildPrograms) {
             EXPECT_TRUE(s.flush());
         }
         EXPECT_FALSE(freeForOther());  // the shell still holds it
-        // The same folder spelt otherwise is the same hold.
-        LocalStore again(dir + "/", "dare3");
+        // The same folder spelt otherwise shares the hold.
+        LocalStore again(dir + "/.", "dare3");
         again.set("TIMECNT", 1);
         EXPECT_TRUE(again.flush());
 
