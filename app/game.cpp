@@ -105,6 +105,7 @@ bool Game::exited() const { return shell_ && shell_->exitRequested(); }
 std::optional<std::string> Game::shellValue(const std::string& name) const {
     if (!shell_) return std::nullopt;
     if (name == "LEVEL_NUM") return std::to_string(shell_->chosenLevel);
+    if (name == "STORE_TOLD") return std::string(storeFaultName(shell_->storeFaultTold()));
     for (const auto& [flag, read] : MainClass::flagTable())
         if (flag == name) return std::string(read(*shell_) ? "true" : "false");
     return std::nullopt;
@@ -126,7 +127,7 @@ ClipPtr Game::levelClip() const {
 }
 
 std::vector<std::string> Game::shellValueNames() {
-    std::vector<std::string> names{"LEVEL_NUM"};
+    std::vector<std::string> names{"LEVEL_NUM", "STORE_TOLD"};
     for (const auto& [flag, read] : MainClass::flagTable()) names.emplace_back(flag);
     return names;
 }

@@ -6,6 +6,8 @@
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 #include "levels/level_catalog.h"
+#include "platform/services/local_store.h"
+#include "platform/services/log.h"
 
 namespace lk {
 
@@ -24,6 +26,10 @@ MainClass::MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig con
       config_(std::move(config)),
       ads1_(services.firstAds ? services.firstAds : &noAds1_),
       ads2_(services.secondAds ? services.secondAds : &noAds2_) {
+    if (!services_.dataDir.empty()) {
+        dataFolder_ = std::make_unique<FolderHold>(services_.dataDir);
+        if (dataFolder_->claim() == StoreFault::OtherGame) reportStoreFault(StoreFault::OtherGame);
+    }
     if (!rootClip) return;
     rootClip->gotoAndStop(1);
     rootClip->setPosition(0, 0);
@@ -739,6 +745,36 @@ bool MainClass::storeLevelRecords(StoreMoment moment, LevelBase* level) {
     for (LevelBase* l : levels)
         if (l) all = l->SAVE_FUN(storeMomentName(moment)) && all;
     return all;
+}
+
+std::string MainClass::storeFaultMessage(StoreFault fault) {
+    switch (fault) {
+        case StoreFault::None: return "";
+        case StoreFault::DiskFull: return "Your progress could not be saved: the disk is full.";
+        case StoreFault::NoPermission:
+            return "Your progress could not be saved: the game may not write to its folder.";
+        case StoreFault::OtherGame:
+            return "Another copy of Latchkey is open; this one will not save your progress while it is.";
+        case StoreFault::NewerRecord:
+            return "This level was saved by a newer version of Latchkey; this one will not save over it.";
+        case StoreFault::Failed: return "Your progress could not be saved.";
+    }
+    return "Your progress could not be saved.";
+}
+
+void MainClass::reportStoreFault(StoreFault fault) {
+    const size_t cause = size_t(fault);
+    if (fault == StoreFault::None || cause >= storeFaultsTold_.size() || storeFaultsTold_[cause]) return;
+    storeFaultsTold_[cause] = true;
+    storeFaultTold_ = fault;
+    tellPlayer(storeFaultMessage(fault));
+}
+
+// --- telling the player ----------------------------------------------------------------
+
+void MainClass::tellPlayer(std::string text) {
+    logLine("told the player: " + text);
+    told_.push_back(std::move(text));
 }
 
 // --- network changes ------------------------------------------------------------------

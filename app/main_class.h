@@ -20,6 +20,7 @@
 
 namespace lk {
 
+class FolderHold;
 class LevelBase;
 
 class MainClass final : public ShellPort {
@@ -101,6 +102,19 @@ public:
     // shown, for the shell's own moments). True when every one was written;
     // a failed write is logged once by the store and does not count.
     bool storeLevelRecords(StoreMoment moment, LevelBase* level = nullptr) override;
+    // Tells the player the store's fault in the game's words, the first time
+    // each cause comes up in this run.
+    void reportStoreFault(StoreFault fault) override;
+    static std::string storeFaultMessage(StoreFault fault);
+    // The last store fault told (None until one is); script name STORE_TOLD.
+    StoreFault storeFaultTold() const { return storeFaultTold_; }
+
+    // --- telling the player ----------------------------------------------------
+    // The one place the shell tells the player something in words of its
+    // own (shown on the stage by the caption channel); logged too, and kept
+    // in order for tests and scripts.
+    void tellPlayer(std::string text);
+    const std::vector<std::string>& toldPlayer() const { return told_; }
 
     // --- what the levels ask of the shell (ShellPort) ------------------------------
     Runtime& runtime() override { return rt_; }
@@ -227,6 +241,11 @@ private:
     std::vector<std::unique_ptr<LevelBase>> retired_;
     PauseReasons pauses_;  // why the open level's countdown and score are held
     bool exitRequested_ = false;
+    // The data folder, held for the shell's life: one game stores there at a time.
+    std::unique_ptr<FolderHold> dataFolder_;
+    std::vector<std::string> told_;
+    std::array<bool, 6> storeFaultsTold_{};  // by StoreFault
+    StoreFault storeFaultTold_ = StoreFault::None;
 };
 
 }  // namespace lk

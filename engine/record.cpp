@@ -495,14 +495,20 @@ void LevelBase::RESET_FUN() {
 bool LevelBase::SAVE_FUN(std::string_view occasion) {
     // An unreadable record is not saved over, nor does a refused save leave
     // a record in memory for the start page to offer.
-    if (!store_ || storeUnreadable()) return false;
+    if (!store_) return false;
+    if (storeUnreadable()) {
+        shell_.reportStoreFault(store_->fault());
+        return false;
+    }
     std::map<std::string, json> values;
     for (const Field& f : kFields)
         if (stores(f, content_))
             forEachKey(f, content_, [&](const std::string& key, int room) { values[key] = f.write(*this, room); });
     store_->setAll(std::move(values));
     store_->setRecordVersion(kRecordVersion);
-    return store_->flush(occasion);
+    if (store_->flush(occasion)) return true;
+    shell_.reportStoreFault(store_->fault());
+    return false;
 }
 
 bool LevelBase::LOAD_FUN() {
@@ -511,9 +517,14 @@ bool LevelBase::LOAD_FUN() {
     std::string why;
     const int version = s.recordVersion() ? s.recordVersion() : 1;
     if (!migrateRecord(s, content_, version, recordMigrations(), why)) {
-        // Perhaps a later version of the game wrote it: not ours to throw away.
-        if (version > kRecordVersion) s.leaveAlone(why);
-        else s.quarantine(why);
+        // Perhaps a later version of the game wrote it: not ours to throw
+        // away, nor to save over; the player hears why the level starts afresh.
+        if (version > kRecordVersion) {
+            s.leaveAlone(why, StoreFault::NewerRecord);
+            shell_.reportStoreFault(StoreFault::NewerRecord);
+        } else {
+            s.quarantine(why);
+        }
         return false;
     }
     dropUnknownKeys(s, content_);

@@ -8,6 +8,7 @@
 #include "engine/pause_reasons.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
+#include "platform/services/store_fault.h"
 
 namespace lk {
 
@@ -63,6 +64,10 @@ public:
     // --- store ----------------------------------------------------------------------
     // Writes the records the moment concerns; true when every one was written.
     virtual bool storeLevelRecords(StoreMoment moment, LevelBase* level = nullptr) = 0;
+    // A level's store did not keep the level, or will not (a record of a
+    // newer game, another game on the data folder): the shell tells the
+    // player, once per cause.
+    virtual void reportStoreFault(StoreFault fault) = 0;
 
     // --- ads and hints ---------------------------------------------------------------
     virtual void preloadInterstitial() = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #if !defined(__wasi__)
 #include <pwd.h>
+#include <sys/file.h>
 #endif
 
 #include "platform/runtime/bounded_json.h"
@@ -29,6 +30,99 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+FileRead openFailure(std::string& why) {
+    why = std::strerror(errno);
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+}
+
+// The record at `path`, a symbolic link followed, but its type is known
+// before anything is opened that could act on it: opening a FIFO or a
+// device (a link to one among them) can block, or do what the device does
+// on open. An O_PATH descriptor opens nothing; the file is then opened
+// again through it, so what is read is what was checked.
+FileRead readRecordFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why) {
+    out.clear();
+    struct stat st {};
+#if defined(__linux__) && defined(O_PATH)
+    Fd probe{::open(path.c_str(), O_PATH | O_CLOEXEC)};
+    if (probe.fd < 0) return openFailure(why);
+    if (::fstat(probe.fd, &st) != 0) {
+        why = std::strerror(errno);
+        return FileRead::Failed;
+    }
+#else
+    if (::stat(path.c_str(), &st) != 0) return openFailure(why);
+#endif
+    if (!S_ISREG(st.st_mode)) {
+        why = kindOf(st.st_mode);
+        return FileRead::NotRegular;
+    }
+    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        why = tooLarge;
+        return FileRead::TooLarge;
+    }
+    int fd = -1;
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#if defined(__linux__) && defined(O_PATH)
+    fd = ::open(("/proc/self/fd/" + std::to_string(probe.fd)).c_str(), flags);
+    if (fd < 0 && errno != ENOENT) return openFailure(why);
+#endif
+    // Without /proc: by name again, and it must still be the file checked.
+    if (fd < 0) fd = ::open(path.c_str(), flags);
+    Fd f{fd};
+    if (f.fd < 0) return openFailure(why);
+    struct stat now {};
+    if (::fstat(f.fd, &now) != 0) {
+        why = std::strerror(errno);
+        return FileRead::Failed;
+    }
+    if (!S_ISREG(now.st_mode) || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        why = "it was replaced while it was being opened";
+        return FileRead::Failed;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(f.fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::strerror(errno);
+            out.clear();
+            return FileRead::Failed;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read: the limit holds for what is read.
+        if (out.size() + size_t(n) > maxBytes) {
+            why = tooLarge;
+            out.clear();
+            return FileRead::TooLarge;
+        }
+        out.append(buf, size_t(n));
+    }
+    return FileRead::Ok;
+}
+
+// One name per folder however it was spelt at the end ("data/" is "data").
+std::string folderKey(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -40,16 +134,20 @@ std::string baseOf(const std::string& path) {
 }
 
 // A folder whose entries must survive a crash. EINVAL: the file system has
-// nothing to sync for folders.
+// nothing to sync for folders. errno says why it failed.
 bool syncDir(const std::string& dir, std::string& why) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        why = "cannot open folder " + dir + " to sync it: " + std::strerror(errno);
+        const int err = errno;
+        why = "cannot open folder " + dir + " to sync it: " + std::strerror(err);
+        errno = err;
         return false;
     }
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!ok) why = "cannot sync folder " + dir + ": " + std::strerror(errno);
+    const int err = errno;
+    if (!ok) why = "cannot sync folder " + dir + ": " + std::strerror(err);
     ::close(fd);
+    errno = err;
     return ok;
 }
 
@@ -72,10 +170,12 @@ std::string tempPrefix(const std::string& path) { return "." + baseOf(path) + ".
 // A fresh temporary file beside the record, open for writing; -1 on failure.
 int makeTemp(std::string& tmpl) {
 #if defined(__wasi__)
-    // wasi-libc has no mkstemp: the next free numbered name, made exclusively.
+    // wasi-libc has no mkstemp: the next free six-digit name, made
+    // exclusively, so that the names are of the one pattern.
     const std::string base = tmpl.substr(0, tmpl.size() - 6);
     for (int n = 0; n < 1000; ++n) {
-        tmpl = base + std::to_string(n);
+        const std::string digits = std::to_string(n);
+        tmpl = base + std::string(6 - digits.size(), '0') + digits;
         const int fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -85,15 +185,15 @@ int makeTemp(std::string& tmpl) {
 #endif
 }
 
-bool isTempSuffix(const std::string& s) {
-    if (s.empty() || s.size() > 6) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-    return true;
-}
+bool alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-FileStoreBackend fileBackend;
-StoreBackend* currentBackend = &fileBackend;
+// Never destroyed: a shell or a store living in a static object may still
+// release its hold at exit; the lock goes with the process.
+FileStoreBackend& fileBackend() {
+    static FileStoreBackend* const backend = new FileStoreBackend;
+    return *backend;
+}
+StoreBackend* currentBackend = nullptr;  // the files backend
 
 // A whole number that fits an int, or false: a wide value must not wrap
 // into a small one (4294967297 is not 1).
@@ -114,19 +214,21 @@ bool smallInt(const json& v, int& out) {
 
 bool FileStoreBackend::read(const std::string& path, std::string& text) {
     std::string why;
-    return readRegularFile(path, SIZE_MAX, text, why) == FileRead::Ok;
+    return readRecordFile(path, SIZE_MAX, text, why) == FileRead::Ok;
 }
 
 FileRead FileStoreBackend::readBounded(const std::string& path, size_t maxBytes, std::string& text,
                                        std::string& why) {
-    return readRegularFile(path, maxBytes, text, why);
+    return readRecordFile(path, maxBytes, text, why);
 }
 
 bool FileStoreBackend::exists(const std::string& path) { return lk::exists(path); }
 
 bool FileStoreBackend::syncFile(int fd, std::string& why) {
     if (::fsync(fd) == 0) return true;
-    why = std::string("sync failed: ") + std::strerror(errno);
+    const int err = errno;
+    why = std::string("sync failed: ") + std::strerror(err);
+    errno = err;
     return false;
 }
 
@@ -134,38 +236,58 @@ bool FileStoreBackend::syncFolder(const std::string& dir, std::string& why) { re
 
 bool FileStoreBackend::replace(const std::string& dir, const std::string& path, const std::string& text,
                                std::string& why) {
-    if (!makeDirs(dir)) {
-        why = "cannot make folder " + dir + ": " + std::strerror(errno);
-        return false;
+    return write(dir, path, text, why) == StoreFault::None;
+}
+
+StoreFault FileStoreBackend::write(const std::string& dir, const std::string& path, const std::string& text,
+                                   std::string& why) {
+    // A failed step's errno is its fault; a step that says nothing of it
+    // (a test's failing disk) is a plain failure.
+    auto failed = [&](int err) { return err ? storeFaultOfErrno(err) : StoreFault::Failed; };
+    if (const StoreFault claim = claimFolder(dir, true); claim != StoreFault::None) {
+        why = claim == StoreFault::OtherGame ? "another game holds the data folder " + dir : claimWhy_;
+        return claim;
     }
     std::string tmpl = folderOf(path) + "/" + tempPrefix(path) + "XXXXXX";
     const int fd = makeTemp(tmpl);
     if (fd < 0) {
-        why = "cannot write in " + dir + ": " + std::strerror(errno);
-        return false;
+        const int err = errno;
+        why = "cannot write in " + dir + ": " + std::strerror(err);
+        return failed(err);
     }
+    errno = 0;
     bool ok = writeAll(fd, text);
-    if (!ok) why = std::string("write failed: ") + std::strerror(errno);
-    ok = ok && syncFile(fd, why);
+    int err = errno;
+    if (!ok) why = std::string("write failed: ") + std::strerror(err);
+    if (ok) {
+        errno = 0;
+        ok = syncFile(fd, why);
+        err = errno;
+    }
     if (::close(fd) != 0 && ok) {
-        why = std::string("close failed: ") + std::strerror(errno);
+        err = errno;
+        why = std::string("close failed: ") + std::strerror(err);
         ok = false;
     }
     if (!ok) {
         ::unlink(tmpl.c_str());
-        return false;
+        return failed(err);
     }
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        why = std::string("cannot rename the new record into place: ") + std::strerror(errno);
+        err = errno;
+        why = std::string("cannot rename the new record into place: ") + std::strerror(err);
         ::unlink(tmpl.c_str());
-        return false;
+        return failed(err);
     }
     // The new record is in place, but until the folder is synced a crash
     // may still bring back the old one: not a save to count on.
-    return syncFolder(folderOf(path), why);
+    errno = 0;
+    if (!syncFolder(folderOf(path), why)) return failed(errno);
+    return StoreFault::None;
 }
 
 bool FileStoreBackend::remove(const std::string& path) {
+    if (claimFolder(folderOf(path), false) == StoreFault::OtherGame) return false;
     if (::unlink(path.c_str()) != 0) return false;
     std::string ignored;
     syncFolder(folderOf(path), ignored);
@@ -173,6 +295,10 @@ bool FileStoreBackend::remove(const std::string& path) {
 }
 
 bool FileStoreBackend::move(const std::string& from, const std::string& to, std::string& why) {
+    if (claimFolder(folderOf(from), false) == StoreFault::OtherGame) {
+        why = "another game holds the data folder " + folderOf(from);
+        return false;
+    }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         why = std::strerror(errno);
         return false;
@@ -182,21 +308,129 @@ bool FileStoreBackend::move(const std::string& from, const std::string& to, std:
     return true;
 }
 
+bool FileStoreBackend::isTemporaryName(const std::string& name, const std::string& recordName) {
+    const std::string prefix = "." + recordName + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!alnum(name[i])) return false;
+    return true;
+}
+
 int FileStoreBackend::removeLeftovers(const std::string& path) {
-    const std::string dir = folderOf(path), prefix = tempPrefix(path);
+    // Only the folder's one writer knows that no write of its own is under
+    // way: another game's temporary file may be one being written.
+    const std::string dir = folderOf(path), record = baseOf(path);
+    claimFolder(dir, false);
+    const Lock* lock = lockOf(dir);
+    if (!lock || !lock->locked) return 0;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
     int removed = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!isTempSuffix(name.substr(prefix.size()))) continue;
+        if (!isTemporaryName(name, record)) continue;
         const std::string full = dir + "/" + name;
         struct stat st {};
         if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
     }
     ::closedir(d);
     return removed;
+}
+
+FileStoreBackend::~FileStoreBackend() {
+    for (auto& [dir, lock] : locks_)
+        if (lock.fd >= 0) ::close(lock.fd);
+}
+
+FileStoreBackend::Lock* FileStoreBackend::lockOf(const std::string& dir) {
+    auto it = locks_.find(folderKey(dir));
+    return it == locks_.end() ? nullptr : &it->second;
+}
+
+void FileStoreBackend::holdFolder(const std::string& dir) {
+    ++locks_[folderKey(dir)].holds;
+    claimFolder(dir, false);
+}
+
+void FileStoreBackend::releaseFolder(const std::string& dir) {
+    auto it = locks_.find(folderKey(dir));
+    if (it == locks_.end() || --it->second.holds > 0) return;
+    if (it->second.fd >= 0) ::close(it->second.fd);  // and with it the lock
+    locks_.erase(it);
+}
+
+StoreFault FileStoreBackend::claimFolder(const std::string& dir, bool make) {
+    const std::string key = folderKey(dir);
+    Lock& l = locks_[key];  // a claim without a hold keeps its lock as long as the backend
+    if (l.locked || l.lockless) return StoreFault::None;
+#if defined(__wasi__)
+    (void)make;
+    l.lockless = true;  // one program per sandbox
+    return StoreFault::None;
+#else
+    const std::string file = key + "/.lock";
+    if (make && !makeDirs(key)) {
+        const int err = errno;
+        claimWhy_ = "cannot make folder " + key + ": " + std::strerror(err);
+        return storeFaultOfErrno(err);
+    }
+    if (l.fd < 0) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            // Never opened: it could be a device. Saving goes on unguarded.
+            l.lockless = true;
+            logLine("store: " + file + " is not a regular file (" + kindOf(st.st_mode) +
+                    "); saving without the folder's lock and removing no temporary file");
+            return StoreFault::None;
+        }
+        const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644);
+        int err = errno;
+        // A lock file this account may only read locks all the same; when
+        // there is none, the folder's refusal to make one is what counts.
+        if (fd < 0 && (err == EACCES || err == EROFS)) {
+            fd = ::open(file.c_str(), O_RDONLY | flags);
+            if (fd < 0 && errno != ENOENT) err = errno;
+        }
+        if (fd < 0) {
+            claimWhy_ = "cannot open the folder's lock file " + file + ": " + std::strerror(err);
+            // No folder yet: nothing there to guard; the first save makes it and locks.
+            if (!make && (err == ENOENT || err == ENOTDIR)) return StoreFault::None;
+            return storeFaultOfErrno(err);
+        }
+        l.fd = fd;
+    }
+    // The same folder by another name, held already: share its lock.
+    struct stat mine {};
+    if (::fstat(l.fd, &mine) == 0)
+        for (auto& [otherKey, other] : locks_) {
+            struct stat theirs {};
+            if (&other == &l || !other.locked || other.fd < 0 || ::fstat(other.fd, &theirs) != 0) continue;
+            if (theirs.st_dev != mine.st_dev || theirs.st_ino != mine.st_ino) continue;
+            const int shared = ::fcntl(other.fd, F_DUPFD_CLOEXEC, 0);
+            if (shared < 0) break;
+            ::close(l.fd);
+            l.fd = shared;
+            l.locked = true;
+            return StoreFault::None;
+        }
+    if (::flock(l.fd, LOCK_EX | LOCK_NB) == 0) {
+        l.locked = true;
+        return StoreFault::None;
+    }
+    const int err = errno;
+    if (err == EWOULDBLOCK || err == EAGAIN) return StoreFault::OtherGame;  // tried again at the next claim
+    // A file system that cannot lock: the records are still saved.
+    l.lockless = true;
+    logLine("store: cannot lock " + file + " (" + std::strerror(err) +
+            "); saving without the folder's lock and removing no temporary file");
+    return StoreFault::None;
+#endif
+}
+
+StoreFault StoreBackend::write(const std::string& dir, const std::string& path, const std::string& text,
+                               std::string& why) {
+    return replace(dir, path, text, why) ? StoreFault::None : StoreFault::Failed;
 }
 
 FileRead StoreBackend::readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why) {
@@ -207,10 +441,51 @@ FileRead StoreBackend::readBounded(const std::string& path, size_t maxBytes, std
     return FileRead::TooLarge;
 }
 
-StoreBackend& storeBackend() { return *currentBackend; }
-void setStoreBackend(StoreBackend* backend) { currentBackend = backend ? backend : &fileBackend; }
+StoreBackend& storeBackend() { return currentBackend ? *currentBackend : fileBackend(); }
+void setStoreBackend(StoreBackend* backend) { currentBackend = backend; }
 
-LocalStore::LocalStore(std::string dir, std::string name) : dir_(std::move(dir)), name_(std::move(name)) { load(); }
+StoreFault storeFaultOfErrno(int err) {
+    switch (err) {
+        case ENOSPC:
+#if defined(EDQUOT) && EDQUOT != ENOSPC
+        case EDQUOT:
+#endif
+            return StoreFault::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return StoreFault::NoPermission;
+        default:
+            return StoreFault::Failed;
+    }
+}
+
+const char* storeFaultName(StoreFault fault) {
+    switch (fault) {
+        case StoreFault::None: return "none";
+        case StoreFault::DiskFull: return "disk-full";
+        case StoreFault::NoPermission: return "no-permission";
+        case StoreFault::OtherGame: return "other-game";
+        case StoreFault::NewerRecord: return "newer-record";
+        case StoreFault::Failed: return "failed";
+    }
+    return "failed";
+}
+
+FolderHold::FolderHold(std::string dir) : backend_(&storeBackend()), dir_(std::move(dir)) {
+    if (!dir_.empty()) backend_->holdFolder(dir_);
+}
+
+FolderHold::~FolderHold() {
+    if (!dir_.empty()) backend_->releaseFolder(dir_);
+}
+
+StoreFault FolderHold::claim() const { return dir_.empty() ? StoreFault::None : backend_->claimFolder(dir_, false); }
+
+LocalStore::LocalStore(std::string dir, std::string name)
+    : dir_(std::move(dir)), name_(std::move(name)), hold_(dir_) {
+    load();
+}
 
 std::string LocalStore::filePath() const { return dir_ + "/" + name_ + ".json"; }
 
@@ -236,9 +511,13 @@ void LocalStore::load() {
     values_.clear();
     recordVersion_ = 0;
     unreadable_.clear();
+    refusal_ = fault_ = StoreFault::None;
     StoreBackend& backend = storeBackend();
     const std::string path = filePath();
-    if (const int n = backend.removeLeftovers(path))
+    if (hold_.claim() == StoreFault::OtherGame)
+        logLine("store " + name_ + ": another game holds the data folder " + dir_ +
+                "; while it does, this one saves, moves and removes nothing there");
+    else if (const int n = backend.removeLeftovers(path))
         logLine("store " + name_ + ": removed " + std::to_string(n) + " temporary file(s) of a write cut short");
     std::string text, why;
     switch (backend.readBounded(path, kMaxRecordBytes, text, why)) {
@@ -263,14 +542,18 @@ void LocalStore::load() {
 }
 
 bool LocalStore::flush(std::string_view occasion) {
-    if (!unreadable_.empty()) return false;  // said when it was opened
+    if (!unreadable_.empty()) {
+        fault_ = refusal_;
+        return false;  // said when it was opened
+    }
     json doc = {{kFormatKey, 1}, {"values", json::object()}};
     if (recordVersion_) doc[kVersionKey] = recordVersion_;
     json& values = doc["values"];
     for (const auto& [k, v] : values_) values[k] = v;
     const std::string data = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
     std::string why;
-    if (!storeBackend().replace(dir_, filePath(), data, why)) {
+    fault_ = storeBackend().write(dir_, filePath(), data, why);
+    if (fault_ != StoreFault::None) {
         std::string when = occasion.empty() ? "" : " (saving: " + std::string(occasion) + ")";
         logLine("store " + name_ + ": " + why + when + "; the save failed");
         return false;
@@ -280,7 +563,7 @@ bool LocalStore::flush(std::string_view occasion) {
 
 void LocalStore::clear() {
     values_.clear();
-    if (unreadable_.empty()) storeBackend().remove(filePath());
+    if (unreadable_.empty() && hold_.claim() != StoreFault::OtherGame) storeBackend().remove(filePath());
 }
 
 void LocalStore::quarantine(const std::string& why) {
@@ -288,6 +571,14 @@ void LocalStore::quarantine(const std::string& why) {
     StoreBackend& backend = storeBackend();
     const std::string path = filePath();
     if (!backend.exists(path)) return;
+    if (hold_.claim() == StoreFault::OtherGame) {
+        // The other game may have just written a good one: not ours to move.
+        unreadable_ = why;
+        refusal_ = fault_ = StoreFault::OtherGame;
+        logLine("store " + name_ + ": the saved record cannot be used (" + why +
+                "); another game holds the data folder, so it stays as it is");
+        return;
+    }
     std::string aside = path + ".corrupt";
     for (int n = 1; backend.exists(aside); ++n) aside = path + ".corrupt." + std::to_string(n);
     std::string err;
@@ -296,14 +587,16 @@ void LocalStore::quarantine(const std::string& why) {
     } else {
         // Still there: it must not be written over either.
         unreadable_ = why;
+        refusal_ = fault_ = StoreFault::Failed;
         logLine("store " + name_ + ": the saved record cannot be used (" + why + ") and could not be moved aside (" +
                 err + "); it stays as it is and is not saved over");
     }
 }
 
-void LocalStore::leaveAlone(const std::string& why) {
+void LocalStore::leaveAlone(const std::string& why, StoreFault fault) {
     values_.clear();
     unreadable_ = why;
+    refusal_ = fault_ = fault;
     logLine("store " + name_ + ": the saved record " + filePath() + " is left as it is (" + why +
             "); this level offers no Continue and does not save over it");
 }

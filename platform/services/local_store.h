@@ -6,11 +6,17 @@
 // and synced, then renamed over the old one and the folder synced, so a crash
 // at any moment leaves the old record or the new one; a failed sync is a
 // failed write. Temporary files left by a write cut short are removed when
-// the store is opened next.
+// the store is opened next, by the game that holds the data folder only.
+//
+// One game at a time stores in a data folder: the first to hold it (see
+// FolderHold) keeps an advisory lock on <dir>/.lock for as long as it runs.
+// A second game on the same folder reads the records but changes nothing
+// there: no save, no removal, nothing moved aside (StoreFault::OtherGame).
 //
 // What is read is bounded before any of it is copied: at most
-// kMaxRecordBytes, nested at most kMaxRecordDepth deep, a regular file only
-// (a FIFO is never waited on). A file that cannot be used as a store is never
+// kMaxRecordBytes, nested at most kMaxRecordDepth deep, a regular file only,
+// its type checked before it is opened (a FIFO is never waited on, a device
+// never opened, a symbolic link followed only to a regular file). A file that cannot be used as a store is never
 // thrown away: it is moved aside as <name>.json.corrupt (numbered when that
 // exists) and the store starts empty. A record that is there but cannot be
 // read at all (permission denied, an I/O error) is left where it is, said
@@ -29,10 +35,32 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/file_read.h"
+#include "platform/services/store_fault.h"
 
 namespace lk {
 
 using StoreValue = nlohmann::json;
+
+class StoreBackend;
+
+// This game's hold on a data folder, for as long as the object lives: while
+// any hold on a folder exists the files backend keeps its lock (taken when
+// the folder is there, or when a save makes it). The shell holds its data
+// folder for the game's life; each store holds its own.
+class FolderHold {
+public:
+    explicit FolderHold(std::string dir);
+    ~FolderHold();
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    // None while this game may change the folder's records (the lock taken
+    // now if it has come free); OtherGame while another game holds it.
+    StoreFault claim() const;
+
+private:
+    StoreBackend* backend_;
+    std::string dir_;
+};
 
 class LocalStore {
 public:
@@ -43,6 +71,8 @@ public:
     static constexpr int kMaxRecordDepth = 16;
 
     LocalStore(std::string dir, std::string name);
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
 
     const std::string& name() const { return name_; }
     std::string filePath() const;
@@ -63,15 +93,19 @@ public:
 
     // Writes the store out now. False (with one logged line naming the
     // occasion, when given) when it could not, and always for an unreadable
-    // record.
+    // record or while another game holds the folder; fault() then says why.
     bool flush(std::string_view occasion = {});
+    // Why the last flush failed, or why this store will not write (a record
+    // left alone, another game on the folder); None after a good flush.
+    StoreFault fault() const { return fault_; }
     // Removes every key, on disk too (an unreadable record stays).
     void clear();
     // Moves the file aside as damaged, logs why, and empties the store.
     void quarantine(const std::string& why);
     // Leaves the file as it is, logs why, empties the store and refuses to
-    // write over it from now on (a record this version cannot read).
-    void leaveAlone(const std::string& why);
+    // write over it from now on (a record this version cannot read); each
+    // refused flush then reports `fault`.
+    void leaveAlone(const std::string& why, StoreFault fault = StoreFault::Failed);
     // The record is there but was not read: why, or "" when it was.
     const std::string& unreadable() const { return unreadable_; }
 
@@ -79,9 +113,12 @@ private:
     void load();
 
     std::string dir_, name_;
+    FolderHold hold_;
     std::map<std::string, StoreValue> values_;
     int recordVersion_ = 0;
     std::string unreadable_;
+    StoreFault refusal_ = StoreFault::None;  // what a flush of an unreadable record reports
+    StoreFault fault_ = StoreFault::None;
 };
 
 // Where the stores' records live, addressed by the paths LocalStore makes
@@ -99,32 +136,73 @@ public:
     // or the new one. False, with why, when it could not.
     virtual bool replace(const std::string& dir, const std::string& path, const std::string& text,
                          std::string& why) = 0;
+    // replace(), saying what kind of failure it was (None when it wrote);
+    // by default every failure is StoreFault::Failed.
+    virtual StoreFault write(const std::string& dir, const std::string& path, const std::string& text,
+                             std::string& why);
     // True when a record was there and is gone.
     virtual bool remove(const std::string& path) = 0;
     // Moves a record to a name that holds none. False, with why, when it could not.
     virtual bool move(const std::string& from, const std::string& to, std::string& why) = 0;
     // Removes what an interrupted replace of `path` left behind; how many.
     virtual int removeLeftovers(const std::string& /*path*/) { return 0; }
+    // The game's holds on a data folder (FolderHold). A medium that only
+    // this game reaches holds nothing and is always free.
+    virtual void holdFolder(const std::string& /*dir*/) {}
+    virtual void releaseFolder(const std::string& /*dir*/) {}
+    // None when this game may change the folder's records (its lock taken
+    // now when it is free; the folder made first when `make`); OtherGame
+    // while another game holds it; else what kept the lock from being taken.
+    virtual StoreFault claimFolder(const std::string& /*dir*/, bool /*make*/) { return StoreFault::None; }
 };
 
 // Records as files, the default: written to a temporary file beside the
 // record, synced, renamed over it and the folder synced. The syncs are
-// virtual so that a test can fail them as a failing disk would.
+// virtual so that a test can fail them as a failing disk would. The folder's
+// lock is flock() on <dir>/.lock, opened close-on-exec and held from the
+// first hold to the last release; where the file system cannot lock, records
+// are still written but no temporary file is removed.
 class FileStoreBackend : public StoreBackend {
 public:
+    FileStoreBackend() = default;
+    ~FileStoreBackend() override;
+    FileStoreBackend(const FileStoreBackend&) = delete;
+    FileStoreBackend& operator=(const FileStoreBackend&) = delete;
     bool read(const std::string& path, std::string& text) override;
     FileRead readBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& why) override;
     bool exists(const std::string& path) override;
     bool replace(const std::string& dir, const std::string& path, const std::string& text,
                  std::string& why) override;
+    StoreFault write(const std::string& dir, const std::string& path, const std::string& text,
+                     std::string& why) override;
     bool remove(const std::string& path) override;
     bool move(const std::string& from, const std::string& to, std::string& why) override;
-    // Temporary files ".<name>.XXXXXX" beside the record.
+    // Temporary files of this game's own pattern beside the record (see
+    // isTemporaryName), and only while this game holds the folder's lock.
     int removeLeftovers(const std::string& path) override;
+    void holdFolder(const std::string& dir) override;
+    void releaseFolder(const std::string& dir) override;
+    StoreFault claimFolder(const std::string& dir, bool make) override;
+
+    // True for the names a write of the record `recordName` ("dare1.json")
+    // gives its temporary file: "." + recordName + "." + six letters or
+    // digits, as mkstemp makes them.
+    static bool isTemporaryName(const std::string& name, const std::string& recordName);
 
 protected:
     virtual bool syncFile(int fd, std::string& why);
     virtual bool syncFolder(const std::string& dir, std::string& why);
+
+private:
+    struct Lock {
+        int holds = 0;
+        int fd = -1;             // <dir>/.lock, open while held
+        bool locked = false;     // flock taken: this game alone writes here
+        bool lockless = false;   // the file system cannot lock: write, remove nothing
+    };
+    Lock* lockOf(const std::string& dir);
+    std::map<std::string, Lock> locks_;
+    std::string claimWhy_;  // why the last claim could not lock
 };
 
 // The one every store uses: the files backend unless a front-end set another

@@ -1,6 +1,7 @@
-// Store records in a map instead of files, for tests and fuzzers: a switch
-// refuses writes as a full disk or a used-up localStorage would, and the
-// folder of the last write is kept for checks.
+// Store records in a map instead of files, for tests and fuzzers: switches
+// refuse writes as a full disk, a used-up localStorage, a folder that may
+// not be written or another game holding the folder would, and the folder
+// of the last write is kept for checks.
 #pragma once
 
 #include <map>
@@ -21,13 +22,25 @@ public:
     bool exists(const std::string& path) override { return records.count(path) != 0; }
     bool replace(const std::string& dir, const std::string& path, const std::string& text,
                  std::string& why) override {
+        return write(dir, path, text, why) == StoreFault::None;
+    }
+    StoreFault write(const std::string& dir, const std::string& path, const std::string& text,
+                     std::string& why) override {
         lastDir = dir;
+        if (otherGame) {
+            why = "another game holds the data folder " + dir;
+            return StoreFault::OtherGame;
+        }
         if (full) {
             why = "no space left";
-            return false;
+            return StoreFault::DiskFull;
+        }
+        if (failing != StoreFault::None) {
+            why = std::string("refused (") + storeFaultName(failing) + ")";
+            return failing;
         }
         records[path] = text;
-        return true;
+        return StoreFault::None;
     }
     bool remove(const std::string& path) override { return records.erase(path) != 0; }
     bool move(const std::string& from, const std::string& to, std::string& why) override {
@@ -39,10 +52,15 @@ public:
         records.erase(from);
         return true;
     }
+    StoreFault claimFolder(const std::string&, bool) override {
+        return otherGame ? StoreFault::OtherGame : StoreFault::None;
+    }
 
     std::map<std::string, std::string> records;
     std::string lastDir;
-    bool full = false;
+    bool full = false;                         // writes fail as on a full disk
+    StoreFault failing = StoreFault::None;     // writes fail with this fault
+    bool otherGame = false;                    // another game holds every folder
 };
 
 }  // namespace lk::test

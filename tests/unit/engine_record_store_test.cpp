@@ -3,6 +3,8 @@
 // later version, a record of an older version, and saves that fail.
 #include "level1_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <functional>
@@ -155,8 +157,16 @@ TEST(RecordStore, ARecordOfALaterVersionIsLeftAsItIs) {
     g.launch();
     EXPECT_EQ(g.inLevel("loadbtn")->currentFrame(), 2);
     EXPECT_NE(g.log.find("it is record version 2, newer than this game's 1"), std::string::npos) << g.log;
+    // The player hears why the level starts afresh, once, on its start page.
+    const std::vector<std::string> told = {MainClass::storeFaultMessage(StoreFault::NewerRecord)};
+    EXPECT_EQ(g.game->shell().toldPlayer(), told);
+    EXPECT_EQ(g.game->shellValue("STORE_TOLD"), "newer-record");
     g.tapIn("play_btn");
     EXPECT_FALSE(g.level()->SAVE_FUN());
+    EXPECT_FALSE(g.game->shell().storeLevelRecords(StoreMoment::Deactivated));
+    g.game->deactivate();
+    g.game->resume();
+    EXPECT_EQ(g.game->shell().toldPlayer(), told);
     EXPECT_EQ(readText(g.storeFile()), text);
     EXPECT_FALSE(fs::exists(g.storeFile() + ".corrupt"));
 }
@@ -280,6 +290,84 @@ TEST(RecordStore, AFailedSaveIsLoggedOnceWithItsMomentAndKeepsTheOldRecord) {
         EXPECT_EQ(backend.records.at(path), old);
     }
     setStoreBackend(nullptr);
+}
+
+// A save that fails is told to the player in the game's words, once per
+// cause in a run, beside the log line each failed save has; a save that
+// holds tells nothing.
+TEST(RecordStore, AFailedSaveIsToldToThePlayerOncePerCause) {
+    test::MemoryStoreBackend backend;
+    setStoreBackend(&backend);
+    struct Case {
+        StoreFault fault;
+        const char* name;
+        const char* words;
+    };
+    const Case cases[] = {
+        {StoreFault::DiskFull, "disk-full", "Your progress could not be saved: the disk is full."},
+        {StoreFault::NoPermission, "no-permission",
+         "Your progress could not be saved: the game may not write to its folder."},
+        {StoreFault::OtherGame, "other-game",
+         "Another copy of Latchkey is open; this one will not save your progress while it is."},
+        {StoreFault::Failed, "failed", "Your progress could not be saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level1Game g({});
+        backend.records.clear();
+        backend.failing = StoreFault::None;
+        savedGame(g);
+        EXPECT_TRUE(g.game->shell().toldPlayer().empty());
+        EXPECT_EQ(g.game->shellValue("STORE_TOLD"), "none");
+        g.log.clear();
+        backend.failing = c.fault;
+        g.game->deactivate();  // the first failed save
+        g.game->resume();
+        g.game->key(DeviceKey::Back);  // and another
+        g.settle();
+        EXPECT_FALSE(g.level()->SAVE_FUN());
+        EXPECT_EQ(g.game->shell().toldPlayer(), std::vector<std::string>{c.words});
+        EXPECT_EQ(g.game->shellValue("STORE_TOLD"), c.name);
+        EXPECT_EQ(count(g.log, "told the player: " + std::string(c.words)), 1) << g.log;
+        EXPECT_EQ(count(g.log, "the save failed"), 3) << g.log;
+        // Another cause is told too; the first is not told again.
+        backend.failing = c.fault == StoreFault::Failed ? StoreFault::DiskFull : StoreFault::Failed;
+        EXPECT_FALSE(g.level()->SAVE_FUN());
+        backend.failing = c.fault;
+        EXPECT_FALSE(g.level()->SAVE_FUN());
+        EXPECT_EQ(g.game->shell().toldPlayer().size(), 2u);
+        // A save that holds tells nothing.
+        backend.failing = StoreFault::None;
+        EXPECT_TRUE(g.level()->SAVE_FUN());
+        EXPECT_EQ(g.game->shell().toldPlayer().size(), 2u);
+    }
+    setStoreBackend(nullptr);
+}
+
+// A second game on the data folder says so once, as it starts, and plays
+// without storing; it stores once the first game has gone.
+TEST(RecordStore, ASecondGameOnTheDataFolderSaysSoAndDoesNotStore) {
+    Level1Game g({});
+    savedGame(g);  // holding item 3
+    g.game.reset();
+    const int other = ::open((g.dataDir + "/.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const std::string text = readText(g.storeFile());
+    g.launch();
+    const std::vector<std::string> told = {MainClass::storeFaultMessage(StoreFault::OtherGame)};
+    EXPECT_EQ(g.game->shell().toldPlayer(), told);
+    EXPECT_EQ(g.inLevel("loadbtn")->currentFrame(), 1);  // its record still continues
+    g.tapIn("play_btn");  // New game: the record is not removed either
+    g.settle();
+    g.give({5});
+    EXPECT_FALSE(g.game->shell().storeLevelRecords(StoreMoment::Deactivated));
+    EXPECT_FALSE(g.level()->SAVE_FUN());
+    EXPECT_EQ(g.game->shell().toldPlayer(), told);
+    EXPECT_EQ(readText(g.storeFile()), text);
+    ::close(other);
+    EXPECT_TRUE(g.level()->SAVE_FUN());
+    EXPECT_EQ(readJson(g.storeFile())["values"]["GAME_Arr"], json::array({5}));
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST_F(StoreOverBackend, SettingNoBackendGoesBackToFiles) {
     EXPECT_TRUE(backend.records.empty());
     EXPECT_TRUE(LocalStore(dir, "dare1").hasData());
     LocalStore(dir, "dare1").clear();
-    EXPECT_EQ(::rmdir(dir.c_str()), 0);  // the record was the only thing there
+    // The record and the folder's lock file were the only things there.
+    EXPECT_EQ(::unlink((dir + "/.lock").c_str()), 0);
+    EXPECT_EQ(::rmdir(dir.c_str()), 0);
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +50,17 @@ public:
         fs::remove_all(root);
     }
     std::string path(const std::string& name = "dare1") const { return dir + "/" + name + ".json"; }
+    // A listening socket at `at`, as another program might leave one.
+    void bindSocket(const std::string& at) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(at.size(), sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, at.c_str(), at.size() + 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);  // the name stays
+    }
     void write(const std::string& text, const std::string& name = "dare1") {
         std::ofstream(path(name), std::ios::binary) << text;
     }
@@ -94,10 +110,22 @@ TEST_F(HostileStore, UnusableFilesAreMovedAsideWithTheirReason) {
          "record version"},
         {"a folder", [](HostileStore& t) { fs::create_directories(t.path() + "/inside"); }, "it is a folder, not a file"},
         {"a FIFO", [](HostileStore& t) { ASSERT_EQ(::mkfifo(t.path().c_str(), 0600), 0); }, "it is a FIFO"},
+        {"a socket", [](HostileStore& t) { t.bindSocket(t.path()); }, "it is a socket, not a regular file"},
+        {"a link to a device", [](HostileStore& t) { ASSERT_EQ(::symlink("/dev/null", t.path().c_str()), 0); },
+         "it is a device, not a regular file"},
+        {"a link to a FIFO",
+         [](HostileStore& t) {
+             ASSERT_EQ(::mkfifo((t.root + "/fifo").c_str(), 0600), 0);
+             ASSERT_EQ(::symlink((t.root + "/fifo").c_str(), t.path().c_str()), 0);
+         },
+         "it is a FIFO"},
+        {"a link to a folder", [](HostileStore& t) { ASSERT_EQ(::symlink(t.root.c_str(), t.path().c_str()), 0); },
+         "it is a folder, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
+        fs::remove(root + "/fifo");
         fs::create_directories(dir);
         log.clear();
         c.make(*this);
@@ -130,6 +158,59 @@ TEST_F(HostileStore, UnusableFilesAreMovedAsideWithTheirReason) {
         EXPECT_TRUE(again.flush());
         EXPECT_TRUE(LocalStore(dir, "dare1").hasData());
     }
+}
+
+// What stands in the record's place is known for what it is before it is
+// opened: a device may act on being opened (a tape rewinds, a line dials)
+// and a FIFO's writer sees a reader. inotify sees every open; none may come.
+TEST_F(HostileStore, WhatIsNotARegularFileIsNeverOpened) {
+    struct Case {
+        const char* what;
+        std::function<std::string(HostileStore&)> make;  // what to watch; "" when it cannot be made here
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO",
+         [](HostileStore& t) {
+             EXPECT_EQ(::mkfifo(t.path().c_str(), 0600), 0);
+             return t.path();
+         }},
+        {"a link to a FIFO",
+         [](HostileStore& t) {
+             EXPECT_EQ(::mkfifo((t.root + "/fifo").c_str(), 0600), 0);
+             EXPECT_EQ(::symlink((t.root + "/fifo").c_str(), t.path().c_str()), 0);
+             return t.root + "/fifo";
+         }},
+        {"a link to a device",
+         [](HostileStore& t) {
+             // A null device of our own, so that nothing else opens it meanwhile.
+             if (::mknod((t.root + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) return std::string();
+             EXPECT_EQ(::symlink((t.root + "/null").c_str(), t.path().c_str()), 0);
+             return t.root + "/null";
+         }},
+    };
+    int watched = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::remove(root + "/fifo");
+        fs::remove(root + "/null");
+        fs::create_directories(dir);
+        const std::string target = c.make(*this);
+        if (target.empty()) continue;  // no devices may be made here
+        ++watched;
+        const int in = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(::inotify_add_watch(in, target.c_str(), IN_OPEN), 0);
+        {
+            LocalStore s(dir, "dare1");
+            EXPECT_FALSE(s.hasData());
+        }
+        char events[4096];
+        EXPECT_EQ(::read(in, events, sizeof events), -1) << "opened";
+        ::close(in);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path() + ".corrupt")));  // moved aside, as ever
+    }
+    EXPECT_GE(watched, 2);
 }
 
 // A record that is there but cannot be opened is not "no record": it is said
@@ -207,40 +288,68 @@ TEST_F(HostileStore, AnUnreadableRecordOverAnyBackendIsNotWrittenEither) {
         << log;
 }
 
-TEST_F(HostileStore, TemporaryFilesOfAnInterruptedWriteAreRemovedOnOpen) {
-    const std::vector<std::string> stale = {".dare1.json.Ab12cD", ".dare1.json.7", ".dare1.json.999"};
-    const std::vector<std::string> others = {".dare10.json.Ab12cD", ".dare1.json.corrupt1", "dare1.json.corrupt",
-                                             ".dare1.json.", "notes.txt", ".dare22.json.xYz123"};
-    for (const std::string& n : stale) std::ofstream(dir + "/" + n) << "{\"latchkey-store\": 1, \"val";
-    for (const std::string& n : others) std::ofstream(dir + "/" + n) << "keep";
-    fs::create_directories(dir + "/.dare1.json.folder");  // not a file: left alone
+// Only the game's own temporary names are leftovers: "." + the record's
+// name + "." + six letters or digits, as mkstemp makes them. A player's
+// backup or another program's file of a like name is never removed.
+TEST_F(HostileStore, OnlyTheGamesOwnTemporaryNamesAreRemovedOnOpen) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".dare1.json.Ab12cD", true},    // six of mkstemp's letters and digits
+        {".dare1.json.000999", true},    // as the browser build numbers them
+        {".dare1.json.bak", false},      // a player's backup
+        {".dare1.json.7", false},
+        {".dare1.json.abcde", false},    // five
+        {".dare1.json.Ab12cDe", false},  // seven
+        {".dare1.json.ab-c_d", false},   // six, but not of mkstemp's letters
+        {".dare1.json.ab.12c", false},
+        {".dare1.json.", false},
+        {".dare1.json.corrupt1", false},
+        {"dare1.json.corrupt", false},
+        {"dare1.json.Ab12cD", false},    // no leading dot
+        {".dare10.json.Ab12cD", false},  // another record's
+        {".dare22.json.xYz123", false},
+        {"notes.txt", false},
+    };
+    for (const Case& c : cases) std::ofstream(dir + "/" + c.name) << "{\"latchkey-store\": 1, \"val";
+    fs::create_directories(dir + "/.dare1.json.folder");  // of the pattern, but not a file
+    std::ofstream(root + "/elsewhere") << "keep";
+    ASSERT_EQ(::symlink((root + "/elsewhere").c_str(), (dir + "/.dare1.json.Link99").c_str()), 0);
     write(R"({"latchkey-store": 1, "values": {"TIMECNT": 7}})");
 
     LocalStore s(dir, "dare1");
     EXPECT_TRUE(s.hasData());
-    for (const std::string& n : stale) EXPECT_FALSE(fs::exists(dir + "/" + n)) << n;
-    for (const std::string& n : others) EXPECT_TRUE(fs::exists(dir + "/" + n)) << n;
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.name), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(dir + "/.dare1.json.folder"));
-    EXPECT_EQ(logged("store dare1: removed 3 temporary file(s)"), 1) << log;
+    EXPECT_TRUE(fs::is_symlink(dir + "/.dare1.json.Link99"));
+    EXPECT_EQ(readAll(root + "/elsewhere"), "keep");
+    EXPECT_EQ(logged("store dare1: removed 2 temporary file(s)"), 1) << log;
     // Nothing is removed a second time, and nothing is said.
     LocalStore(dir, "dare1");
     EXPECT_EQ(logged("temporary file"), 1);
+    EXPECT_TRUE(FileStoreBackend::isTemporaryName(".dare3.json.zZ09aA", "dare3.json"));
+    EXPECT_FALSE(FileStoreBackend::isTemporaryName(".dare3.json.zZ09aA", "dare1.json"));
 }
 
 // A disk whose syncs fail: the file's or the folder's.
 class FailingSyncs final : public FileStoreBackend {
 public:
     bool failFile = false, failFolder = false;
+    int err = EIO;  // what the failing sync says
 
 protected:
     bool syncFile(int fd, std::string& why) override {
         if (!failFile) return FileStoreBackend::syncFile(fd, why);
-        why = "sync failed: Input/output error";
+        why = std::string("sync failed: ") + std::strerror(err);
+        errno = err;
         return false;
     }
     bool syncFolder(const std::string& d, std::string& why) override {
         if (!failFolder) return FileStoreBackend::syncFolder(d, why);
-        why = "cannot sync folder " + d + ": Input/output error";
+        why = "cannot sync folder " + d + ": " + std::strerror(err);
+        errno = err;
         return false;
     }
 };
@@ -249,12 +358,18 @@ TEST_F(HostileStore, AFailedSyncOfTheFileOrTheFolderIsAFailedSave) {
     struct Case {
         const char* what;
         bool file, folder;
+        int err;
         const char* logged;
         bool oldKept;  // a failed file sync never replaces the record
+        StoreFault fault;  // what the player is told of
     };
     const Case cases[] = {
-        {"file", true, false, "sync failed: Input/output error", true},
-        {"folder", false, true, "cannot sync folder", false},
+        {"file", true, false, EIO, "sync failed: Input/output error", true, StoreFault::Failed},
+        {"folder", false, true, EIO, "cannot sync folder", false, StoreFault::Failed},
+        {"file, disk full", true, false, ENOSPC, "sync failed: No space left on device", true, StoreFault::DiskFull},
+        {"file, over quota", true, false, EDQUOT, "sync failed: Disk quota exceeded", true, StoreFault::DiskFull},
+        {"folder, read-only", false, true, EROFS, "Read-only file system", false, StoreFault::NoPermission},
+        {"folder, refused", false, true, EACCES, "Permission denied", false, StoreFault::NoPermission},
     };
     FailingSyncs backend;
     setStoreBackend(&backend);
@@ -266,7 +381,9 @@ TEST_F(HostileStore, AFailedSyncOfTheFileOrTheFolderIsAFailedSave) {
         s.set("TIMECNT", 6);
         backend.failFile = c.file;
         backend.failFolder = c.folder;
+        backend.err = c.err;
         EXPECT_FALSE(s.flush("the window was closed"));
+        EXPECT_EQ(s.fault(), c.fault);
         EXPECT_EQ(logged("store dare1: "), 1) << log;
         EXPECT_EQ(logged(c.logged), 1) << log;
         EXPECT_EQ(logged("(saving: the window was closed)"), 1) << log;
@@ -274,11 +391,44 @@ TEST_F(HostileStore, AFailedSyncOfTheFileOrTheFolderIsAFailedSave) {
             EXPECT_EQ(readAll(path()), R"({"latchkey-store": 1, "values": {"TIMECNT": 7}})");
         }
         int files = 0;
-        for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename() == "dare1.json" ? 1 : 100;
+        for (const auto& e : fs::directory_iterator(dir))
+            files += e.path().filename() == "dare1.json" ? 1 : e.path().filename() == ".lock" ? 0 : 100;
         EXPECT_EQ(files, 1);  // no temporary file left behind
         backend.failFile = backend.failFolder = false;
         EXPECT_TRUE(s.flush());
     }
+}
+
+// A lock file that is not a file is never opened (it could be a device or a
+// FIFO); the game saves all the same, unguarded, and says so. A data folder
+// that cannot be made is a failed save.
+TEST_F(HostileStore, ALockFileThatIsNotAFileOrAFolderThatCannotBeMade) {
+    ASSERT_EQ(::mkfifo((dir + "/.lock").c_str(), 0600), 0);
+    const int in = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(::inotify_add_watch(in, (dir + "/.lock").c_str(), IN_OPEN), 0);
+    const FolderHold shell(dir);  // as the game holds it for its life: said once
+    {
+        LocalStore s(dir, "dare1");
+        s.set("TIMECNT", 5);
+        EXPECT_TRUE(s.flush());
+    }
+    char events[4096];
+    EXPECT_EQ(::read(in, events, sizeof events), -1) << "opened";
+    ::close(in);
+    EXPECT_EQ(LocalStore(dir, "dare1").get("TIMECNT")->get<int>(), 5);
+    EXPECT_EQ(logged("store: " + dir + "/.lock is not a regular file (it is a FIFO, not a regular file); saving "
+                     "without the folder's lock"),
+              1)
+        << log;
+
+    std::ofstream(root + "/plain") << "a file where a folder should be";
+    LocalStore s(root + "/plain/data", "dare1");
+    s.set("TIMECNT", 5);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.fault(), StoreFault::Failed);
+    EXPECT_EQ(logged("store dare1: cannot make folder " + root + "/plain/data: Not a directory; the save failed"), 1)
+        << log;
 }
 
 // The data folder by the XDG base directory rules: a variable that is unset,
