@@ -336,7 +336,9 @@ test('a page opened upright shows the rotate picture and holds the loader until 
   const upright = await newPhone(UPRIGHT);
   const p = await newPage(upright);
   try {
-    await load(p);
+    await p.goto(base);
+    // (nothing is drawn upright: the first frame waits for the stage to show)
+    await p.waitForFunction(() => window.latchkey && window.latchkey.timing.started !== null, null, { timeout: 10_000 });
     const view = await onShow(p);
     assert.equal(view.rotate, true);
     assert.deepEqual(view.canvases, []);
@@ -353,6 +355,7 @@ test('a page opened upright shows the rotate picture and holds the loader until 
     assert.deepEqual(await p.evaluate(() => window.asked), ['fullscreen', 'lock:landscape']);
     assert.equal(await p.evaluate(() => window.latchkey.active), false, 'still upright: still in the background');
     await p.setViewportSize(SIDEWAYS);
+    await p.waitForFunction(() => window.latchkey.timing.firstFrame !== null);
     await settle('a2', p);  // the loader runs on to the play page
   } finally {
     await upright.close();
