@@ -51,6 +51,7 @@ after(async () => {
 function countWork() {
   const work = { rafAsked: 0, rafRan: 0, timers: 0, draws: 0 };
   window.pageWork = work;
+  window.firstDrawnAt = null;  // the stage canvas's size at its first drawing call
   const raf = window.requestAnimationFrame.bind(window);
   // The test's own frames, left out of the counts.
   window.browserFrames = (n) => new Promise((done) => {
@@ -71,7 +72,13 @@ function countWork() {
     for (const m of ['fill', 'stroke', 'fillRect', 'strokeRect', 'clearRect', 'fillText', 'strokeText', 'drawImage',
                      'putImageData']) {
       const f = proto[m];
-      proto[m] = function (...a) { work.draws++; return f.apply(this, a); };
+      proto[m] = function (...a) {
+        work.draws++;
+        if (window.firstDrawnAt === null && this.canvas && this.canvas.id === 'stage') {
+          window.firstDrawnAt = [this.canvas.width, this.canvas.height];
+        }
+        return f.apply(this, a);
+      };
     }
   }
 }
@@ -128,7 +135,7 @@ async function workOverFrames(p) {
 
 const canvasSize = (p) => p.evaluate(() => [document.getElementById('stage').width, document.getElementById('stage').height]);
 
-test('opened upright, the page draws nothing and runs no frames until turned; then it draws', async () => {
+test('opened upright, the page draws nothing and runs no frames until turned; then it draws, at the screen\'s size', async () => {
   const [ctx, p] = await newPhone(UPRIGHT);
   try {
     await p.goto(base);
@@ -146,6 +153,8 @@ test('opened upright, the page draws nothing and runs no frames until turned; th
     assert.ok(running.rafRan >= FRAMES / 2, `frames run sideways: ${JSON.stringify(running)}`);
     assert.deepEqual(await canvasSize(p), [SIDEWAYS.width * 3, SIDEWAYS.height * 3]);
     assert.ok((await work(p)).draws > 0, 'drawn once sideways');
+    // The first picture went to the canvas at the screen's size, not at the size it had hidden.
+    assert.deepEqual(await p.evaluate(() => window.firstDrawnAt), [SIDEWAYS.width * 3, SIDEWAYS.height * 3]);
   } finally {
     await ctx.close();
   }

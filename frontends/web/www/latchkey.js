@@ -322,6 +322,9 @@ function onPopState() {
 // so in every answer. A page going away is not on show, whatever it says.
 function viewChanged(shown = document.visibilityState === 'visible') {
   if (ended || !lk) return;
+  // Back on show, the canvas takes its size first (the resize observer
+  // would tell later), so that the picture is drawn once, at that size.
+  if (shown && !portrait.matches) fitCanvas();
   apply(lk.lk_view(shown ? 1 : 0, portrait.matches ? 1 : 0));
 }
 
