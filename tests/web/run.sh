@@ -2,7 +2,8 @@
 # The browser version's tests, for ctest:
 #   run.sh build          builds the web preset into build/web
 #   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/*.test.mjs: the game,
-#                         the phone's web app, the server, the art it reads);
+#                         the phone's web app, the page's quiet upright and hidden and its
+#                         full screen, the server, the art it reads);
 #                         LATCHKEY, the native binary, draws the reference screens
 # Both exit 77 (skipped) with a message when the web tools are not installed
 # (scripts/deps.sh --test installs them).
