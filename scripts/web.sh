@@ -4,11 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
-# The walkthrough pages are drawn by the native game, the art is drawn from
-# the levels' facts, which a native program exports, and the art's binary
-# copy is written by a native tool: the host build makes all three.
+# The walkthrough pages and the web app's screenshots are drawn by the
+# native game, the art is drawn from the levels' facts, which a native
+# program exports, and the art's binary copy is written by a native tool:
+# the host build makes them all.
 cmake --preset release >/dev/null
-cmake --build --preset release --target walkthrough_pages latchkey_artpack
+cmake --build --preset release --target latchkey walkthrough_pages latchkey_artpack
 cmake --preset web >/dev/null
 cmake --build --preset web
 exec node frontends/web/serve.mjs --root build/web/site --port "${LATCHKEY_WEB_PORT:-8080}"

@@ -11,8 +11,9 @@
   game, and the walkthrough pages' text), and those it keeps only once a
   page has asked for them (the walkthrough pages' pictures: a stuck player
   looks at a step or two, and a first visit should not download them all;
-  and the art's JSON symbol files where the site has the art's binary copy,
-  which the page reads instead);
+  the art's JSON symbol files where the site has the art's binary copy,
+  which the page reads instead; and the web app's screenshots, which only
+  the browser's install dialog shows);
 - gzip and brotli copies (NAME.gz, NAME.br) are written beside each file they
   make smaller, for a server to send as they are.
 
@@ -40,6 +41,7 @@ PACKED = (".png", ".jpg", ".jpeg", ".webp", ".gif", ".ico", ".woff", ".woff2", "
           ".zip")
 # Kept by the service worker once asked for, not on install.
 ON_DEMAND_FOLDER = "assets/walkthrough/"
+SCREENSHOTS_FOLDER = "screenshots/"
 PICTURES = (".png", ".jpg", ".jpeg", ".webp", ".gif")
 ART = "assets/art/"
 ART_INDEX = ART + "package.json"
@@ -60,7 +62,8 @@ def art_files(site):
 
 def on_demand_files(site, files):
     """The files the service worker keeps only once asked for."""
-    later = {rel for rel in files if rel.startswith(ON_DEMAND_FOLDER) and rel.lower().endswith(PICTURES)}
+    later = {rel for rel in files
+             if rel.startswith((ON_DEMAND_FOLDER, SCREENSHOTS_FOLDER)) and rel.lower().endswith(PICTURES)}
     if ART_COPY in files:
         later.update(rel for rel in art_files(site) if rel in files)
     return later

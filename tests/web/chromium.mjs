@@ -71,7 +71,8 @@ export function artJsonBesideCopy(root = site) {
 const artJson = new Set(artJsonBesideCopy());
 
 // The files the service worker keeps only once a page has asked for them,
-// not on install: the walkthrough pages' pictures, and the art's JSON beside
-// its binary copy.
+// not on install: the walkthrough pages' pictures, the art's JSON beside
+// its binary copy, and the web app's screenshots (for the install dialog).
 export const walkthroughPicture = (file) => file.startsWith('assets/walkthrough/') && /\.(png|jpe?g|webp|gif)$/i.test(file);
-export const onDemand = (file) => walkthroughPicture(file) || artJson.has(file);
+export const appScreenshot = (file) => /^screenshots\/[^/]+\.png$/.test(file);
+export const onDemand = (file) => walkthroughPicture(file) || artJson.has(file) || appScreenshot(file);

@@ -2,7 +2,8 @@
 # The browser version's tests, for ctest:
 #   run.sh build          builds the web preset into build/web
 #   run.sh play [LATCHKEY] plays it in Debian's Chromium (tests/web/*.test.mjs: the game,
-#                         the phone's web app, the server, the art it reads);
+#                         the phone's web app, the page's quiet upright and hidden and its
+#                         full screen, the server, the art it reads);
 #                         LATCHKEY, the native binary, draws the reference screens
 # Both exit 77 (skipped) with a message when the web tools are not installed
 # (scripts/deps.sh --test installs them).
@@ -40,7 +41,8 @@ case "${1:-}" in
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
     LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
       timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs" "$here/webapp.test.mjs" "$here/serve.test.mjs" \
-        "$here/walkthrough.test.mjs" "$here/record.test.mjs" "$here/art.test.mjs" "$here/redraw.test.mjs"
+        "$here/walkthrough.test.mjs" "$here/record.test.mjs" "$here/art.test.mjs" "$here/redraw.test.mjs" \
+        "$here/phone.test.mjs"
     ;;
   *)
     echo "usage: $0 build | play [LATCHKEY]" >&2

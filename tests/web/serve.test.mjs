@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { artJsonBesideCopy, onDemand, site, siteFiles, walkthroughPicture } from './chromium.mjs';
+import { appScreenshot, artJsonBesideCopy, onDemand, site, siteFiles, walkthroughPicture } from './chromium.mjs';
 
 let server, base;
 
@@ -55,7 +55,7 @@ test('the page names every file at its content hash, in its links and in its tab
 });
 
 test('the service worker lists every file but itself at its content hash, under a cache named by them all: ' +
-     'the game and the walkthrough pages kept on install, their pictures once shown, the art\'s JSON once asked for', () => {
+     'the game and the walkthrough pages kept on install, their pictures once shown, the art\'s JSON and the app\'s screenshots once asked for', () => {
   const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
   const files = JSON.parse(/const FILES = (\[.*?\]);/.exec(worker)[1]);
   const later = JSON.parse(/const ON_DEMAND = (\[.*?\]);/.exec(worker)[1]);
@@ -79,9 +79,12 @@ test('the service worker lists every file but itself at its content hash, under 
   // Beside the art's binary copy, its JSON symbol files wait until a page asks for them.
   const json = artJsonBesideCopy();
   assert.deepEqual(json, ['ui.json', 'shell.json', 'level1.json', 'level2.json', 'level3.json'].map((f) => `assets/art/${f}`).sort());
-  assert.deepEqual(later.map(([f]) => f).filter((f) => !json.includes(f)), [...new Set(shown)].sort(),
+  assert.deepEqual(later.map(([f]) => f).filter((f) => !json.includes(f) && !appScreenshot(f)), [...new Set(shown)].sort(),
                    'the pictures kept once shown are the pages\' own');
   assert.deepEqual(later.map(([f]) => f).filter((f) => json.includes(f)), json);
+  // And the web app's screenshots, which only the browser's install dialog asks for.
+  const manifest = JSON.parse(readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  assert.deepEqual(later.map(([f]) => f).filter(appScreenshot), manifest.screenshots.map((x) => x.src).sort());
 });
 
 test('the build writes gzip and brotli copies of the text files and the module, each the same bytes', () => {

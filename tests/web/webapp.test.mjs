@@ -18,7 +18,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { startServer } from '../../frontends/web/serve.mjs';
-import { launchChromium, launchProfile, onDemand, repo, site, siteFiles, walkthroughPicture } from './chromium.mjs';
+import { appScreenshot, launchChromium, launchProfile, onDemand, repo, site, siteFiles, walkthroughPicture } from './chromium.mjs';
 import { decodePng } from './png.mjs';
 
 const FOLDER = '/games/latchkey/';
@@ -224,7 +224,7 @@ const alphaAt = (img, x, y) => img.data[(y * img.width + x) * 4 + 3];
 const corners = (img) => [[0, 0], [img.width - 1, 0], [0, img.height - 1], [img.width - 1, img.height - 1]]
   .map(([x, y]) => alphaAt(img, x, y));
 
-test('Chromium finds the page installable: manifest, icons of the declared sizes, favicon, no zoom', async () => {
+test('Chromium finds the page installable: manifest with its id, description and screenshots, icons of the declared sizes, favicon, no zoom', async () => {
   await load();
   await cached();
   const cdp = await phone.newCDPSession(page);
@@ -232,14 +232,30 @@ test('Chromium finds the page installable: manifest, icons of the declared sizes
   assert.deepEqual(installabilityErrors, []);
   const app = await cdp.send('Page.getAppManifest');
   assert.deepEqual(app.errors, []);
-  // The app is the site's folder, not its host's root (two folders, two apps).
-  assert.equal((await cdp.send('Page.getAppId')).appId, base);
+  const { appId } = await cdp.send('Page.getAppId');
   await cdp.detach();
 
   const manifestUrl = new URL(await page.getAttribute('link[rel=manifest]', 'href'), base).href;
   const m = JSON.parse(await (await fetchBytes(manifestUrl)).toString('utf8'));
   assert.equal(new URL(m.start_url, manifestUrl).href, base, 'starts in the site\'s own folder');
   assert.equal(new URL(m.scope, manifestUrl).href, base);
+  // The app is known by its id, a name on the host (whose root it is taken
+  // from), not by the folder it starts in.
+  assert.equal(m.id, '/latchkey');
+  assert.equal(appId, new URL(m.id, new URL(base).origin).href);
+  assert.notEqual(appId, base);
+  assert.ok(m.description.length > 40, `a description: ${m.description}`);
+  assert.equal(await page.getAttribute('meta[name=description]', 'content'), m.description, 'the page says the same');
+  // The game's own screens, each as declared: a PNG of its size, wide, the stage's shape.
+  assert.ok(m.screenshots.length >= 1, 'screenshots');
+  for (const shot of m.screenshots) {
+    assert.deepEqual(Object.keys(shot).sort(), ['form_factor', 'sizes', 'src', 'type'], shot.src);
+    assert.deepEqual([shot.type, shot.form_factor], ['image/png', 'wide'], shot.src);
+    const img = decodePng(await fetchBytes(new URL(shot.src, manifestUrl).href), shot.src);
+    assert.equal(`${img.width}x${img.height}`, shot.sizes, shot.src);
+    assert.equal(img.width * STAGE_H, img.height * STAGE_W, `${shot.src}: not the stage's shape`);
+  }
+  assert.equal(new Set(m.screenshots.map((x) => x.src)).size, m.screenshots.length, 'each screenshot once');
   assert.equal(m.display, 'fullscreen');
   assert.ok(m.display_override.includes('standalone'), 'a fallback to standalone');
   assert.equal(m.orientation, 'landscape');
@@ -336,7 +352,9 @@ test('a page opened upright shows the rotate picture and holds the loader until 
   const upright = await newPhone(UPRIGHT);
   const p = await newPage(upright);
   try {
-    await load(p);
+    await p.goto(base);
+    // (nothing is drawn upright: the first frame waits for the stage to show)
+    await p.waitForFunction(() => window.latchkey && window.latchkey.timing.started !== null, null, { timeout: 10_000 });
     const view = await onShow(p);
     assert.equal(view.rotate, true);
     assert.deepEqual(view.canvases, []);
@@ -353,6 +371,7 @@ test('a page opened upright shows the rotate picture and holds the loader until 
     assert.deepEqual(await p.evaluate(() => window.asked), ['fullscreen', 'lock:landscape']);
     assert.equal(await p.evaluate(() => window.latchkey.active), false, 'still upright: still in the background');
     await p.setViewportSize(SIDEWAYS);
+    await p.waitForFunction(() => window.latchkey.timing.firstFrame !== null);
     await settle('a2', p);  // the loader runs on to the play page
   } finally {
     await upright.close();
@@ -365,12 +384,13 @@ test('offline: the loader, the play page and level 1 start come from the service
   // Every file of the site but the walkthrough pictures, at the version the page asks for; the worker
   // itself is kept by the browser.
   const want = siteFiles().filter((f) => f !== 'sw.js' && !onDemand(f)).map((f) => FOLDER + f);
-  assert.deepEqual(files.map((f) => f.path).sort(), want);
+  // (and the app's screenshots once Chromium's install check has looked at them)
+  assert.deepEqual(files.map((f) => f.path).filter((f) => !appScreenshot(f.slice(FOLDER.length))).sort(), want);
   assert.ok(files.every((f) => /^[0-9a-f]{12}$/.test(f.v)), 'each kept at its version');
   assert.ok(want.includes(`${FOLDER}assets/walkthrough/level1.html`), 'the walkthrough pages are kept');
   // The first visits downloaded none of the walkthrough pictures.
   assert.ok(siteFiles().filter(walkthroughPicture).length > 100, 'the site has the walkthrough pictures');
-  assert.deepEqual(servedFiles().filter(onDemand), [], 'no walkthrough picture was asked for');
+  assert.deepEqual(servedFiles().filter((f) => onDemand(f) && !appScreenshot(f)), [], 'no walkthrough picture was asked for');
   assert.ok(await page.evaluate(() => localStorage.getItem('latchkey/dare1.json')), 'a level stored before');
 
   const asked = served.length;
@@ -413,7 +433,8 @@ test('a walkthrough picture is fetched once its page shows it, kept, and shown f
                    files.map((f) => `${FOLDER}${f}?v=${versions.get(f)}`).sort());
   const kept = await cacheContents();
   for (const f of files) assert.deepEqual(kept[f], [versions.get(f)], `${f} kept at its version`);
-  assert.deepEqual(Object.keys(kept).filter(onDemand).sort(), [...files].sort(), 'only the pictures shown are kept');
+  assert.deepEqual(Object.keys(kept).filter((f) => onDemand(f) && !appScreenshot(f)).sort(), [...files].sort(),
+                   'only the pictures shown are kept');
 
   const before = served.length;
   await phone.setOffline(true);

@@ -2,19 +2,22 @@
 """The installable web app's pictures, drawn like the rest of the art: the
 home-screen icons (any and maskable), the apple-touch-icon, the favicon, the
 "turn your phone sideways" picture, and the web app manifest that names the
-icons and takes its colours from the palette.
+icons and the screenshots and takes its colours from the palette.
 
-    webapp.py --out SITE_DIR
+    webapp.py --out SITE_DIR [--screenshots SITE_DIR/screenshots]
 
 writes SITE_DIR/manifest.webmanifest, SITE_DIR/favicon.ico and
-SITE_DIR/icons/*. Needs Debian's python3-cairo (the pictures are painted by
-the same shape painter as preview.py).
+SITE_DIR/icons/*. The screenshots are the game's own (screenshot-1.png,
+screenshot-2.png, ... as the game's renderer drew them); the manifest lists
+them in that order with their sizes. Needs Debian's python3-cairo (the
+pictures are painted by the same shape painter as preview.py).
 """
 import argparse
 import io
 import json
 import math
 import os
+import re
 import struct
 import sys
 
@@ -29,7 +32,9 @@ from draw import (BRASS, BRASS_D, BRASS_L, DUSK, INK, NIGHT0, NIGHT1, NIGHT2, WO
 from preview import draw_shape, geometry  # noqa: E402
 
 NAME = "Latchkey"
-DESCRIPTION = "An escape-room game: find the key, open the door."
+# (the page's own <meta name="description"> says the same)
+DESCRIPTION = ("An escape-room game in three levels: search the rooms, take what you find, "
+               "work the locks and open the door. Plays offline, by touch, mouse or keyboard.")
 # The page behind the stage and the splash screen: the night of the backdrops.
 BACKGROUND = NIGHT0
 THEME = NIGHT0
@@ -222,7 +227,33 @@ def ico_bytes(pngs):
     return head + entries + data
 
 
-def manifest():
+SCREENSHOT = re.compile(r"^screenshot-(\d+)\.png$")
+
+
+def png_size(path_):
+    with open(path_, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        raise SystemExit("webapp: %s is not a PNG file" % path_)
+    return struct.unpack(">II", head[16:24])
+
+
+def screenshots(folder, site):
+    """The manifest's entries for folder's screenshot-N.png, by N; each one
+    wide, as the stage is."""
+    names = sorted((int(m.group(1)), n) for n in os.listdir(folder) for m in [SCREENSHOT.match(n)] if m)
+    out = []
+    for _, name in names:
+        file = os.path.join(folder, name)
+        w, h = png_size(file)
+        if w <= h:
+            raise SystemExit("webapp: %s is %d x %d, not wide" % (file, w, h))
+        out.append({"src": os.path.relpath(file, site).replace(os.sep, "/"), "sizes": "%dx%d" % (w, h),
+                    "type": "image/png", "form_factor": "wide"})
+    return out
+
+
+def manifest(shots=()):
     icons = []
     for size in ICON_SIZES:
         icons.append({"src": "icons/icon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png",
@@ -231,12 +262,16 @@ def manifest():
         icons.append({"src": "icons/maskable-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png",
                       "purpose": "maskable"})
     return {
+        # The app's name on its host, which a browser keeps it by whatever
+        # the start URL becomes. An id is taken from the host's root, never
+        # from the manifest's folder: the game in any folder of a host is one
+        # app there, as it is one player's saved levels (the page's
+        # localStorage belongs to the host too).
+        "id": "/latchkey",
         "name": NAME,
         "short_name": NAME,
         "description": DESCRIPTION,
         # Relative to the manifest: the site works from any folder of a host.
-        # No "id": it would be taken from the host's root, so two games in
-        # two folders would be one app; without it the app is its start URL.
         "start_url": "./",
         "scope": "./",
         "display": "fullscreen",
@@ -246,6 +281,7 @@ def manifest():
         "theme_color": THEME,
         "categories": ["games"],
         "icons": icons,
+        "screenshots": list(shots),
     }
 
 
@@ -259,7 +295,9 @@ def _write(path_, data):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", required=True, help="the site folder")
+    ap.add_argument("--screenshots", help="a folder in it with the game's screenshot-N.png")
     a = ap.parse_args()
+    shots = screenshots(a.screenshots, a.out) if a.screenshots else []
     icons = os.path.join(a.out, "icons")
     os.makedirs(icons, exist_ok=True)
     for size in ICON_SIZES:
@@ -271,7 +309,7 @@ def main():
     write_svg(rotate_picture(), ROTATE_W, ROTATE_H, buf)
     _write(os.path.join(icons, "rotate.svg"), buf.getvalue())
     # the manifest last: the build's output marker appears only when all is written
-    _write(os.path.join(a.out, "manifest.webmanifest"), (json.dumps(manifest(), indent=2) + "\n").encode())
+    _write(os.path.join(a.out, "manifest.webmanifest"), (json.dumps(manifest(shots), indent=2) + "\n").encode())
     return 0
 
 

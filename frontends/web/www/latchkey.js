@@ -5,7 +5,7 @@
 // it as input; the page's visibility and its orientation go to the game,
 // which says whether the app is in the foreground (held upright, the page
 // shows how to turn the phone instead of a squashed stage, and the app is in
-// the background: no frames, sound held); the stores live in
+// the background: no frames, no drawing, sound held); the stores live in
 // localStorage; sound is Web Audio; a service worker keeps the site for
 // playing offline.
 //
@@ -66,7 +66,9 @@ let backArmed = false;
 let wakeLock = null;
 let recording = null;  // ?record
 let active = false;    // the app is in the foreground, as the game last said
-let askedFullscreen = false;
+let askingFullscreen = false;  // a request under way
+let lockMissing = false;       // this browser has no landscape lock
+let locked = false;            // held sideways (until the whole screen is left)
 const worker = { state: 'none', error: null };  // the service worker, for the tests
 const opened = [];     // addresses opened, for the page's tests
 
@@ -129,6 +131,8 @@ function showMessage(title, body, link) {
 function fitCanvas(entry) {
   const dpr = window.devicePixelRatio || 1;
   const r = canvas.getBoundingClientRect();
+  // Not on show (held upright): the picture is kept for the return, at its size.
+  if (r.width === 0 || r.height === 0) return;
   let w = Math.round(r.width * dpr), h = Math.round(r.height * dpr);
   // The exact device pixels where the browser knows them (and agrees with
   // the estimate: an emulated density may not be counted there).
@@ -159,6 +163,11 @@ function draw() {
   }
 }
 
+// The stage is on show: the page visible and held sideways. Otherwise
+// nothing is drawn; the picture waits (the module keeps it pending), and the
+// game draws it whole when it comes back to the foreground.
+const stageOnShow = () => document.visibilityState === 'visible' && !portrait.matches;
+
 // What the game answered to a tick or an event.
 function apply(flags) {
   if (ended) return;
@@ -166,7 +175,7 @@ function apply(flags) {
     end();
     return;
   }
-  if (flags & DRAW) draw();
+  if ((flags & DRAW) && stageOnShow()) draw();
   const cursor = flags & HAND ? 'pointer' : 'default';
   if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
   inForeground((flags & ACTIVE) !== 0);
@@ -187,14 +196,14 @@ function toStage(e) {
           (e.clientY - r.top) * stage.height / Math.max(1, r.height)];
 }
 
-// A gesture: sound may start, and Back gets a history entry of its own. The
-// first touch on a phone also asks for the whole screen, held sideways.
+// A gesture: sound may start, and Back gets a history entry of its own. A
+// touch also asks for the whole screen, held sideways, until it has it. A
+// finger counts as a gesture when it lifts (browsers take a touch's
+// pointerdown for the start of a scroll, not a tap): its gesture comes from
+// pointerup; a mouse's from pointerdown, a key's from keydown.
 function gesture(e) {
   sound.unlock();
-  if (!askedFullscreen && e && e.pointerType === 'touch') {
-    askedFullscreen = true;
-    fullscreenSideways();
-  }
+  if (e && e.pointerType === 'touch') fullscreenSideways();
   if (!backArmed) {
     history.pushState({ latchkey: 'play' }, '');
     backArmed = true;
@@ -234,7 +243,7 @@ function onPointerDown(e) {
   if (!ended && !e.isPrimary && e.pointerType === 'touch') onSecondFinger(e);
   if (ended || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
   e.preventDefault();
-  gesture(e);
+  if (e.pointerType !== 'touch') gesture(e);
   primaryPointer = e.pointerId;
   try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
   const [x, y] = toStage(e);
@@ -251,6 +260,7 @@ function onPointerUp(e) {
   if (ended || endTwoFingers(e) || e.pointerId !== primaryPointer) return;
   e.preventDefault();
   primaryPointer = null;
+  if (e.pointerType === 'touch') gesture(e);
   const [x, y] = toStage(e);
   apply(lk.lk_pointer(2, x, y));
 }
@@ -312,6 +322,9 @@ function onPopState() {
 // so in every answer. A page going away is not on show, whatever it says.
 function viewChanged(shown = document.visibilityState === 'visible') {
   if (ended || !lk) return;
+  // Back on show, the canvas takes its size first (the resize observer
+  // would tell later), so that the picture is drawn once, at that size.
+  if (shown && !portrait.matches) fitCanvas();
   apply(lk.lk_view(shown ? 1 : 0, portrait.matches ? 1 : 0));
 }
 
@@ -340,17 +353,31 @@ function onVisibility() {
 }
 
 // The whole screen and the landscape lock, where the browser grants them
-// (after a tap, or in the installed app); refused, the rotate picture stays.
+// (from a tap, or in the installed app). Refused, or left, the next tap asks
+// again; meanwhile the stage is stretched to the page all the same and the
+// rotate picture shows while it is held upright. The lock needs the whole
+// screen (or the installed app) in the browsers that have one.
 async function fullscreenSideways() {
+  if (askingFullscreen) return;
+  askingFullscreen = true;
   try {
     const root = document.documentElement;
     if (!installed && !document.fullscreenElement && document.fullscreenEnabled && root.requestFullscreen) {
-      await root.requestFullscreen({ navigationUI: 'hide' });
+      try {
+        await root.requestFullscreen({ navigationUI: 'hide' });
+      } catch (e) { /* refused */ }
     }
-  } catch (e) { /* refused */ }
-  try {
-    if (screen.orientation && screen.orientation.lock) await screen.orientation.lock('landscape');
-  } catch (e) { /* this browser does not lock: the picture asks instead */ }
+    if (!locked && !lockMissing && (installed || document.fullscreenElement) && screen.orientation && screen.orientation.lock) {
+      try {
+        await screen.orientation.lock('landscape');
+        locked = true;
+      } catch (e) {
+        if (e && e.name === 'NotSupportedError') lockMissing = true;  // the picture asks instead
+      }
+    }
+  } finally {
+    askingFullscreen = false;
+  }
 }
 
 // Offline play: the service worker keeps this build's files (the walkthrough
@@ -443,6 +470,8 @@ const listeners = [
   ['window:online', () => apply(lk.lk_network_changed())],
   ['window:offline', () => apply(lk.lk_network_changed())],
   ['document:visibilitychange', onVisibility],
+  // (leaving the whole screen lets the lock go too)
+  ['document:fullscreenchange', () => { if (!document.fullscreenElement && !installed) locked = false; }],
 ];
 
 // --- start -----------------------------------------------------------------
