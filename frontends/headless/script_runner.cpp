@@ -301,7 +301,7 @@ constexpr std::pair<const char*, NavKey> kNavKeys[] = {
     {"tab", NavKey::Tab},     {"shift-tab", NavKey::ShiftTab}, {"enter", NavKey::Enter},
     {"space", NavKey::Space}, {"left", NavKey::Left},          {"right", NavKey::Right},
     {"up", NavKey::Up},       {"down", NavKey::Down},          {"pageup", NavKey::PageUp},
-    {"pagedown", NavKey::PageDown},
+    {"pagedown", NavKey::PageDown}, {"escape", NavKey::Escape},
 };
 
 std::optional<NavKey> navKeyNamed(const Word& w) {
@@ -314,8 +314,8 @@ std::string checkKey(const Command& c) {
     const std::string& k = c.words[1].text;
     if (navKeyNamed(c.words[1])) return {};
     if (k != "back" && k != "menu" && k != "search")
-        return "the keys are back, menu, search, tab, shift-tab, enter, space, left, right, up, down, pageup "
-               "and pagedown";
+        return "the keys are back, menu, search, escape, tab, shift-tab, enter, space, left, right, up, down, "
+               "pageup and pagedown";
     return {};
 }
 
@@ -1069,7 +1069,7 @@ const CommandDef kCommands[] = {
     {"pressat", "pressat X Y", 2, 2, true, checkTapAt, runPressAt},
     {"releaseat", "releaseat X Y", 2, 2, true, checkTapAt, runReleaseAt},
     {"select", "select N", 1, 1, true, checkSelect, runSelect},
-    {"key", "key back|menu|search|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
+    {"key", "key back|menu|search|escape|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
      checkKey, runKey},
     {"tabto", "tabto TARGET", 1, 1, true, checkTabTo, runTabTo},
     {"hold", "hold h", 1, 1, true, checkHold, runHold},
