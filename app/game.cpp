@@ -43,6 +43,9 @@ void Game::start() {
 // the event that released it has run to its end.
 void Game::afterEvent() {
     if (shell_) shell_->releaseRetired();
+    // A view the event left behind is seen even if it comes back before the
+    // focus is asked for.
+    focus_.noteView(focusView());
 }
 
 void Game::pointerDown(Vec2 stage) {

@@ -21,8 +21,9 @@ class MainClass;
 enum class DeviceKey { Back, Menu, Search };
 
 // The keys that play without a pointer (app/keyboard_play.cpp). The browser
-// page sends them by their place in this list.
-enum class NavKey { Tab, ShiftTab, Enter, Space, Left, Right, Up, Down, PageUp, PageDown };
+// page sends them by their place in this list. Escape closes what is open
+// and is the device's Back only when nothing is.
+enum class NavKey { Tab, ShiftTab, Enter, Space, Left, Right, Up, Down, PageUp, PageDown, Escape };
 
 // One input or device event as the front-end hands it to the game.
 struct GameEvent {
@@ -127,6 +128,8 @@ private:
     void afterEvent();  // releases levels that left during the event
     void tapAt(Vec2 stage);  // a press and release there, as a pointer's
     bool pressNamed(NavKey k);  // the arrow that key stands for, if it can be tapped
+    void escape();              // closes what is open, else Back
+    FocusView focusView() const;  // what the player looks at, for the focus
     void tell(const GameEvent& e) {
         if (observer_) observer_->gameEvent(e);
     }

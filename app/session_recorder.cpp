@@ -34,6 +34,7 @@ const char* scriptKeyName(NavKey k) {
     case NavKey::Down: return "down";
     case NavKey::PageUp: return "pageup";
     case NavKey::PageDown: return "pagedown";
+    case NavKey::Escape: return "escape";
     }
     return "tab";
 }

@@ -1,5 +1,7 @@
 #include "frontends/desktop/desktop_recording.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -16,6 +18,59 @@ bool LatchedNetwork::online() const {
     for (const NetworkInterfaceInfo& i : seen_)
         if (i.active) return true;
     return false;
+}
+
+namespace {
+
+// The path as it really is, links resolved as far as it exists.
+fs::path realPath(const std::string& p) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(p, ec);
+    if (ec) abs = p;
+    fs::path real = fs::weakly_canonical(abs, ec);
+    return ec ? abs.lexically_normal() : real;
+}
+
+bool sameFile(const fs::path& a, const struct stat& b) {
+    struct stat st {};
+    return ::stat(a.c_str(), &st) == 0 && st.st_dev == b.st_dev && st.st_ino == b.st_ino;
+}
+
+// Whether `inner` is `outer` or lies below it: by the names of the real
+// paths, and for whatever of them exists, by device and inode, so that a
+// bind mount or another name of the folder is found too.
+bool within(const fs::path& inner, const fs::path& outer) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end() && i != inner.end() && *o == *i; ++o, ++i) {}
+    if (o == outer.end() || (std::next(o) == outer.end() && o->empty())) return true;
+    struct stat out {};
+    if (::stat(outer.c_str(), &out) != 0) return false;
+    for (fs::path p = inner;; p = p.parent_path()) {
+        if (sameFile(p, out)) return true;
+        if (p == p.parent_path() || p.empty()) return false;
+    }
+}
+
+}  // namespace
+
+std::string recordingClash(const std::string& file, const std::string& dataDir,
+                           const std::vector<std::string>& storeNames) {
+    const fs::path script = realPath(file), data = realPath(dataDir), records = realPath(recordsFolderFor(file));
+    const std::string refuse = "cannot record into " + file + ": ";
+    if (within(script, data)) return refuse + "it lies in the data folder " + dataDir;
+    if (within(records, data))
+        return refuse + "its records folder " + recordsFolderFor(file) + " is, or lies in, the data folder " + dataDir;
+    if (within(data, records))
+        return refuse + "the data folder " + dataDir + " lies in its records folder " + recordsFolderFor(file);
+    if (within(script, records))
+        return refuse + "it lies in its own records folder " + recordsFolderFor(file);
+    struct stat st {};
+    if (::stat(script.c_str(), &st) == 0)
+        for (const std::string& name : storeNames)
+            if (sameFile(data / (name + ".json"), st))
+                return refuse + "it is the record " + (fs::path(dataDir) / (name + ".json")).string();
+    return {};
 }
 
 DesktopRecording::~DesktopRecording() {
@@ -35,6 +90,8 @@ void DesktopRecording::writeLine(std::string_view line) {
 
 std::string DesktopRecording::open(const RecordingStart& start, NetworkService& device) {
     file_ = start.file;
+    // Nothing is written, made or removed before this.
+    if (std::string clash = recordingClash(file_, start.dataDir, Game::storeNames()); !clash.empty()) return clash;
     out_ = std::fopen(file_.c_str(), "w");
     if (!out_) return "cannot write the recording " + file_ + ": " + std::strerror(errno);
     network_ = std::make_unique<LatchedNetwork>(device);

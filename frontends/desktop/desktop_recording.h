@@ -36,12 +36,23 @@ struct RecordingStart {
     double fps = 0;          // display frames per second of the art
 };
 
+// Why recording into `file` could write into or delete the data folder or
+// one of its records; "" when it cannot. The script must lie outside the data
+// folder and be none of its records, and the script's records folder (see
+// recordsFolderFor) must neither be nor lie inside the data folder, nor hold
+// it or the script. Paths are compared as they really are: links resolved,
+// and each folder by its device and inode, so another name for the same
+// folder or a hard link to a record clashes too.
+std::string recordingClash(const std::string& file, const std::string& dataDir,
+                           const std::vector<std::string>& storeNames);
+
 class DesktopRecording {
 public:
     ~DesktopRecording();
     // Creates the script and writes its header; copies the records the data
     // folder holds beside it (FILE's name with .records). "" on success, else
-    // the one line to print.
+    // the one line to print; a clash with the data folder (recordingClash)
+    // is refused before anything is written.
     std::string open(const RecordingStart& start, NetworkService& device);
     // What the game is given as its network while recording.
     LatchedNetwork& network() { return *network_; }

@@ -1,13 +1,20 @@
 #include "frontends/headless/script_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "app/app_config.h"
 #include "app/game.h"
@@ -106,6 +113,134 @@ std::string hiddenBy(const Clip& c) {
     return "off the stage";
 }
 
+// --- writing a screenshot -------------------------------------------------
+
+// The stage drawn at width x height as the bytes of a PNG file.
+bool encodePng(const DisplayList& list, int width, int height, std::string& png, std::string& why) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        why = "bad screenshot size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_status_t st = cairo_surface_status(surface);
+    if (st == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(surface);
+        CairoRasterizer().draw(list, cairo_image_surface_get_data(surface), width, height,
+                               cairo_image_surface_get_stride(surface));
+        cairo_surface_mark_dirty(surface);
+        st = cairo_surface_write_to_png_stream(
+            surface,
+            [](void* out, const unsigned char* data, unsigned int n) {
+                static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+    }
+    cairo_surface_destroy(surface);
+    if (st != CAIRO_STATUS_SUCCESS) why = cairo_status_to_string(st);
+    return st == CAIRO_STATUS_SUCCESS;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// What stands at `name` in the folder `dir` when it is not what was wanted.
+std::string whatIsThere(int dir, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return "a symbolic link (not followed)";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    return "a file";
+}
+
+// Writes `bytes` as `name` (checked by screenshotNameError) below the folder
+// `root`. Each folder on the way is opened from the one above it without
+// following a symbolic link, and made there when missing; the file goes
+// under a temporary name first and is renamed over the old one, so a link
+// in its place is replaced rather than followed and a file cut short never
+// takes the place of a whole one. `root` itself is the user's and may be a
+// link.
+bool writeBelow(const std::string& root, const std::string& name, const std::string& bytes, std::string& why) {
+    const std::string top = root.empty() ? "." : root;
+    std::error_code ec;
+    fs::create_directories(top, ec);
+    Fd dir(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
+        why = "cannot open the screenshot folder " + top + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string where = top;
+    size_t from = 0;
+    for (size_t slash; (slash = name.find('/', from)) != std::string::npos; from = slash + 1) {
+        const std::string part = name.substr(from, slash - from);
+        where += "/" + part;
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(dir.get(), part.c_str(), flags);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(dir.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+                why = "cannot make the folder " + where + ": " + std::strerror(errno);
+                return false;
+            }
+            next = ::openat(dir.get(), part.c_str(), flags);
+        }
+        if (next < 0) {
+            why = "cannot write below " + where + ": it is " + whatIsThere(dir.get(), part);
+            return false;
+        }
+        dir.reset(next);
+    }
+    const std::string leaf = name.substr(from);
+    const std::string path = top + "/" + name;
+    struct stat st {};
+    if (::fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        why = "cannot write " + path + ": it is " + whatIsThere(dir.get(), leaf);
+        return false;
+    }
+    std::string temp;
+    Fd file;
+    for (int i = 0; i < 100 && file.get() < 0; ++i) {
+        temp = "." + leaf + "." + std::to_string(::getpid()) + "-" + std::to_string(i) + ".part";
+        file.reset(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file.get() < 0 && errno != EEXIST) break;
+    }
+    if (file.get() < 0) {
+        why = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const int writeErr = done == bytes.size() ? 0 : errno ? errno : EIO;
+    const int closeErr = ::close(file.release()) == 0 ? 0 : errno;
+    const int err = writeErr ? writeErr : closeErr;
+    if (err || ::renameat(dir.get(), temp.c_str(), dir.get(), leaf.c_str()) != 0) {
+        const int e = err ? err : errno;
+        ::unlinkat(dir.get(), temp.c_str(), 0);
+        why = "cannot write " + path + ": " + std::strerror(e);
+        return false;
+    }
+    return true;
+}
+
 // --- the command table ------------------------------------------------------
 
 class Session;
@@ -166,7 +301,7 @@ constexpr std::pair<const char*, NavKey> kNavKeys[] = {
     {"tab", NavKey::Tab},     {"shift-tab", NavKey::ShiftTab}, {"enter", NavKey::Enter},
     {"space", NavKey::Space}, {"left", NavKey::Left},          {"right", NavKey::Right},
     {"up", NavKey::Up},       {"down", NavKey::Down},          {"pageup", NavKey::PageUp},
-    {"pagedown", NavKey::PageDown},
+    {"pagedown", NavKey::PageDown}, {"escape", NavKey::Escape},
 };
 
 std::optional<NavKey> navKeyNamed(const Word& w) {
@@ -179,8 +314,8 @@ std::string checkKey(const Command& c) {
     const std::string& k = c.words[1].text;
     if (navKeyNamed(c.words[1])) return {};
     if (k != "back" && k != "menu" && k != "search")
-        return "the keys are back, menu, search, tab, shift-tab, enter, space, left, right, up, down, pageup "
-               "and pagedown";
+        return "the keys are back, menu, search, escape, tab, shift-tab, enter, space, left, right, up, down, "
+               "pageup and pagedown";
     return {};
 }
 
@@ -189,8 +324,30 @@ std::string checkWait(const Command& c) {
     return {};
 }
 
+// A screenshot's name is a path below the screenshot folder: plain names
+// joined by '/', so that a replayed script from elsewhere writes nowhere
+// else. "" when it is one, else what is wrong.
+std::string screenshotNameError(const std::string& name) {
+    if (name.empty()) return "a screenshot needs a file name";
+    if (name.front() == '/') return "a screenshot's path is relative to the screenshot folder, not " + quote(name);
+    size_t from = 0;
+    while (true) {
+        const size_t slash = name.find('/', from);
+        const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (part.empty()) return "an empty folder name in " + quote(name) + " (a doubled /)";
+        if (part == "." || part == "..")
+            return "a screenshot's path may not hold " + part + " (it stays below the screenshot folder): " +
+                   quote(name);
+        if (slash == std::string::npos) {
+            if (!part.ends_with(".png") || part.size() < 5) return "a screenshot is a .png file";
+            return {};
+        }
+        from = slash + 1;
+    }
+}
+
 std::string checkScreenshot(const Command& c) {
-    if (!c.words[1].text.ends_with(".png") || c.words[1].text.size() < 5) return "a screenshot is a .png file";
+    if (auto e = screenshotNameError(c.words[1].text); !e.empty()) return e;
     if (c.words.size() == 2) return {};
     if (c.words.size() != 4 || c.words[2].quoted || c.words[2].text != "ring") return "usage: screenshot FILE.png [ring TARGET]";
     return checkTargetWord(c.words[3]);
@@ -440,11 +597,6 @@ public:
             options_.captureScreenshot(file, list);
             return ok();
         }
-        fs::path path(file);
-        if (path.is_relative() && !screenshotDir_.empty()) path = fs::path(screenshotDir_) / path;
-        std::error_code ec;
-        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-        if (ec) return wrong("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
         DisplayList list;
         game_->buildDisplayList(list);
         std::vector<ShapeData> marks;
@@ -454,13 +606,13 @@ public:
             cmd.shape = &m;
             list.cmds.push_back(cmd);
         }
-        std::string err;
+        std::string png, err;
         const int w = screenshotWidth_ > 0 ? screenshotWidth_ : rt().art().stageWidth;
         const int h = screenshotWidth_ > 0 ? (screenshotWidth_ * rt().art().stageHeight + rt().art().stageWidth / 2) /
                                                  rt().art().stageWidth
                                            : rt().art().stageHeight;
-        if (!writePng(list, path.string(), w, h, &err))
-            return wrong("cannot write " + path.string() + (err.empty() ? "" : ": " + err));
+        if (!encodePng(list, w, h, png, err)) return wrong("cannot draw the screenshot " + file + ": " + err);
+        if (!writeBelow(screenshotDir_, file, png, err)) return wrong(err);
         return ok();
     }
 
@@ -917,7 +1069,7 @@ const CommandDef kCommands[] = {
     {"pressat", "pressat X Y", 2, 2, true, checkTapAt, runPressAt},
     {"releaseat", "releaseat X Y", 2, 2, true, checkTapAt, runReleaseAt},
     {"select", "select N", 1, 1, true, checkSelect, runSelect},
-    {"key", "key back|menu|search|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
+    {"key", "key back|menu|search|escape|tab|shift-tab|enter|space|left|right|up|down|pageup|pagedown", 1, 1, true,
      checkKey, runKey},
     {"tabto", "tabto TARGET", 1, 1, true, checkTabTo, runTabTo},
     {"hold", "hold h", 1, 1, true, checkHold, runHold},

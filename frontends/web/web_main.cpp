@@ -258,11 +258,12 @@ LK_EXPORT("lk_key") int lk_key(int k) {
 }
 
 // Keyboard play (Game::navKey), in NavKey's order: 0 Tab, 1 Shift+Tab,
-// 2 Enter, 3 Space, 4 Left, 5 Right, 6 Up, 7 Down, 8 Page Up, 9 Page Down.
+// 2 Enter, 3 Space, 4 Left, 5 Right, 6 Up, 7 Down, 8 Page Up, 9 Page Down,
+// 10 Escape.
 LK_EXPORT("lk_nav_key") int lk_nav_key(int k) {
     lk::web::WebApp& a = app();
     if (lk::web::exited()) return lk::web::kExited;
-    if (k < 0 || k > int(lk::NavKey::PageDown)) return lk::web::flags();
+    if (k < 0 || k > int(lk::NavKey::Escape)) return lk::web::flags();
     a.game->navKey(static_cast<lk::NavKey>(k));
     a.encodedFrame = -1;  // the ring moved: a new picture even between frames
     return lk::web::flags();

@@ -220,6 +220,91 @@ TEST_F(Runner, WritesScreenshotsUnderTheScreenshotFolder) {
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
+// A replayed script writes its screenshots below the screenshot folder and
+// nowhere else: names that leave it are wrong before anything runs, and a
+// symbolic link on the way or in the file's place is never followed.
+TEST_F(Runner, ScreenshotsStayBelowTheScreenshotFolder) {
+    const std::string shots = dir_ + "/shots", outside = dir_ + "/outside";
+    fs::create_directories(shots);
+    fs::create_directories(outside);
+    write("outside/notes.txt", "not a picture");
+    fs::create_directory_symlink(outside, shots + "/linked");
+    fs::create_symlink(outside + "/notes.txt", shots + "/link.png");
+    write("shots/file.png", "a file");
+    write("shots/old.png", "the screenshot before");
+    auto isPng = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        char sig[4] = {};
+        in.read(sig, 4);
+        return std::string(sig + 1, 3) == "PNG";
+    };
+    struct Case {
+        const char* name;     // as written in the script
+        int code;
+        const char* message;  // the start of the message after "FILE:2: "; "" when it passes
+        const char* written;  // the file written below the folder, if any
+    } cases[] = {
+        {"\"/tmp/abs.png\"", 2, "a screenshot's path is relative to the screenshot folder", nullptr},
+        {"/x.png", 2, "a screenshot's path is relative", nullptr},
+        {"../x.png", 2, "a screenshot's path may not hold ..", nullptr},
+        {"a/../../x.png", 2, "a screenshot's path may not hold ..", nullptr},
+        {"a/../x.png", 2, "a screenshot's path may not hold ..", nullptr},
+        {"a/./b.png", 2, "a screenshot's path may not hold .", nullptr},
+        {"a//b.png", 2, "an empty folder name", nullptr},
+        {"\"\"", 2, "a screenshot needs a file name", nullptr},
+        {"a/.png", 2, "a screenshot is a .png file", nullptr},
+        {"linked/x.png", 2, "cannot write below ", nullptr},
+        {"linked/deeper/x.png", 2, "cannot write below ", nullptr},
+        {"link.png", 2, "cannot write ", nullptr},
+        {"file.png/x.png", 2, "cannot write below ", nullptr},
+        {"deep/er/x.png", 0, "", "deep/er/x.png"},
+        {"old.png", 0, "", "old.png"},
+        {".x.png", 0, "", ".x.png"},
+    };
+    for (const Case& c : cases) {
+        // The first screenshot shows whether anything ran before the refusal.
+        const std::string f = write("s.lks", std::string("screenshot first.png\nscreenshot ") + c.name + "\n");
+        fs::remove(shots + "/first.png");
+        ScriptOptions o;
+        o.files = {f};
+        o.screenshotDir = shots;
+        EXPECT_EQ(run(o), c.code) << c.name << ": " << err_.str();
+        if (c.code) {
+            EXPECT_EQ(err_.str().rfind(f + ":2: " + c.message, 0), 0u) << c.name << " gave: " << err_.str();
+        }
+        if (c.written) {
+            EXPECT_TRUE(isPng(shots + "/" + c.written)) << c.name;
+        }
+        // Refused at run time, the first one was written; by the check, nothing ran.
+        const bool ran = c.code == 0 || std::string(c.message).rfind("cannot", 0) == 0;
+        EXPECT_EQ(fs::exists(shots + "/first.png"), ran) << c.name;
+    }
+    // Nothing outside was touched, no link was replaced, nothing was made
+    // above the folder, and no temporary file is left.
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(outside), {}),
+              std::vector<fs::path>{outside + "/notes.txt"});
+    std::ifstream notes(outside + "/notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "not a picture");
+    EXPECT_TRUE(fs::is_symlink(shots + "/link.png"));
+    EXPECT_TRUE(fs::is_symlink(shots + "/linked"));
+    EXPECT_FALSE(fs::exists(dir_ + "/x.png"));
+    EXPECT_FALSE(fs::exists("/tmp/abs.png"));
+    for (const auto& e : fs::recursive_directory_iterator(shots))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+}
+
+// Without a screenshot folder the names are below the current folder.
+TEST_F(Runner, ScreenshotsWithoutAFolderGoBelowTheCurrentOne) {
+    const std::string f = write("s.lks", "screenshot here/x.png\n");
+    const fs::path was = fs::current_path();
+    fs::create_directory(dir_ + "/cwd");
+    fs::current_path(dir_ + "/cwd");
+    const int code = run({f});
+    fs::current_path(was);
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_TRUE(fs::is_regular_file(dir_ + "/cwd/here/x.png"));
+}
+
 TEST_F(Runner, ScreenshotsCanBeMadeSmallerInTheStagesShape) {
     const std::string f = write("s.lks", "screenshot small.png\n");
     for (int width : {400, 560, 0}) {

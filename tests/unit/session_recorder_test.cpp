@@ -138,6 +138,8 @@ TEST_F(Recorder, KeysAndDeviceEventsAreTheScriptsCommands) {
         {[](Game& g) { g.key(DeviceKey::Menu); }, "key menu"},
         {[](Game& g) { g.navKey(NavKey::ShiftTab); }, "key shift-tab"},
         {[](Game& g) { g.navKey(NavKey::PageDown); }, "key pagedown"},
+        // One line, though with nothing open it does what Back does.
+        {[](Game& g) { g.navKey(NavKey::Escape); }, "key escape"},
         {[](Game& g) { g.holdOutlines(true); }, "hold h"},
         {[](Game& g) { g.holdOutlines(false); }, "release h"},
         {[](Game& g) { g.deactivate(); }, "deactivate"},

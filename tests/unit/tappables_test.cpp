@@ -223,3 +223,98 @@ TEST_F(Tappables, MarksAreDrawnOverTheStageOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace lk
+
+namespace lk {
+namespace {
+
+// A view the game names: a room in front of a HUD above and below it.
+const char* kViewSymbols = R"([
+  {"name": "Root", "frames": 1, "items": [
+     {"name": "top", "clip": "Btn", "x": 10, "y": 10},
+     {"name": "room", "clip": "Room"},
+     {"name": "bottom", "clip": "Btn", "x": 10, "y": 400}
+  ]},
+  {"name": "Btn", "frames": 1, "items": [{"shape": {"rect": [0, 0, 40, 20], "fill": "#f00"}}]},
+  {"name": "Room", "frames": 1, "items": [
+     {"name": "r1", "clip": "Btn", "x": 300, "y": 200},
+     {"name": "r2", "clip": "Btn", "x": 100, "y": 300}
+  ]}
+])";
+
+class FocusViews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(stage.error, "");
+        for (const char* n : {"top", "bottom", "room/r1", "room/r2"}) {
+            ClipPtr c = at(n);
+            c->setButtonMode(true);
+            c->onTap("t", [] {});
+        }
+    }
+    ClipPtr at(std::string_view path) {
+        const size_t slash = path.find('/');
+        ClipPtr c = stage.root->child(path.substr(0, slash));
+        return slash == std::string_view::npos ? c : c->child(path.substr(slash + 1));
+    }
+    std::string focused(const FocusView& v) {
+        auto t = focus.current(*stage.rt, v);
+        return t ? t->clip->name() : "none";
+    }
+    std::vector<std::string> ring(const FocusView& v) {
+        std::vector<std::string> out;
+        for (const Tappable& t : KeyFocus::ring(*stage.rt, v)) out.push_back(t.clip->name());
+        return out;
+    }
+    FocusView room(int n) {
+        FocusView v;
+        v.content = at("room");
+        v.numbers = {n};
+        return v;
+    }
+
+    test::Stage stage{"Root", kViewSymbols};
+    KeyFocus focus;
+};
+
+TEST_F(FocusViews, TheViewsThingsComeFirstInTheRing) {
+    EXPECT_EQ(ring({}), (std::vector<std::string>{"top", "r1", "r2", "bottom"}));
+    EXPECT_EQ(ring(room(1)), (std::vector<std::string>{"r1", "r2", "top", "bottom"}));
+    EXPECT_EQ(focused(room(1)), "r1");
+    focus.move(*stage.rt, -1, room(1));
+    EXPECT_EQ(focused(room(1)), "bottom");
+    focus.move(*stage.rt, 1, room(1));
+    EXPECT_EQ(focused(room(1)), "r1");
+    FocusView prefer = room(1);
+    prefer.first = at("room/r2");
+    EXPECT_EQ(focused(prefer), "r2") << "a view may say where it starts";
+    at("room/r2")->setVisible(false);
+    EXPECT_EQ(focused(prefer), "r1") << "while that can be tapped";
+}
+
+TEST_F(FocusViews, AnotherViewStartsTheFocusAfresh) {
+    focus.focus(at("top"), room(1));
+    EXPECT_EQ(focused(room(1)), "top");
+    EXPECT_EQ(focused(room(2)), "r1") << "another view: its first thing";
+    EXPECT_EQ(focused(room(1)), "top") << "asked only, the view came back with its focus";
+    focus.noteView(room(2));
+    focus.noteView(room(2));
+    EXPECT_EQ(focused(room(1)), "r1") << "seen to change, it starts afresh even when it changes back";
+    focus.move(*stage.rt, 1, room(1));
+    EXPECT_EQ(focused(room(1)), "r2");
+    focus.noteView(room(1));
+    EXPECT_EQ(focused(room(1)), "r2") << "the same view keeps its focus";
+
+    // A clip made afresh is another view, though its place is the same.
+    ClipPtr first = stage.rt->addOverlay("Btn");
+    FocusView marked = room(1);
+    marked.marks = {first};
+    focus.focus(at("top"), marked);
+    EXPECT_EQ(focused(marked), "top");
+    stage.rt->removeOverlay(first);
+    first.reset();
+    marked.marks = {stage.rt->addOverlay("Btn")};
+    EXPECT_EQ(focused(marked), "r1");
+}
+
+}  // namespace
+}  // namespace lk

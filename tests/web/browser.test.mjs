@@ -434,7 +434,14 @@ test('keys play without a mouse: Tab shows the ring, H the outlines, a click hid
   assert.equal((await focus()).ring, false, 'a pointer press hides the ring');
 });
 
-test('Escape is Back: the exit dialog; Yes ends the game with a link to start again', async () => {
+test('Escape closes what is open, else it is Back: the exit dialog; Yes ends the game with a link to start again', async () => {
+  await click('HOME_BTN');
+  await settle();
+  // The Home panel is open: Escape is its No, not Back.
+  await page.keyboard.press('Escape');
+  await settle();
+  assert.equal((await probe({ q: 'clip', target: 'HomeMc' })).visible, false, 'Escape closes the Home panel');
+  assert.equal((await probe({ q: 'shell', name: 'isBackground' })).value, 'false', 'and opens no exit dialog');
   await click('HOME_BTN');
   await settle();
   await click('hmeYesBtn');

@@ -108,7 +108,7 @@ test('a recorded session is offered when the game ends and replays to its end st
   assert.deepEqual(downloads.map(([name]) => name), ['trip.lks']);
   const script = downloads[0][1];
   for (const line of [/^# It started from no stored level\.$/m, /^# ads: none$/m, /^wait \d+f$/m, /^key tab$/m,
-                      /^key enter$/m, /^key back$/m, /^(tapat|pressat) [\d.]+ [\d.]+$/m, /^expect exited$/m,
+                      /^key enter$/m, /^key escape$/m, /^(tapat|pressat) [\d.]+ [\d.]+$/m, /^expect exited$/m,
                       /^expect screen a4$/m, /^expect store dare1 saved$/m])
     assert.match(script, line);
   if (!process.env.LATCHKEY_BIN) return;
@@ -120,7 +120,7 @@ test('a recorded session is offered when the game ends and replays to its end st
   assert.match(run(file), /passed/);
   // The expectations bite: without Escape there is no exit dialog to say Yes to.
   const cut = path.join(work, 'cut.lks');
-  writeFileSync(cut, script.split('\n').filter((l) => l !== 'key back').join('\n'));
+  writeFileSync(cut, script.split('\n').filter((l) => l !== 'key escape').join('\n'));
   assert.throws(() => run(cut), (e) => e.status === 1 && /expected exited, found running/.test(e.stderr));
 });
 

@@ -32,6 +32,8 @@ const KEY_BACK = 0, KEY_MENU = 1;
 // Keyboard play, by the module's numbers (lk_nav_key); only Tab repeats.
 const NAV_KEYS = { Tab: 0, Enter: 2, ' ': 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7, PageUp: 8, PageDown: 9 };
 const NAV_SHIFT_TAB = 1;
+// Escape closes what is open (a note, a close view, a panel), else it is Back.
+const NAV_ESCAPE = 10;
 const TWO_FINGER_HOLD_MS = 500;
 
 const params = new URLSearchParams(location.search);
@@ -290,7 +292,7 @@ function onKeyDown(e) {
   if (e.key === 'Escape') {
     e.preventDefault();
     gesture();
-    apply(lk.lk_key(KEY_BACK));
+    apply(lk.lk_nav_key(NAV_ESCAPE));
   } else if (e.key === 'ContextMenu') {
     e.preventDefault();
     gesture();
