@@ -17,6 +17,8 @@ std::optional<NavKey> navKeyOf(const SDL_Keysym& key) {
     case SDLK_DOWN: return NavKey::Down;
     case SDLK_PAGEUP: return NavKey::PageUp;
     case SDLK_PAGEDOWN: return NavKey::PageDown;
+    // closes what is open first; the device's Back only when nothing is
+    case SDLK_ESCAPE: return NavKey::Escape;
     default: return std::nullopt;
     }
 }
