@@ -58,6 +58,7 @@ public:
     ClipPtr openSpotClip;               // the spot whose close view is open
     ClipPtr armedTarget;                // where the selected item is tried next
     ClipPtr armedTargetBehindWindow;    // the armed target, kept aside while a close-up covers it
+    std::weak_ptr<Clip> clueToldIn;     // the inner clip whose lock has said it needs its clue
     std::vector<ClipPtr> arrowClips;    // LeftBtn, RightBtn, UpBtn, DownBtn (ARROW_BTN_ARRAY)
     std::vector<int> inventory;         // the items held, newest first (GAME_Arr)
     std::vector<std::array<int, 2>> itemTaken;  // per item: {unused, copy flag} (OBJECTTAKE_ARR)

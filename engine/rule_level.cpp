@@ -319,6 +319,7 @@ void RuleLevel::turnDial(const std::weak_ptr<Clip>& weak, const Dials& d, int k)
     if (!dial) return;
     dial->gotoAndStop(dial->currentFrame() >= dial->totalFrames() ? 1 : dial->currentFrame() + 1);
     playEffect(effects::kTick);
+    if (!gateMet(*this, d.gate)) tellNeedsClue(*this, in.get());
     bool onSolution = true;
     for (int i = 1; i <= d.count && onSolution; ++i) {
         ClipPtr ci = in->child(num("c", i));
@@ -347,6 +348,7 @@ void RuleLevel::pressButton(const std::weak_ptr<Clip>& weak, const Dials& d) {
     if (!in) return;
     if (ClipPtr b = in->child(d.button)) b->gotoAndStop(2);
     playEffect(effects::kTick);
+    if (!gateMet(*this, d.gate)) tellNeedsClue(*this, in.get());
     for (int g : d.gate)
         if (!flag(g)) return;  // only the pressed frame; it stays armed
     playEffect(effects::kSolve);
