@@ -14,9 +14,9 @@ namespace caption {
 
 namespace {
 
-// No font metrics here: a bold sans letter is taken as 0.64 of the size wide,
+// No font metrics here: a bold sans letter is taken as 0.58 of the size wide,
 // a little more than the average, so the panel holds its words with room.
-constexpr double kLetterWidth = 0.64 * kTextSize;
+constexpr double kLetterWidth = 0.58 * kTextSize;
 constexpr double kMaxTextWidth = 660;
 constexpr double kPadX = 22, kPadY = 12;
 constexpr double kRadius = 14;
