@@ -148,7 +148,7 @@ TEST(CaptionWords, LongWordsWrapIntoAtMostThreeLines) {
     };
     const Case cases[] = {
         {"Not yet.", 1},
-        {"Your progress could not be saved: the disk is full.", 2},
+        {"Your progress could not be saved: the disk is full. Try again later.", 2},
         {std::string(50, 'a') + " " + std::string(50, 'b') + " " + std::string(50, 'c'), 3},
     };
     for (const Case& c : cases) {
