@@ -261,7 +261,8 @@ TEST(Level2DoubleLock, TakesItsItemsInOrderAndAVisitAfterTheFirstWaitsForTheSeco
     g.open(2, 4);
     ClipPtr in = g.inner(2, 4);
     EXPECT_EQ(in->currentLabel(), "a1");
-    g.use(7, 2, 4);  // the second item first: nothing
+    g.use(7, 2, 4);  // the second item first: nothing, but "not yet"
+    EXPECT_EQ(g.game->runtime().captionShowing(), "Not yet.");
     EXPECT_EQ(in->currentLabel(), "a1");
     EXPECT_FALSE(g.L().flag(10));
     EXPECT_EQ(g.L().inventory, (std::vector<int>{8, 7}));
