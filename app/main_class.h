@@ -141,6 +141,9 @@ public:
     void listenToNetwork(LevelBase* level) override;
     void stopListening(LevelBase* level) override;
     void leaveToLevelSelect(LevelBase* level) override;
+    // Tells the player something in the caption over the stage (answers to
+    // tries, notices such as a record that could not be saved).
+    void say(const std::string& text) override { rt_.say(text); }
     // Leaves the app after the current event.
     void exitApp() override;
 

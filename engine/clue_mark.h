@@ -20,9 +20,16 @@ inline constexpr double kDimmedAlpha = 0.45;  // the controls of a lock not read
 bool gateMet(const LevelBase& L, const std::vector<int>& gate);
 
 // Lights or dims the mark in `inner` (where the art draws one) and sets the
-// controls c1..c`controls`, and `extra` when given, to match.
+// controls c1..c`controls`, and `extra` when given, to match. While not
+// ready, a tap on the mark answers as a try of the controls does.
 void showClueMark(const LevelBase& L, Clip* inner, const std::vector<int>& gate, int controls,
                   const std::string& extra = "");
+
+// A try of a lock whose gate is not met (a dial turned, a button pressed,
+// its mark tapped): "This lock needs its clue first." in the caption, with
+// the mark shaken, once a visit (until the close view is left: each visit
+// shows a fresh inner clip).
+void tellNeedsClue(LevelBase& L, Clip* inner);
 
 // A clue shown over an open lock (a close-up opened from the inventory) may
 // complete its gate: the open spot's mark follows at once.

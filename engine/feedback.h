@@ -1,5 +1,6 @@
 // The game's answers to a player's try, added on top of its rules: the names
-// of their sounds in the art package, and how long a refused target shakes.
+// of their sounds in the art package, the words they say (in the runtime's
+// caption, platform/runtime/caption.h) and how long a refused target shakes.
 #pragma once
 
 namespace lk::effects {
@@ -13,6 +14,13 @@ inline constexpr const char* kFanfare = "fanfare";  // the level-complete page
 
 inline constexpr const char* kAll[] = {kNo, kTick, kSolve, kDoor, kPickup, kFanfare};
 
-inline constexpr int kRefuseShakeMs = 360;
+inline constexpr int kRefuseShakeMs = 400;
+
+// What a refusal says.
+inline constexpr const char* kDoesNotFit = "Doesn't fit here.";  // the target never takes this item
+inline constexpr const char* kNotYet = "Not yet.";               // it takes it, later
+inline constexpr const char* kLocked = "Locked.";                // a door (or its keyhole) still shut
+inline constexpr const char* kNeedsClue = "This lock needs its clue first.";
+inline constexpr const char* kWrongOrder = "Wrong order.";
 
 }  // namespace lk::effects

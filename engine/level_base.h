@@ -58,6 +58,7 @@ public:
     ClipPtr openSpotClip;               // the spot whose close view is open
     ClipPtr armedTarget;                // where the selected item is tried next
     ClipPtr armedTargetBehindWindow;    // the armed target, kept aside while a close-up covers it
+    std::weak_ptr<Clip> clueToldIn;     // the inner clip whose lock has said it needs its clue
     std::vector<ClipPtr> arrowClips;    // LeftBtn, RightBtn, UpBtn, DownBtn (ARROW_BTN_ARRAY)
     std::vector<int> inventory;         // the items held, newest first (GAME_Arr)
     std::vector<std::array<int, 2>> itemTaken;  // per item: {unused, copy flag} (OBJECTTAKE_ARR)
@@ -194,10 +195,11 @@ public:
     // --- feedback on a try (engine/feedback.cpp) ----------------------------
     // A sound of the game's answers (engine/feedback.h), under the effects switch.
     void playEffect(const char* name);
-    // A target that does not take the selected item (or not yet): "no", and
-    // the target drawn shaken for a moment. The selection and every table,
-    // label, lock and timer of the game stay as they are.
-    void refuseItem(const ClipPtr& target);
+    // A target that does not take the selected item (or not yet), a lock
+    // not ready, a wrong order: "no" (unless not `heard`), the words in the
+    // caption and the target drawn shaken for a moment. The selection and
+    // every table, label, lock and timer of the game stay as they are.
+    void refuse(const ClipPtr& target, const char* words, bool heard = true);
 
     // Stops every timer of the level (on release, before the object goes).
     void stopTimers();

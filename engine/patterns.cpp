@@ -199,6 +199,7 @@ struct SpotPatterns {
         const int faces = p.faces > 0 ? p.faces : dial->totalFrames();
         dial->gotoAndStop(dial->currentFrame() >= faces ? 1 : dial->currentFrame() + 1);
         L.playEffect(effects::kTick);
+        if (!gateMet(L, p.gate)) tellNeedsClue(L, in.get());
         bool open = true;
         for (int g : p.gate) open = open && L.flag(g);
         for (int i = 1; i <= p.dials && open; ++i) {

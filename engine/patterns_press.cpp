@@ -1,7 +1,8 @@
 // The press-order puzzle: buttons pressed in a fixed order, open in the close
 // view or behind a panel tap, with a short glow or a latching button as the
-// only answer to a press. A wrong order is never reported; the count simply
-// cannot come right again until the buttons are shown afresh.
+// answer to a press. Once the presses reach the order's length without
+// opening it, it says so and, a moment later, starts over by itself as the
+// buttons shown afresh would, so the next try can open it.
 #include "engine/patterns_press.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kFeedbackMs = 300;    // how long a pressed button glows, input locked
 constexpr int kSolvedWaitMs = 300;  // the solved puzzle's pause before its success label
+constexpr int kStartOverMs = 300;   // a failed order's last press shown before the buttons start over
 const char* const kPressKey = "PRESS_FUN";
 const char* const kEcho = "echo";
 
@@ -99,10 +101,28 @@ struct Puzzle {
         showLabel(in->child(kEcho), n.sent.size() <= p.order.size() ? "p" + n.sent : "over");
     }
 
+    // A failed order: "no" and the words, and the buttons shown afresh once
+    // the last press has been seen (after the glow's own timer has unlocked
+    // input), unless the view has moved on meanwhile.
+    void startOver(const ClipPtr& in, const std::shared_ptr<PressCount>& n) const {
+        // Before its clue the first press has said why nothing can open it.
+        if (gateOpen()) L.refuse(in, effects::kWrongOrder);
+        std::weak_ptr<Clip> weak = in;
+        PressPatterns::after(L, kStartOverMs, [self = *this, weak, n] {
+            ClipPtr c = weak.lock();
+            ClipPtr last = n->last.lock();
+            // The buttons of this showing still there: a new showing makes new ones.
+            if (!c || !last || last->parent() != c.get() || c->currentLabel() != self.buttons()) return;
+            if (self.L.flag(self.d.flag)) return;
+            self.showButtons(c.get());
+        });
+    }
+
     void press(const std::weak_ptr<Clip>& weak, Clip* b, int k, const std::shared_ptr<PressCount>& n) const {
         ClipPtr in = weak.lock();
         if (!in) return;
         L.playEffect(effects::kTick);
+        if (!gateOpen()) tellNeedsClue(L, in.get());
         n->last = b->shared_from_this();
         if (p.latch) {
             b->gotoAndStop(2);
@@ -120,7 +140,8 @@ struct Puzzle {
         showEcho(in.get(), *n);
         const int len = int(p.order.size());
         if (n->presses <= len && p.order[size_t(n->presses - 1)] == k && gateOpen()) n->correct += 1;
-        if (n->correct != len || n->presses != len) return;  // a wrong order is not reported
+        if (n->presses == len && n->correct != len) return startOver(in, n);
+        if (n->correct != len || n->presses != len) return;
         L.playEffect(effects::kSolve);
         for (int i = 1; i <= p.buttons; ++i) disableButton(in->child(button(i)), kPressKey);
         L.setFlag(d.flag);

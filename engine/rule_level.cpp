@@ -112,6 +112,48 @@ void RuleLevel::hideSlot(int item, bool hidden) {
     if (ClipPtr s = slot(item)) s->setVisible(!hidden);
 }
 
+namespace {
+
+// The list of rules holding the step `target`: a spot's, an in-room clip's or
+// a close-up's.
+const Program* programHolding(const RuleContent& r, const void* target) {
+    const auto holdsIt = [target](const Program& p) {
+        for (const LabelRule& l : p)
+            for (const rules::Step& s : l.steps)
+                if (std::visit([](const auto& st) -> const void* { return &st; }, s) == target) return true;
+        return false;
+    };
+    for (const SpotRules& s : r.spots)
+        for (const Program* p : {&s.view, &s.inner})
+            if (holdsIt(*p)) return p;
+    for (const auto* clips : {&r.inRoom, &r.windows})
+        for (const ClipRules& c : *clips)
+            if (holdsIt(c.labels)) return &c.labels;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* RuleLevel::refusalWords(const void* target, int held, bool wantedButNotReady) const {
+    // A door refuses what it never takes; it takes its next item later.
+    const Program* p = programHolding(rules_, target);
+    bool door = false, later = wantedButNotReady;
+    if (p)
+        for (const LabelRule& l : *p)
+            for (const rules::Step& s : l.steps) {
+                // A clip whose rules open a way or end the level is a door.
+                door = door || std::holds_alternative<OpenArrow>(s) || std::holds_alternative<ExitStart>(s);
+                // Another of its targets that still waits for the item takes it later.
+                if (const auto* t = std::get_if<ItemTarget>(&s); t && t != target && t->item == held)
+                    later = later || !flag(t->flag);
+                if (const auto* m = std::get_if<MultiTarget>(&s); m && m != target)
+                    for (const MultiTarget::Part& part : m->parts)
+                        later = later || (part.item == held && !flag(part.flag));
+            }
+    if (later) return effects::kNotYet;
+    return door ? effects::kLocked : effects::kDoesNotFit;
+}
+
 // --- plain steps ------------------------------------------------------------------------
 
 bool RuleLevel::step(const Ctx& c, const Show& s) {
@@ -186,8 +228,8 @@ bool RuleLevel::step(const Ctx& c, const ItemTarget& t) {
     enableButton(area, "HIT_FUN", [this, weak, rawArea, tp] {
         // Anything but the right item, selected, on a target still waiting
         // is refused, and the selection stays as it was.
-        if (selectedItem() != tp->item || flag(tp->flag) || !holds(tp->extra)) {
-            if (selectedItem()) refuseItem(weak.lock());
+        if (const int held = selectedItem(); held != tp->item || flag(tp->flag) || !holds(tp->extra)) {
+            if (held) refuse(weak.lock(), refusalWords(tp, held, held == tp->item && !flag(tp->flag)));
             return;
         }
         playEffect(effects::kSolve);
@@ -246,7 +288,7 @@ bool RuleLevel::step(const Ctx& c, const MultiTarget& t) {
             moveOn(self.get(), tp->then);
             return;
         }
-        if (!taken && selectedItem()) refuseItem(self);
+        if (!taken && selectedItem()) refuse(self, refusalWords(tp, selectedItem(), false));
     });
     return true;
 }
@@ -277,6 +319,7 @@ void RuleLevel::turnDial(const std::weak_ptr<Clip>& weak, const Dials& d, int k)
     if (!dial) return;
     dial->gotoAndStop(dial->currentFrame() >= dial->totalFrames() ? 1 : dial->currentFrame() + 1);
     playEffect(effects::kTick);
+    if (!gateMet(*this, d.gate)) tellNeedsClue(*this, in.get());
     bool onSolution = true;
     for (int i = 1; i <= d.count && onSolution; ++i) {
         ClipPtr ci = in->child(num("c", i));
@@ -305,6 +348,7 @@ void RuleLevel::pressButton(const std::weak_ptr<Clip>& weak, const Dials& d) {
     if (!in) return;
     if (ClipPtr b = in->child(d.button)) b->gotoAndStop(2);
     playEffect(effects::kTick);
+    if (!gateMet(*this, d.gate)) tellNeedsClue(*this, in.get());
     for (int g : d.gate)
         if (!flag(g)) return;  // only the pressed frame; it stays armed
     playEffect(effects::kSolve);

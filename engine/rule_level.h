@@ -49,6 +49,9 @@ private:
     bool holds(const Cond& c) const;
     void moveOn(Clip* self, const rules::Then& then);
     void hideSlot(int item, bool hidden);
+    // What a target's refusal of the item held says, from the rules of the
+    // clip that holds `target` (a step of its list).
+    const char* refusalWords(const void* target, int held, bool wantedButNotReady) const;
 
     // One routine per step; false stops the label's list.
     bool step(const Ctx&, const rules::Show&);

@@ -91,6 +91,12 @@ public:
     virtual void leaveToLevelSelect(LevelBase* level) = 0;
     // Leaves the app after the current event.
     virtual void exitApp() = 0;
+
+    // --- telling the player -------------------------------------------------------------
+    // A short line of words over the stage for a little over a second (the
+    // runtime's caption channel, platform/runtime/caption.h): the answer to a
+    // try, a notice. It changes nothing else.
+    virtual void say(const std::string& text) = 0;
 };
 
 }  // namespace lk

@@ -3,8 +3,9 @@
 // wheel still turns starts a new turn that replaces the running one. Presses
 // count towards the order only while the gate is met; wrong ones are not
 // reported, and only entering the buttons' label again starts afresh.
-#include "engine/feedback.h"
 #include "engine/clip_ops.h"
+#include "engine/clue_mark.h"
+#include "engine/feedback.h"
 #include "engine/rule_level.h"
 
 namespace lk {
@@ -39,6 +40,7 @@ void RuleLevel::pressWheel(const std::shared_ptr<WheelState>& s, int b) {
     if (!in || s->solved) return;
     const Wheel& w = *s->def;
     playEffect(effects::kTick);
+    if (!gateMet(*this, w.gate)) tellNeedsClue(*this, in.get());
     s->Z4_ORDER_CLIP = b;
     DisabledFunc();
     if (ClipPtr wheel = in->child(w.wheel)) {

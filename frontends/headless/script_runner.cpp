@@ -420,6 +420,14 @@ std::string checkPlayed(const Command& c) {
     return {};
 }
 
+std::string checkSaid(const Command& c) {
+    const Word& w = c.words[2];
+    if (w.quoted ? w.text.empty() : w.text != "none")
+        return "expect " + c.words[1].text + " \"TEXT\" (the words in quotes), or expect " +
+               c.words[1].text + " none";
+    return {};
+}
+
 std::string checkFlag(const Command& c) {
     if (auto e = checkItemNumber(c.words[2]); !e.empty()) return "a flag or item number is a whole number from 1";
     return checkOneOf(c.words[3], {"0", "1"});
@@ -507,6 +515,7 @@ public:
     // A new process on the same data folder.
     void relaunch() {
         simulatedBefore_ += game_->runtime().now();
+        saidSeen_ = 0;  // the new process has said nothing yet
         // Killed: the old game goes without any of its handlers running.
         game_.reset();
         lifecycle_.reset();
@@ -616,6 +625,15 @@ public:
         return ok();
     }
 
+    // The captions said since the last call (or the launch), in order.
+    std::vector<std::string> takeSaid() {
+        std::vector<std::string> out;
+        for (const Said& said : rt().said())
+            if (said.serial > saidSeen_) out.push_back(said.text);
+        if (!rt().said().empty()) saidSeen_ = rt().said().back().serial;
+        return out;
+    }
+
     const std::string& dataDir() const { return dataDir_; }
     void setScreenshotWidth(int width) { screenshotWidth_ = width; }
 
@@ -648,6 +666,7 @@ private:
     std::unique_ptr<RecordingLifecycle> lifecycle_;
     std::unique_ptr<Game> game_;
     Micros simulatedBefore_ = 0;
+    uint64_t saidSeen_ = 0;  // the serial of the last caption an expectation has seen
 };
 
 // --- input ------------------------------------------------------------------
@@ -997,6 +1016,25 @@ Outcome expectPlayed(Session& s, const Command& c) {
     return found == *script::parseInt(c.words[3].text) ? ok() : failed(c, std::to_string(found));
 }
 
+// expect said "TEXT": that caption was said since the last expect said;
+// expect said none: nothing was. Either way what was said is taken.
+Outcome expectSaid(Session& s, const Command& c) {
+    const std::vector<std::string> said = s.takeSaid();
+    const bool wantNone = !c.words[2].quoted && c.words[2].text == "none";
+    if (wantNone ? said.empty() : std::find(said.begin(), said.end(), c.words[2].text) != said.end()) return ok();
+    std::string found;
+    for (const std::string& t : said) found += (found.empty() ? "" : ", ") + quote(t);
+    return failed(c, found.empty() ? "nothing said" : found);
+}
+
+// expect caption "TEXT": that caption is on show now; expect caption none: none is.
+Outcome expectCaption(Session& s, const Command& c) {
+    const std::string found = s.rt().captionShowing();
+    const bool wantNone = !c.words[2].quoted && c.words[2].text == "none";
+    if (wantNone ? found.empty() : found == c.words[2].text) return ok();
+    return failed(c, found.empty() ? "none" : quote(found));
+}
+
 // The privacy-policy page: /page/privacy-policy.html on the configured host,
 // over http or https.
 bool isPrivacyPage(const std::string& url, const std::string& host) {
@@ -1111,6 +1149,8 @@ const CommandDef kCommands[] = {
     {"expect music", "expect music playing|stopped", 1, 1, false, checkMusic, expectMusic},
     {"expect clicks", "expect clicks N", 1, 1, false, checkClicks, expectClicks},
     {"expect played", "expect played NAME N", 2, 2, false, checkPlayed, expectPlayed},
+    {"expect said", "expect said \"TEXT\"|none", 1, 1, false, checkSaid, expectSaid},
+    {"expect caption", "expect caption \"TEXT\"|none", 1, 1, false, checkSaid, expectCaption},
     {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
     {"expect ad", "expect ad showing interstitial|rewarded|video|none | expect ad banner shown|none", 2, 2, false,
      checkExpectAd, expectAd},

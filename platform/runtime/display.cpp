@@ -66,8 +66,9 @@ bool drawsSomething(const ShapeData& s) { return s.fill.visible() || s.stroke.vi
 
 void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out) {
     if (!c.visible()) return;
+    // A shake moves the clip in stage pixels, however it is scaled.
     const Vec2 shake = rt.shakeOffset(&c);
-    const Matrix m = parentM * Matrix::translate(shake.x, shake.y) * c.localMatrix();
+    const Matrix m = Matrix::translate(shake.x, shake.y) * parentM * c.localMatrix();
     const double a = parentAlpha * c.alpha();
     const Placement* p = c.placement();
     const bool masked = p && p->mask;
@@ -188,6 +189,7 @@ void Runtime::buildDisplayList(DisplayList& out) const {
     out.background = art_->background;
     if (root_) emit(*this, *root_, Matrix{}, 1, out);
     for (const ClipPtr& o : overlays_) emit(*this, *o, Matrix{}, 1, out);
+    appendCaption(out);
 }
 
 ClipPtr Runtime::hitTest(Vec2 stage) const {

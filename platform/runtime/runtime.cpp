@@ -153,7 +153,7 @@ void Runtime::advanceFrames(int n) {
 }
 
 bool Runtime::animating() const {
-    if (!tweens_.empty()) return true;
+    if (!tweens_.empty() || now_ < effectsUntil_) return true;
     std::vector<const Clip*> stack;
     if (root_) stack.push_back(root_.get());
     for (const ClipPtr& o : overlays_) stack.push_back(o.get());
@@ -175,7 +175,8 @@ std::optional<Micros> Runtime::nextTimedTime() const {
 
 void Runtime::runFrame() {
     ++frameNo_;
-    if (!tweens_.empty()) ++changes_;
+    // A shake or a caption changes every frame it runs, and the first after.
+    if (!tweens_.empty() || now_ - frameInterval() < effectsUntil_) ++changes_;
     updateTweens(now_);
     // Clips that appear during this frame start playing on the next one.
     std::vector<ClipPtr> playing;

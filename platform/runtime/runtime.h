@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/runtime/art.h"
+#include "platform/runtime/caption.h"
 #include "platform/runtime/clip.h"
 #include "platform/runtime/display_list.h"
 
@@ -96,8 +98,20 @@ public:
     // clip's position, hit testing, tweens and timers are untouched, and
     // nothing waits for a shake to end.
     void shake(const ClipPtr& clip, int durationMs);
-    // The offset a clip is drawn with now, in its parent's coordinates.
+    // The offset a clip is drawn with now, in stage pixels.
     Vec2 shakeOffset(const Clip* clip) const;
+
+    // --- captions (platform/runtime/caption.cpp) -------------------------
+    // Shows `text` on a dark panel near the bottom of the stage, over
+    // everything, for caption::kShownUs from now (replacing the one
+    // showing). Like a shake it takes no input and moves no timer, tween,
+    // label or clip; it is drawn by buildDisplayList.
+    void say(const std::string& text);
+    // The caption on show now (as said); "" when none.
+    std::string captionShowing() const;
+    // Everything said, oldest first: the last kSaidKept captions.
+    static constexpr size_t kSaidKept = 64;
+    const std::deque<Said>& said() const { return said_; }
 
     // --- input ----------------------------------------------------------
     void setInputEnabled(bool on) { inputEnabled_ = on; }
@@ -179,6 +193,14 @@ private:
         Micros start, end;
     };
     std::vector<Shake> shakes_;
+    Said caption_;              // serial 0: none said yet
+    std::string captionLines_;  // its words in lines, as drawn
+    std::deque<Said> said_;
+    uint64_t saidSerial_ = 0;
+    // Until when a shake or a caption changes the picture: the frames up
+    // to then count as changes, and the runtime counts as animating.
+    Micros effectsUntil_ = 0;
+    void appendCaption(DisplayList& out) const;
     std::vector<Deferred> deferred_;
     size_t flushPos_ = 0;
     bool flushing_ = false;

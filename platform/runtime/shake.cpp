@@ -9,8 +9,10 @@
 namespace lk {
 
 namespace {
-constexpr double kShakePx = 7;         // the widest swing, at the start
-constexpr double kShakePeriodUs = 90000;  // one swing left and right
+// Stage pixels, whatever the clip's scale: big enough to see on a phone's
+// 800 x 480 stage, a few swings in the time a refusal takes.
+constexpr double kShakePx = 8;             // the widest swing, at the start
+constexpr double kShakePeriodUs = 100000;  // one swing left and right
 }  // namespace
 
 void Runtime::shake(const ClipPtr& clip, int durationMs) {
@@ -20,14 +22,19 @@ void Runtime::shake(const ClipPtr& clip, int durationMs) {
                                                               s.clip.lock() == clip; }),
                   shakes_.end());
     shakes_.push_back({clip, now_, now_ + Micros(durationMs) * 1000});
+    effectsUntil_ = std::max(effectsUntil_, shakes_.back().end);
+    ++changes_;
 }
 
 Vec2 Runtime::shakeOffset(const Clip* clip) const {
     for (const Shake& s : shakes_) {
         if (now_ >= s.end || s.clip.lock().get() != clip) continue;
         const double t = double(now_ - s.start), span = double(s.end - s.start);
+        // A sine from the middle, so the first frame already stands aside.
         const double swing = std::sin(2 * M_PI * t / kShakePeriodUs + M_PI / 2);
-        return {kShakePx * (1 - t / span) * swing, 0};
+        // Wide for most of the time, dying away at the end.
+        const double envelope = 1 - (t / span) * (t / span);
+        return {kShakePx * envelope * swing, 0};
     }
     return {};
 }

@@ -1,5 +1,6 @@
 // Feedback on a try, on top of the game's rules: a target that does not take
-// the selected item, or not yet, answers "no" and shakes at draw time while
+// the selected item, or not yet, answers "no", says why in the caption and
+// shakes at draw time while
 // every flag, the selection, the input lock, tweens and timers stay as they
 // were; the right item then fits with "solve". The effects switch silences
 // the sounds but not the shake.
@@ -24,14 +25,16 @@ struct Refusal {
     std::vector<int> readyItems;  // picked up before the item fits
     int right;            // the item that fits then
     int flag;             // set once it fits
+    const char* said;     // the caption of the refusal
 };
 
 const Refusal kRefusals[] = {
-    {"a4 m6 takes item 2 only once item 20 is picked up", 4, 0, 6, 2, {}, {20}, 2, 55},
-    {"a3 m13 takes item 14 only after the tap in a3 m4", 3, 0, 13, 14, {25}, {}, 14, 37},
-    {"a1 m7, the door, waits for item 6", 1, 0, 7, 1, {}, {}, 6, 8},
-    {"a1 m1 waits for item 23", 1, 1, 0, 4, {}, {}, 23, 1},
-    {"a2 m4's two-part target takes items 11 and 18, not 1", 2, 4, 0, 1, {}, {}, 11, 13},
+    {"a4 m6 takes item 2 only once item 20 is picked up", 4, 0, 6, 2, {}, {20}, 2, 55, effects::kNotYet},
+    {"a3 m13 takes item 14 only after the tap in a3 m4", 3, 0, 13, 14, {25}, {}, 14, 37, effects::kNotYet},
+    {"a1 m7, the door, waits for item 6", 1, 0, 7, 1, {}, {}, 6, 8, effects::kLocked},
+    {"a1 m7, the door, takes item 22 at its second stage", 1, 0, 7, 22, {}, {}, 6, 8, effects::kNotYet},
+    {"a1 m1 waits for item 23", 1, 1, 0, 4, {}, {}, 23, 1, effects::kDoesNotFit},
+    {"a2 m4's two-part target takes items 11 and 18, not 1", 2, 4, 0, 1, {}, {}, 11, 13, effects::kDoesNotFit},
 };
 
 // The clip holding the target, the room shown and (for a spot) its close view open.
@@ -64,6 +67,7 @@ TEST(Feedback, ATargetRefusesAnItemItDoesNotTakeYetAndChangesNothing) {
         g.tapKid(target, "hitMc");
         EXPECT_EQ(g.sound.takePlayed("no"), 1);
         EXPECT_EQ(g.sound.takePlayed("solve"), 0);
+        EXPECT_EQ(rt.captionShowing(), r.said);
         EXPECT_EQ(L.selectedItem(), r.tried);
         EXPECT_EQ(g.inventory(), inventory);
         EXPECT_FALSE(L.flag(r.flag));
@@ -97,6 +101,7 @@ TEST(Feedback, NothingSelectedIsNoTry) {
     g.tapKid(door, "hitMc");
     EXPECT_EQ(g.sound.takePlayed("no"), 0);
     EXPECT_EQ(g.game->runtime().shakeOffset(door.get()).x, 0);
+    EXPECT_TRUE(g.game->runtime().said().empty());
 }
 
 TEST(Feedback, TheEffectsSwitchSilencesTheNoButNotTheShake) {
@@ -110,6 +115,7 @@ TEST(Feedback, TheEffectsSwitchSilencesTheNoButNotTheShake) {
     g.tapKid(door, "hitMc");
     EXPECT_EQ(g.sound.takePlayed("no"), 0);
     EXPECT_NE(g.game->runtime().shakeOffset(door.get()).x, 0);
+    EXPECT_EQ(g.game->runtime().captionShowing(), effects::kLocked);
 }
 
 TEST(Feedback, AShakeLeavesTheGamesOwnTweensAndTimersAlone) {

@@ -117,7 +117,7 @@ TEST(Level2PressOrder, SolvingPressTakesTheItemAtOnceAndPlaysTheSuccessLabelLate
     EXPECT_EQ(g.inner(1, 3)->currentLabel(), "a3");
 }
 
-TEST(Level2PressOrder, SpentPressesNeedTheButtonsShownAgain) {
+TEST(Level2PressOrder, AFailedOrderSaysSoAndStartsOverByItself) {
     Level2Game g({{1, 3}});
     g.newGame();
     g.give({23});
@@ -131,15 +131,41 @@ TEST(Level2PressOrder, SpentPressesNeedTheButtonsShownAgain) {
         }
         g.settle();
     };
-    pressAll({1, 3, 1, 2});
-    pressAll({3, 1, 2});  // the count has passed the order: no press can succeed
+    // 1, 3, 1 fails at the order's length: "no", the words, and the buttons
+    // start over as if shown again; 2 alone then opens nothing.
+    pressAll({1, 3, 1});
+    EXPECT_EQ(g.sound.takePlayed("no"), 1);
+    ASSERT_FALSE(g.game->runtime().said().empty());
+    EXPECT_EQ(g.game->runtime().said().back().text, "Wrong order.");
+    EXPECT_EQ(in->currentLabel(), "a1");
+    EXPECT_FALSE(g.locked());
+    for (int b = 1; b <= 3; ++b) EXPECT_FALSE(kid(in, button(b))->glow().has_value());
+    pressAll({2});
     EXPECT_FALSE(g.L().flag(34));
-    g.tapIn("DownBtn");
-    g.tapClip(g.spot(1, 3));
-    in = g.inner(1, 3);
+    EXPECT_EQ(g.sound.takePlayed("no"), 0);
+    // 2, 3, 1 fails too; then, in the same showing, 3, 1, 2 opens it.
+    pressAll({3, 1});
+    EXPECT_EQ(g.sound.takePlayed("no"), 1);
     pressAll({3, 1, 2});
     EXPECT_TRUE(g.L().flag(34));
     EXPECT_EQ(in->currentLabel(), "a3");
+}
+
+TEST(Level2PressOrder, AFailedOrderLeftBeforeItStartsOverLeavesTheNextShowingAlone) {
+    Level2Game g({{1, 4}});
+    g.newGame();
+    g.L().setFlag(12);
+    g.open(1, 4);
+    ClipPtr in = g.inner(1, 4);
+    g.tapClip(kid(in, "clickmc"));
+    for (int b : {2, 2, 2, 2, 2}) g.tapClip(kid(in, button(b)));  // fails; starts over 300 ms later
+    g.tapIn("DownBtn");
+    g.tapClip(kid(in, "clickmc"));
+    for (int b : {1, 1, 2}) g.tapClip(kid(in, button(b)));
+    g.settle();  // the stale start-over must not wipe these
+    for (int b : {2, 2}) g.tapClip(kid(in, button(b)));
+    g.settle();
+    EXPECT_TRUE(g.L().flag(13));
 }
 
 // --- a1 m4: behind a panel, latching buttons, order 1, 1, 2, 2, 2, gate flag 12
@@ -209,7 +235,7 @@ TEST(Level2PressOrder, InnerBackAndANewPanelTapStartTheCountAfresh) {
     EXPECT_EQ(g.L().openSpot, 0);
 }
 
-TEST(Level2PressOrder, LatchPressesBeforeTheClueAreSpent) {
+TEST(Level2PressOrder, LatchPressesBeforeTheClueOpenNothingAndStartOver) {
     Level2Game g({{1, 4}});
     g.newGame();
     g.open(1, 4);
@@ -217,10 +243,13 @@ TEST(Level2PressOrder, LatchPressesBeforeTheClueAreSpent) {
     g.tapClip(kid(in, "clickmc"));
     for (int b : {1, 1, 2, 2, 2}) g.tapClip(kid(in, button(b)));
     EXPECT_FALSE(g.L().flag(13));
-    g.L().setFlag(12);  // set while the buttons show: the spent count stays spent
+    g.settle();  // started over: every button up
+    EXPECT_EQ(kid(in, "c1")->currentFrame(), 1);
+    EXPECT_EQ(kid(in, "c2")->currentFrame(), 1);
+    g.L().setFlag(12);  // set while the buttons show: the next whole order opens it
     for (int b : {1, 1, 2, 2, 2}) g.tapClip(kid(in, button(b)));
     g.settle();
-    EXPECT_FALSE(g.L().flag(13));
+    EXPECT_TRUE(g.L().flag(13));
 }
 
 // --- the double item lock: a2 m4, item 8 on hitMc, then item 7 on hitMc1
@@ -232,7 +261,8 @@ TEST(Level2DoubleLock, TakesItsItemsInOrderAndAVisitAfterTheFirstWaitsForTheSeco
     g.open(2, 4);
     ClipPtr in = g.inner(2, 4);
     EXPECT_EQ(in->currentLabel(), "a1");
-    g.use(7, 2, 4);  // the second item first: nothing
+    g.use(7, 2, 4);  // the second item first: nothing, but "not yet"
+    EXPECT_EQ(g.game->runtime().captionShowing(), "Not yet.");
     EXPECT_EQ(in->currentLabel(), "a1");
     EXPECT_FALSE(g.L().flag(10));
     EXPECT_EQ(g.L().inventory, (std::vector<int>{8, 7}));

@@ -172,9 +172,10 @@ def make_round_button(pkg, file, name, icon, d=48, style="brass"):
     return s
 
 
-def make_dialog(pkg, file, name, title, body, buttons, w=440, h=250, icon=None):
+def make_dialog(pkg, file, name, title, body, buttons, w=440, h=250, icon=None, body_name=None):
     """A modal: a dim layer over the whole stage (so taps stop there) and a
-    board with a title, a text and buttons given as (instance, label, style)."""
+    board with a title, a text (a field a line named body_name1, body_name2,
+    ... when body_name is given) and buttons given as (instance, label, style)."""
     s = pkg.symbol(file, name)
     s.shape([rect(0, 0, STAGE_W, STAGE_H, fill=DIM)])
     x, y = (STAGE_W - w) / 2, (STAGE_H - h) / 2
@@ -186,7 +187,13 @@ def make_dialog(pkg, file, name, title, body, buttons, w=440, h=250, icon=None):
     s.text(title, x + 20, ty, w - 40, size=28, bold=True, color=CREAM, align="center", shadow=alpha("#000000", 0.6))
     if body:
         s.shape(parchment(x + 30, ty + 44, w - 60, h - (ty - y) - 44 - 86, 8))
-        s.text(body, x + 40, ty + 56, w - 80, size=17, color=INK, align="center", lineHeight=1.3)
+        if body_name:
+            # a field a line, body_name1, body_name2, ..., so each line can be read by name
+            for i, ln in enumerate(body.split("\n")):
+                s.text(ln, x + 40, ty + 56 + i * 17 * 1.3, w - 80, size=17, color=INK, align="center",
+                       lineHeight=1.3, name="%s%d" % (body_name, i + 1))
+        else:
+            s.text(body, x + 40, ty + 56, w - 80, size=17, color=INK, align="center", lineHeight=1.3)
     n = len(buttons)
     bw, bh, gap = 150, 50, 30
     total = n * bw + (n - 1) * gap

@@ -322,7 +322,7 @@ def final_page(pkg, spec, lv, f):
     # the bottom row stays above a banner along the bottom edge
     lv.clip("MenuHomeButton", name="HOME_BTN", x=30, y=356, frm=f, to=f)
     lv.clip("RateButton", name="rateBtn", x=660, y=364, frm=f, to=f)
-    lv.clip("HomeDialog", name="HomeMc", frm=f, to=f, visible=False)
+    lv.clip("HomeDialogFinished", name="HomeMc", frm=f, to=f, visible=False)  # its own words (shell.py)
 
 
 def room_views(pkg, spec):

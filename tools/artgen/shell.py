@@ -22,7 +22,14 @@ def shared_ui(pkg):
         cx, cy, s, BRASS_L, INK))
     make_dialog(pkg, UI, "HomeDialog", "Back to level select?",
                 "Your place in this level is kept,\nso you can continue later.",
-                [("hmeYesBtn", "Yes", "green"), ("hmeNoBtn", "No", "red")])
+                [("hmeYesBtn", "Yes", "green"), ("hmeNoBtn", "No", "red")], body_name="homeTxt")
+    # The level-complete page's Home panel: there the level is done; New game,
+    # or Continue after the next launch (the record kept then holds the
+    # finished run's score), starts it from its first room, so the words
+    # above would not be true.
+    make_dialog(pkg, UI, "HomeDialogFinished", "Back to level select?",
+                "This level is finished. Playing it\nagain starts from the first room.",
+                [("hmeYesBtn", "Yes", "green"), ("hmeNoBtn", "No", "red")], body_name="homeTxt")
 
 
 def title_text(sym, y, frm=None, to=None, size=48):
