@@ -774,6 +774,7 @@ void MainClass::reportStoreFault(StoreFault fault) {
 
 void MainClass::tellPlayer(std::string text) {
     logLine("told the player: " + text);
+    say(text);
     told_.push_back(std::move(text));
 }
 

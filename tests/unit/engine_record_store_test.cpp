@@ -327,6 +327,7 @@ TEST(RecordStore, AFailedSaveIsToldToThePlayerOncePerCause) {
         g.settle();
         EXPECT_FALSE(g.level()->SAVE_FUN());
         EXPECT_EQ(g.game->shell().toldPlayer(), std::vector<std::string>{c.words});
+        EXPECT_EQ(g.game->runtime().captionShowing(), c.words);  // on the stage, in the player's view
         EXPECT_EQ(g.game->shellValue("STORE_TOLD"), c.name);
         EXPECT_EQ(count(g.log, "told the player: " + std::string(c.words)), 1) << g.log;
         EXPECT_EQ(count(g.log, "the save failed"), 3) << g.log;
