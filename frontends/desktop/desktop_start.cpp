@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* kNoDisplay = "no display: set DISPLAY or run under a desktop session";
 
-bool drawsNowhere(std::string_view driver) {
-    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
-}
-
 bool driverRequested() {
     const char* env = std::getenv("SDL_VIDEODRIVER");
     return env && *env;
@@ -42,6 +38,10 @@ void handleSignals() {
 }
 
 }  // namespace
+
+bool drawsNowhere(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
 
 std::string openDisplay() {
     // The click that brings the window to the front is a click in the game.

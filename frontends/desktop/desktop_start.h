@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lk {
 
@@ -13,5 +14,9 @@ namespace lk {
 // on SIGHUP closes the game as SIGTERM and SIGINT do (storing the open
 // level) and SIGPIPE is ignored.
 std::string openDisplay();
+
+// SDL's video drivers that show nothing to anyone (the tests' and the
+// benchmarks' dummy): no window to keep a place for.
+bool drawsNowhere(std::string_view driver);
 
 }  // namespace lk
