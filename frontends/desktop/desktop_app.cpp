@@ -88,6 +88,9 @@ public:
 
     // A saved full screen is asked for again, where it can be granted.
     void startFullScreen() { setFullScreen(true); }
+    // The window was opened at a saved position, which a window manager
+    // may take for its frame's and shift by the frame's edges.
+    void placedAt(int x, int y) { placedAt_ = {x, y}; }
 
     int run() {
         driver_.startClock(counterMicros());
@@ -241,6 +244,7 @@ private:
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MOVED:
+            keepPlacedAt();
             rememberPlace();
             dirty_ = true;
             break;
@@ -280,6 +284,21 @@ private:
         if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
         SDL_GetWindowPosition(sdl_.window, &place_.x, &place_.y);
         SDL_GetWindowSize(sdl_.window, &place_.width, &place_.height);
+    }
+
+    // The first time the window is moved out of full screen (the window
+    // manager placing it): a shift down and right by no more than a frame's
+    // edges is undone, so that the window does not walk by a title bar each
+    // run. Any later move is the player's.
+    void keepPlacedAt() {
+        if (!placedAt_ || (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN)) return;
+        constexpr int kMaxEdge = 64;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(sdl_.window, &x, &y);
+        const int dx = x - placedAt_->first, dy = y - placedAt_->second;
+        if ((dx || dy) && dx >= 0 && dy >= 0 && dx <= kMaxEdge && dy <= kMaxEdge)
+            SDL_SetWindowPosition(sdl_.window, placedAt_->first, placedAt_->second);
+        placedAt_.reset();
     }
 
     void savePlace() {
@@ -444,6 +463,7 @@ private:
     WindowPlace place_;
     std::optional<WindowPlace> saved_;  // what the file holds since we wrote it
     bool saveFailed_ = false;
+    std::optional<std::pair<int, int>> placedAt_;
     FrameRenderer renderer_;
     DisplayList list_;
     int stageW_ = 800, stageH_ = 480;
@@ -562,6 +582,7 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
         driver.recordInWholeFrames(&recording->recorder());
     }
     DesktopLoop loop(sdl, driver, services, network, recording.get(), settingsFile);
+    if (place) loop.placedAt(place->x, place->y);
     if (place && place->fullScreen) loop.startFullScreen();
     const int status = loop.run();
     if (recording) recording->finish();
