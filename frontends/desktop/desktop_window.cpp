@@ -92,10 +92,15 @@ bool fullScreenGrantable(SDL_Window* window) {
 }
 
 std::string iconFile(const std::string& gameDir) {
+    // share/latchkey's share/ when installed.
+    const size_t slash = gameDir.rfind('/');
+    const std::string parent = gameDir == "." ? ".."
+                               : slash == std::string::npos ? "."
+                               : slash == 0 ? "" : gameDir.substr(0, slash);
     // 64 pixels first: what a title bar or a task switcher shows.
     for (const char* size : {"64x64", "128x128", "48x48", "256x256", "32x32"}) {
-        for (const char* icons : {"/icons/hicolor/", "/../icons/hicolor/"}) {
-            const std::string path = gameDir + icons + size + "/apps/latchkey.png";
+        for (const std::string& dir : {gameDir, parent}) {
+            const std::string path = dir + "/icons/hicolor/" + size + "/apps/latchkey.png";
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
         }
