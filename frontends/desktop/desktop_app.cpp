@@ -242,11 +242,14 @@ private:
             driver_.setView({.shown = true});
             dirty_ = true;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MOVED:
             keepPlacedAt();
             rememberPlace();
-            dirty_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keepPlacedAt();
+            rememberPlace();
+            dirty_ = true;  // drawn at the new drawable size
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
