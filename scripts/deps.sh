@@ -15,8 +15,9 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
-  # xprop reads the window's icon
-  packages+=(x11-utils)
+  # xprop reads the window's icon; openbox is the window manager that
+  # grants the window full screen
+  packages+=(x11-utils openbox)
   # the .deb's test: dpkg-shlibdeps works out its dependencies; the menu
   # entry is checked by desktop-file-validate
   packages+=(dpkg-dev desktop-file-utils)

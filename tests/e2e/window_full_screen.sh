@@ -5,8 +5,12 @@
 # again too. The window's place is kept in $XDG_CONFIG_HOME/latchkey/
 # settings.json when it closes and the next start opens there; a damaged
 # file is said in one line and the window opens at the stage's size.
-# Usage: window_full_screen.sh PATH/TO/latchkey (run under xvfb-run with a
-# 1280x800 screen; needs xdotool and python3).
+# With --window-manager, under openbox: F11 makes the window full screen
+# and back, clickable in both, full screen is kept for the next start, and
+# the window comes back where it was, not shifted by its title bar.
+# Usage: window_full_screen.sh PATH/TO/latchkey [--window-manager] (run
+# under xvfb-run with a 1280x800 screen; needs xdotool, python3, and
+# openbox and xprop for --window-manager).
 set -u
 
 LATCHKEY=${1:?usage: $0 PATH/TO/latchkey}
@@ -80,6 +84,70 @@ STAGE_W=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["stage
 STAGE_H=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["stage"]["height"])' "$ART_DIR/package.json")
 REFUSED="latchkey: full screen needs a window manager that supports it; the window keeps its size"
 
+# Waits up to 10 s for the window to be $1 (WIDTHxHEIGHT).
+wait_for_size() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        geometry
+        [[ "${WIDTH}x$HEIGHT" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the window is ${WIDTH}x$HEIGHT, not $1"
+}
+
+if [[ "${2:-}" == --window-manager ]]; then
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    command -v xprop >/dev/null || fail "xprop is not installed"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM=$!
+    trap 'kill "$WM" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+
+    start granted
+    wait_for_log "latchkey: screen a2" 60
+    geometry
+    HOME_X=$X HOME_Y=$Y
+    sleep 0.5
+    timeout 10 xdotool windowfocus --sync "$WID" key F11 || fail "cannot press F11"
+    wait_for_size 1280x800
+    sleep 0.5
+    click_on a2 play_btn
+    wait_for_log "latchkey: screen a3" 10
+    sleep 0.5
+    timeout 10 xdotool key F11 || fail "cannot press F11"
+    wait_for_size "${STAGE_W}x$STAGE_H"
+    sleep 0.5
+    click_on a3 next_btns
+    wait_for_log "latchkey: screen a4" 10
+    timeout 10 xdotool key F11 || fail "cannot press F11"
+    wait_for_size 1280x800
+    stop
+    grep -q '"fullScreen": true' "$SETTINGS" || fail "full screen was not kept: $(cat "$SETTINGS")"
+    grep -qx "$REFUSED" "$WORK"/*.log && fail "full screen was refused under a window manager"
+
+    # Twice: opened full screen, F11 gives the window back where it was.
+    for round in 1 2; do
+        start "again$round"
+        wait_for_log "latchkey: screen a2" 60
+        wait_for_size 1280x800
+        sleep 0.5
+        timeout 10 xdotool windowfocus --sync "$WID" key F11 || fail "cannot press F11"
+        wait_for_size "${STAGE_W}x$STAGE_H"
+        sleep 0.5
+        geometry
+        [[ "$X,$Y" == "$HOME_X,$HOME_Y" ]] || fail "start $round: the window came back at $X,$Y, not $HOME_X,$HOME_Y"
+        timeout 10 xdotool key F11 || fail "cannot press F11"
+        wait_for_size 1280x800
+        stop
+    done
+    echo "window.full_screen_wm: ok (F11 there and back, clickable, kept; the window stays where it was)"
+    exit 0
+fi
+
 # --- F11 with nothing to grant it -------------------------------------------
 start first
 [[ -e "$SETTINGS" ]] && fail "settings written before the window closed"
@@ -94,7 +162,7 @@ click_on a2 play_btn
 wait_for_log "latchkey: screen a3" 10
 sleep 0.5
 timeout 10 xdotool key F11 || fail "cannot press F11"
-sleep 0.5
+for _ in $(seq 100); do [[ $(grep -cx "$REFUSED" "$LOG") == 2 ]] && break; sleep 0.1; done
 [[ $(grep -cx "$REFUSED" "$LOG") == 2 ]] || fail "the second F11 was not answered"
 click_on a3 next_btns
 wait_for_log "latchkey: screen a4" 10
