@@ -129,7 +129,7 @@ struct MixerSound::Loaded {
 };
 
 MixerSound::MixerSound(std::map<std::string, std::string> sounds) : files_(std::move(sounds)) {
-    const QuietAlsa quiet;
+    const QuietAlsa silenced;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logLine(std::string("no audio, playing silent: ") + SDL_GetError());
         return;

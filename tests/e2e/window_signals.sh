@@ -2,7 +2,8 @@
 # Signals to the real window under an X server: SIGTERM, SIGINT and SIGHUP
 # (the terminal closed) each close the game as the window's close button
 # does, storing the open level with the progress made (the room the player
-# walked to), and exit 0; SIGPIPE is ignored and the game plays on.
+# walked to), and exit 0; SIGPIPE is ignored and the game plays on, as it
+# does on SIGHUP when started with it ignored (nohup).
 # Usage: window_signals.sh PATH/TO/latchkey (run under xvfb-run; needs xdotool, python3).
 set -u
 
@@ -53,12 +54,15 @@ PY
 
 # Starts the game on the data folder $1 and walks into level 1's second
 # room. SIGINT is set back to its default for the game (a script's
-# background job would start with it ignored).
+# background job would start with it ignored); with $2 = nohup, SIGHUP is
+# ignored, as nohup does.
 start_in_room_2() {
     LOG=$WORK/$(basename "$1").log
     LATCHKEY_LOG_SCREENS=1 python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
-os.execv(sys.argv[1], sys.argv[1:])' "$LATCHKEY" --data-dir "$1" >"$LOG" 2>&1 &
+if sys.argv[1] == "nohup":
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
+os.execv(sys.argv[2], sys.argv[2:])' "${2:-}" "$LATCHKEY" --data-dir "$1" >"$LOG" 2>&1 &
     PID=$!
     WID=$(timeout 20 xdotool search --sync --pid "$PID" --name '^Latchkey$' 2>/dev/null | head -n 1)
     [[ -n "$WID" ]] || fail "no Latchkey window within 20 s"
@@ -103,12 +107,16 @@ for SIG in TERM INT HUP; do
     grep -q "^latchkey: screen" "$LOG" || fail "no screens logged"
 done
 
-# SIGPIPE: ignored; the game takes the next key and SIGTERM still stores it.
+# SIGPIPE, and SIGHUP under nohup: ignored; the game takes the next key and
+# SIGTERM still stores it.
 DATA=$WORK/data-PIPE
-start_in_room_2 "$DATA"
+start_in_room_2 "$DATA" nohup
 kill -PIPE "$PID"
 sleep 1
 kill -0 "$PID" 2>/dev/null || fail "SIGPIPE ended the game"
+kill -HUP "$PID"
+sleep 1
+kill -0 "$PID" 2>/dev/null || fail "SIGHUP ended the game started under nohup"
 keys Right
 sleep 1
 kill -TERM "$PID"
@@ -117,5 +125,5 @@ STATUS=$?
 [[ $STATUS == 0 ]] || fail "exit status $STATUS after SIGPIPE, then SIGTERM"
 ROOM=$(stored_room "$DATA")
 [[ "$ROOM" == 3 ]] || fail "after SIGPIPE and one more Right the stored level shows room $ROOM, not 3"
-echo "window.signals: ok (TERM, INT and HUP store the level and exit 0; PIPE is ignored)"
+echo "window.signals: ok (TERM, INT and HUP store the level and exit 0; PIPE, and HUP under nohup, are ignored)"
 exit 0
