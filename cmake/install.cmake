@@ -13,9 +13,6 @@
 # dpkg-shlibdeps from the libraries the binary links.
 include(GNUInstallDirs)
 
-# One name for the menu entry, the metainfo and the icons: the reverse of
-# the home page's domain.
-set(LK_APP_ID games.latchkey.Latchkey)
 set(LK_HOMEPAGE https://latchkey.games/)
 set(LK_BUGTRACKER https://latchkey.games/bugs/)
 set(LK_MAINTAINER "The Latchkey developers <developers@latchkey.games>")

@@ -15,6 +15,9 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # the end-to-end window test drives a real window under a virtual X server
   packages+=(xvfb xauth xdotool)
+  # xprop reads the window's icon; openbox is the window manager that
+  # grants the window full screen
+  packages+=(x11-utils openbox)
   # the .deb's test: dpkg-shlibdeps works out its dependencies; lintian
   # checks the package, hardening-check (devscripts) its binary,
   # desktop-file-validate the menu entry, appstreamcli the metainfo; man-db

@@ -18,6 +18,8 @@
 #include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
 #include "frontends/desktop/desktop_start.h"
+#include "frontends/desktop/desktop_window.h"
+#include "frontends/desktop/window_settings.h"
 #include "platform/linux/linux_network.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/services/local_store.h"
@@ -70,17 +72,25 @@ std::string peakMemory() {
 
 class DesktopLoop {
 public:
+    // settingsFile: where the window's place is kept, "" for nowhere.
     DesktopLoop(Sdl& sdl, HostDriver& driver, DesktopServices& services, LinuxNetwork& network,
-                DesktopRecording* recording)
+                DesktopRecording* recording, std::string settingsFile)
         : sdl_(sdl), driver_(driver), game_(driver.game()), services_(services), network_(network),
-          recording_(recording) {
+          recording_(recording), settingsFile_(std::move(settingsFile)) {
         const char* env = std::getenv("LATCHKEY_LOG_SCREENS");
         logScreens_ = env && std::string(env) == "1";
         const char* first = std::getenv("LATCHKEY_EXIT_AFTER_FIRST_FRAME");
         exitAfterFirstFrame_ = first && std::string(first) == "1";
         stageW_ = game_.runtime().art().stageWidth;
         stageH_ = game_.runtime().art().stageHeight;
+        rememberPlace();
     }
+
+    // A saved full screen is asked for again, where it can be granted.
+    void startFullScreen() { setFullScreen(true); }
+    // The window was opened at a saved position, which a window manager
+    // may take for its frame's and shift by the frame's edges.
+    void placedAt(int x, int y) { placedAt_ = {x, y}; }
 
     int run() {
         driver_.startClock(counterMicros());
@@ -114,6 +124,7 @@ public:
                 break;
             }
         }
+        savePlace();
         return 0;
     }
 
@@ -210,13 +221,10 @@ private:
         case SDLK_APPLICATION:
         case SDLK_MENU: game_.key(DeviceKey::Menu); break;
         case SDLK_AC_SEARCH: game_.key(DeviceKey::Search); break;
-        case SDLK_F11: {
-            const bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            if (SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-                logLine(sdlError("cannot change full screen"));
-            dirty_ = true;
+        case SDLK_F11:
+            setFullScreen(!(SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+            savePlace();
             return;
-        }
         default: return;
         }
         afterInput();
@@ -234,7 +242,15 @@ private:
             driver_.setView({.shown = true});
             dirty_ = true;
             break;
+        case SDL_WINDOWEVENT_MOVED:
+            keepPlacedAt();
+            rememberPlace();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keepPlacedAt();
+            rememberPlace();
+            dirty_ = true;  // drawn at the new drawable size
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
             dirty_ = true;
@@ -248,6 +264,58 @@ private:
     void afterInput() {
         logScreen();
         pointerMoved_ = true;
+    }
+
+    // Full screen is asked of the window system only where it will be
+    // granted: SDL lays the window out as full screen at once, and an
+    // unanswered request would leave the stage cropped in the unchanged
+    // window. Granted late, the size comes as a size change like any other.
+    void setFullScreen(bool on) {
+        if (on && !fullScreenGrantable(sdl_.window)) {
+            logLine("full screen needs a window manager that supports it; the window keeps its size");
+            return;
+        }
+        if (SDL_SetWindowFullscreen(sdl_.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            logLine(sdlError("cannot change full screen"));
+        dirty_ = true;
+    }
+
+    // The window's place when it is neither full screen, maximised nor
+    // minimised: what the next run starts from.
+    void rememberPlace() {
+        const Uint32 flags = SDL_GetWindowFlags(sdl_.window);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+        SDL_GetWindowPosition(sdl_.window, &place_.x, &place_.y);
+        SDL_GetWindowSize(sdl_.window, &place_.width, &place_.height);
+    }
+
+    // The first time the window is moved out of full screen (the window
+    // manager placing it): a shift down and right by no more than a frame's
+    // edges is undone, so that the window does not walk by a title bar each
+    // run. Any later move is the player's.
+    void keepPlacedAt() {
+        if (!placedAt_ || (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN)) return;
+        constexpr int kMaxEdge = 64;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(sdl_.window, &x, &y);
+        const int dx = x - placedAt_->first, dy = y - placedAt_->second;
+        if ((dx || dy) && dx >= 0 && dy >= 0 && dx <= kMaxEdge && dy <= kMaxEdge)
+            SDL_SetWindowPosition(sdl_.window, placedAt_->first, placedAt_->second);
+        placedAt_.reset();
+    }
+
+    void savePlace() {
+        if (settingsFile_.empty()) return;
+        rememberPlace();
+        place_.fullScreen = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN;
+        if (place_ == saved_) return;
+        std::string why;
+        if (writeWindowPlace(settingsFile_, place_, why)) {
+            saved_ = place_;
+        } else if (!saveFailed_) {
+            saveFailed_ = true;  // said once
+            logLine("cannot keep the window's place in " + settingsFile_ + ": " + why);
+        }
     }
 
     // Keyboard play; true when the key is one of its keys.
@@ -394,6 +462,11 @@ private:
     DesktopServices& services_;
     LinuxNetwork& network_;
     DesktopRecording* recording_;  // null when not recording
+    std::string settingsFile_;
+    WindowPlace place_;
+    std::optional<WindowPlace> saved_;  // what the file holds since we wrote it
+    bool saveFailed_ = false;
+    std::optional<std::pair<int, int>> placedAt_;
     FrameRenderer renderer_;
     DisplayList list_;
     int stageW_ = 800, stageH_ = 480;
@@ -454,14 +527,29 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
         logLine(sdlError("cannot start SDL"));
         return 1;
     }
+    // The window opens where it was left, made to fit the displays attached
+    // now; a settings file that cannot be used is said once and ignored.
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const std::string settingsFile = videoDriver && !drawsNowhere(videoDriver) ? defaultSettingsFile() : "";
+    std::optional<WindowPlace> place;
+    if (!settingsFile.empty()) {
+        std::string why;
+        place = readWindowPlace(settingsFile, why);
+        if (!why.empty()) logLine("ignoring " + settingsFile + " (" + why + "): the window opens at its default size");
+        if (place) place = fitToScreens(*place, screenAreas());
+    }
     Sdl sdl;
-    sdl.window = SDL_CreateWindow("Latchkey", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  art->stageWidth, art->stageHeight,
+    sdl.window = SDL_CreateWindow("Latchkey", place ? place->x : int(SDL_WINDOWPOS_UNDEFINED),
+                                  place ? place->y : int(SDL_WINDOWPOS_UNDEFINED),
+                                  place ? place->width : art->stageWidth, place ? place->height : art->stageHeight,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) {
         logLine(sdlError("cannot open the window"));
         return 1;
     }
+    const std::string gameDir = options.gameDir.empty() ? std::string(".") : options.gameDir;
+    if (const std::string why = setWindowIcon(sdl.window, iconFile(gameDir)); !why.empty())
+        logLine("no window icon: " + why);
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1,
                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl.renderer) {
@@ -478,7 +566,6 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
 
     // The configuration's own pages open as files beside the binary, and
     // file: addresses only inside their folder.
-    const std::string gameDir = options.gameDir.empty() ? std::string(".") : options.gameDir;
     const AppConfig appConfig = withOwnPagesIn(*config.config, gameDir);
     DesktopServices services;
     services.browser().allowPagesIn(gameDir + "/" + kOwnPagesFolder);
@@ -497,7 +584,10 @@ int runDesktop(std::shared_ptr<const ArtPackage> art, const DesktopOptions& opti
         recording->attach(game);
         driver.recordInWholeFrames(&recording->recorder());
     }
-    const int status = DesktopLoop(sdl, driver, services, network, recording.get()).run();
+    DesktopLoop loop(sdl, driver, services, network, recording.get(), settingsFile);
+    if (place) loop.placedAt(place->x, place->y);
+    if (place && place->fullScreen) loop.startFullScreen();
+    const int status = loop.run();
     if (recording) recording->finish();
     return status;
 }

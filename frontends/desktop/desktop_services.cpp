@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -45,7 +47,17 @@ void DesktopBrowser::open(const std::string& url) {
     std::string arg = url;
     char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
+    // The browser gets SIGPIPE back, which the game ignores (an ignored
+    // signal stays ignored across exec).
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &pipe);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawnp(&pid, prog.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         logLine("cannot start xdg-open for " + url + ": " + std::strerror(rc));
         return;
@@ -76,6 +88,35 @@ void DesktopLifecycle::keepAwake(bool on) {
 
 namespace {
 AudioGate* gateInUse = nullptr;
+
+// With no sound card, libasound prints its own lines ("ALSA lib conf.c:...")
+// on stderr before SDL says the same in one. Its error handler is silenced
+// while the device is looked for. The library is the one SDL loads for its
+// ALSA driver (the same soname gives the same copy); the game does not link
+// it, and where it is missing there is nothing to silence.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        lib_ = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (lib_) set_ = reinterpret_cast<SetHandler>(::dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(quiet);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // libasound's own printer again
+        if (lib_) ::dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void quiet(const char*, int, const char*, int, const char*, ...) {}
+
+    void* lib_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+
 }  // namespace
 
 bool MixerSound::asleep() const { return gate_ && gate_->closed(); }
@@ -88,6 +129,7 @@ struct MixerSound::Loaded {
 };
 
 MixerSound::MixerSound(std::map<std::string, std::string> sounds) : files_(std::move(sounds)) {
+    const QuietAlsa silenced;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logLine(std::string("no audio, playing silent: ") + SDL_GetError());
         return;

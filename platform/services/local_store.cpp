@@ -607,15 +607,17 @@ bool absolute(const char* p) { return p && *p == '/'; }
 
 }  // namespace
 
-std::string defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); absolute(x)) return std::string(x) + "/latchkey";
-    if (const char* h = std::getenv("HOME"); absolute(h)) return std::string(h) + "/.local/share/latchkey";
+std::string xdgGameFolder(const char* variable, const char* underHome) {
+    if (const char* x = std::getenv(variable); absolute(x)) return std::string(x) + "/latchkey";
+    const std::string tail = std::string("/") + underHome + "/latchkey";
+    if (const char* h = std::getenv("HOME"); absolute(h)) return h + tail;
 #if !defined(__wasi__)
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && absolute(pw->pw_dir))
-        return std::string(pw->pw_dir) + "/.local/share/latchkey";
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && absolute(pw->pw_dir)) return pw->pw_dir + tail;
 #endif
     return "";
 }
+
+std::string defaultDataDir() { return xdgGameFolder("XDG_DATA_HOME", ".local/share"); }
 
 bool makeDirs(const std::string& dir) {
     if (dir.empty()) return false;

@@ -217,6 +217,11 @@ void setStoreBackend(StoreBackend* backend);
 // when none of them is an absolute path. A relative or empty value is
 // ignored, never taken as relative to the current folder.
 std::string defaultDataDir();
+// The game's folder under an XDG base directory by the same rules:
+// $<variable>/latchkey, else $HOME/<underHome>/latchkey, else under the
+// account's home folder; "" when none is an absolute path.
+// defaultDataDir() is xdgGameFolder("XDG_DATA_HOME", ".local/share").
+std::string xdgGameFolder(const char* variable, const char* underHome);
 // Makes the folder and its parents. False if it cannot.
 bool makeDirs(const std::string& dir);
 

@@ -23,6 +23,7 @@ done
 [[ -n "${DISPLAY:-}" ]] || fail "no X display (run under xvfb-run)"
 
 WORK=$(mktemp -d /tmp/latchkey-record-XXXXXX)
+export XDG_CONFIG_HOME=$WORK/config  # the window's place is kept there
 PID=
 cleanup() {
     if [[ -n "$PID" ]] && kill -0 "$PID" 2>/dev/null; then
