@@ -8,6 +8,8 @@
 // Not a test: run it by hand after `cmake --build --preset web`.
 //
 //   node bench/web_frames.mjs [ROUNDS] [CPU_SLOWDOWN]
+//   LATCHKEY_WEB_SITE=DIR     another build's site (default build/web/site)
+//   LATCHKEY_BENCH_JSON=FILE  the samples as JSON too
 import { statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -109,17 +111,17 @@ async function session(size) {
   // Level 1's room a1 with the countdown running: every drawn frame is a tick.
   const tick = await frames(() => page.waitForTimeout(4200), 0);
   const screen = await frames(() => tap('RightBtn'));           // a1 -> a2
-  await tap('Clip2/m2'); await settle();
-  await tap('m2_1/clickmc'); await settle();
+  const open = await frames(() => tap('Clip2/m2'));              // a close view opens
+  open.push(...await frames(() => tap('m2_1/clickmc')));
   const dial = await frames(async () => { await tap('m2_1/c1'); await settle(); await tap('m2_1/c1'); });
   await ctx.close();
-  return { canvas, tick, dial, screen };
+  return { canvas, tick, dial, screen, open };
 }
 
 const results = [];
 try {
   for (const size of SIZES) {
-    const all = { tick: [], dial: [], screen: [] };
+    const all = { tick: [], dial: [], screen: [], open: [] };
     let canvas;
     for (let k = 0; k < rounds; k++) {
       const r = await session(size);
@@ -142,9 +144,19 @@ const stats = (v) => {
 const cpu = os.cpus();
 console.log(`machine: ${cpu[0].model.trim()}, ${cpu.length} threads; load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 console.log(`Chromium, software canvas, CPU ${CPU_SLOWDOWN}x slower; ${rounds} sessions per size`);
+if (process.env.LATCHKEY_BENCH_JSON) {
+  const { writeFileSync } = await import('node:fs');
+  writeFileSync(process.env.LATCHKEY_BENCH_JSON, JSON.stringify({
+    machine: { cpu: cpu[0].model.trim(), threads: cpu.length, load: os.loadavg() },
+    cpuSlowdown: CPU_SLOWDOWN, rounds, site, results,
+  }, null, 1));
+}
 for (const r of results) {
   console.log(`${r.size} (canvas ${r.canvas[0]}x${r.canvas[1]}):`);
   console.log(`  countdown tick in a room: ${stats(r.tick)}`);
   console.log(`  dial turn in a close view: ${stats(r.dial)}`);
-  console.log(`  screen change:            ${stats(r.screen)}`);
+  console.log(`  screen change, room arrow: ${stats(r.screen)}`);
+  console.log(`  screen change, close view: ${stats(r.open)}`);
+  const every = [...r.tick, ...r.dial, ...r.screen, ...r.open];
+  console.log(`  every drawn frame:         ${stats(every)}`);
 }

@@ -81,6 +81,79 @@ double glowReach(double blur, int quality) {
 
 bool drawsPixels(const DrawCmd& c) { return c.op == DrawCmd::Op::Shape || c.op == DrawCmd::Op::Text; }
 
+bool opaque(Color c) { return (c.argb >> 24) == 0xff; }
+
+bool opaquePaint(const Paint& p) {
+    switch (p.kind) {
+    case Paint::Kind::Solid: return opaque(p.color);
+    case Paint::Kind::Linear:
+    case Paint::Kind::Radial:
+        return !p.stops.empty() &&
+               std::all_of(p.stops.begin(), p.stops.end(), [](const GradientStop& s) { return opaque(s.color); });
+    case Paint::Kind::None: return false;
+    }
+    return false;
+}
+
+// The canvas pixels an opaque shape covers whole when it is a rectangle
+// upright on the canvas (sx, sy: canvas pixels a stage unit); empty for
+// anything else.
+PixelBox coverBox(const DrawCmd& cmd, double sx, double sy, int w, int h) {
+    if (!cmd.shape || cmd.alpha < 1 || !opaquePaint(cmd.shape->fill)) return {};
+    const std::vector<PathCmd>& path = cmd.shape->path.cmds;
+    if (path.empty() || path[0].op != PathCmd::Op::Move) return {};
+    const Matrix& m = cmd.matrix;
+    double xs[5], ys[5];
+    int n = 0;
+    for (size_t k = 0; k < path.size(); ++k) {
+        const PathCmd& c = path[k];
+        if (c.op == PathCmd::Op::Close) {
+            if (k + 1 != path.size()) return {};
+            continue;
+        }
+        if ((k > 0 && c.op != PathCmd::Op::Line) || n == 5) return {};
+        xs[n] = sx * (m.a * c.p[0].x + m.c * c.p[0].y + m.tx);
+        ys[n] = sy * (m.b * c.p[0].x + m.d * c.p[0].y + m.ty);
+        ++n;
+    }
+    if (n == 5 && (xs[4] != xs[0] || ys[4] != ys[0])) return {};
+    if (n == 5) n = 4;
+    if (n != 4) return {};
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 1) % 4;
+        if (xs[k] != xs[j] && ys[k] != ys[j]) return {};  // a slanted side
+    }
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    if (!(x1 - x0 < 1e7 && y1 - y0 < 1e7)) return {};
+    return PixelBox{int(std::ceil(std::max(x0, -1.0))), int(std::ceil(std::max(y0, -1.0))),
+                    int(std::floor(std::min(x1, w + 1.0))), int(std::floor(std::min(y1, h + 1.0)))}
+        .clamped(w, h);
+}
+
+struct Cover {
+    size_t index;
+    PixelBox box;
+};
+
+// Whether the covers from `from` on leave nothing of b uncovered: b less the
+// first one that meets it, in up to four pieces, tried against the rest
+// (a backdrop is often hidden by a panel and a strip beside it).
+bool underCovers(const PixelBox& b, const Cover* from, const Cover* to) {
+    for (; from != to; ++from) {
+        const PixelBox& c = from->box;
+        if (!b.intersects(c)) continue;
+        const PixelBox pieces[4] = {{b.x0, b.y0, b.x1, c.y0},
+                                    {b.x0, c.y1, b.x1, b.y1},
+                                    {b.x0, std::max(b.y0, c.y0), c.x0, std::min(b.y1, c.y1)},
+                                    {c.x1, std::max(b.y0, c.y0), b.x1, std::min(b.y1, c.y1)}};
+        for (const PixelBox& piece : pieces)
+            if (!piece.empty() && !underCovers(piece, from + 1, to)) return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void StageBox::unite(const StageBox& o) {
@@ -152,7 +225,44 @@ std::vector<StageBox> commandBoxes(const DisplayList& list) {
     return out;
 }
 
-RedrawPlan CanvasDamage::plan(const DisplayList& list, bool stale) {
+std::vector<bool> hiddenCommands(const DisplayList& list, const std::vector<StageBox>& boxes, int w, int h) {
+    const size_t n = list.cmds.size();
+    std::vector<bool> hidden(n, false);
+    if (w <= 0 || h <= 0 || boxes.size() != n) return hidden;
+    const double sx = w / (list.width > 0 ? double(list.width) : 800.0);
+    const double sy = h / (list.height > 0 ? double(list.height) : 480.0);
+    // Each top-level command or group: where it starts and ends.
+    std::vector<std::pair<size_t, size_t>> tops;
+    std::vector<Cover> covers;
+    int depth = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const DrawCmd& c = list.cmds[i];
+        const bool opens = c.op == DrawCmd::Op::PushClip || c.op == DrawCmd::Op::BeginGlow;
+        const bool closes = c.op == DrawCmd::Op::PopClip || c.op == DrawCmd::Op::EndGlow;
+        if (depth == 0 && (opens || drawsPixels(c))) tops.push_back({i, i});
+        if (opens) ++depth;
+        if (closes && depth > 0 && --depth == 0 && !tops.empty()) tops.back().second = i;
+        if (depth == 0 && c.op == DrawCmd::Op::Shape)
+            if (const PixelBox cover = coverBox(c, sx, sy, w, h); !cover.empty()) covers.push_back({i, cover});
+    }
+    if (covers.empty()) return hidden;
+    for (const auto& [first, last] : tops) {
+        const StageBox& b = boxes[first];
+        if (b.empty()) continue;
+        // Its pixels, a pixel more on each side for antialiasing.
+        const PixelBox px = PixelBox{int(std::floor(b.x0 * sx)) - 1, int(std::floor(b.y0 * sy)) - 1,
+                                     int(std::ceil(b.x1 * sx)) + 1, int(std::ceil(b.y1 * sy)) + 1}
+                                .clamped(w, h);
+        if (px.empty()) continue;
+        const auto after = std::upper_bound(covers.begin(), covers.end(), last,
+                                            [](size_t k, const Cover& c) { return k < c.index; });
+        if (underCovers(px, covers.data() + (after - covers.begin()), covers.data() + covers.size()))
+            std::fill(hidden.begin() + long(first), hidden.begin() + long(last) + 1, true);
+    }
+    return hidden;
+}
+
+RedrawPlan CanvasDamage::plan(const DisplayList& list, bool stale, int w, int h) {
     RedrawPlan p;
     std::vector<uint64_t> contexts = groupContexts(list);
     std::vector<StageBox> boxes = commandBoxes(list);
@@ -221,6 +331,7 @@ RedrawPlan CanvasDamage::plan(const DisplayList& list, bool stale) {
         }
     }
     if (p.whole) p.boxes.clear();
+    if (!p.unchanged) p.hidden = hiddenCommands(list, boxes, w, h);
     last_ = list;
     lastContexts_ = std::move(contexts);
     lastBoxes_ = std::move(boxes);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/pixel_box.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk::web {
@@ -27,18 +28,29 @@ struct StageBox {
 // reach), clipped by the groups it is in.
 std::vector<StageBox> commandBoxes(const DisplayList& list);
 
+// Per command of a list drawn on a w x h canvas: whether nothing of it can
+// show, as it lies (with its whole group, halo included) under opaque upright
+// rectangles drawn after it outside every clip and glow, each counted by the
+// canvas pixels it covers whole. Stacked full-stage backdrops are most of a
+// new screen's fills. All false when the canvas's size is not known.
+std::vector<bool> hiddenCommands(const DisplayList& list, const std::vector<StageBox>& boxes, int w, int h);
+
 struct RedrawPlan {
     bool unchanged = false;       // the same picture as the last list's
     bool whole = true;            // redraw everything (boxes and send unused)
     std::vector<StageBox> boxes;  // else: the parts to redraw
     std::vector<bool> send;       // per command: it touches them
+    std::vector<bool> hidden;     // per command: left out (hiddenCommands)
 };
 
 class CanvasDamage {
 public:
     // The plan for `list` after the last one planned; `stale` when the canvas
     // lost its picture (resized or cleared): then it is redrawn whole.
-    RedrawPlan plan(const DisplayList& list, bool stale);
+    // Commands hidden on a canvas of w x h are left out (none for 0 x 0).
+    RedrawPlan plan(const DisplayList& list, bool stale, int w = 0, int h = 0);
+    // The command boxes of the list planned last.
+    const std::vector<StageBox>& boxes() const { return lastBoxes_; }
 
 private:
     DisplayList last_;

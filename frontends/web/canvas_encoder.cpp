@@ -77,16 +77,17 @@ double CanvasEncoder::styleId(const TextStyle& t) {
 }
 
 bool CanvasEncoder::encode(const DisplayList& list) {
-    const RedrawPlan plan = damage_.plan(list, stale_);
+    const RedrawPlan plan = damage_.plan(list, stale_, canvasW_, canvasH_);
     if (plan.unchanged && !stale_) return false;
     stale_ = false;
     nums_.clear();
     strs_.clear();
     nums_.insert(nums_.end(), {op(CanvasOp::Frame), double(list.width), double(list.height), colour(list.background),
-                               double(plan.boxes.size())});
+                               double(canvasW_), double(canvasH_), double(plan.boxes.size())});
     for (const StageBox& b : plan.boxes) nums_.insert(nums_.end(), {b.x0, b.y0, b.x1, b.y1});
     for (size_t i = 0; i < list.cmds.size(); ++i) {
         if (!plan.whole && !plan.send[i]) continue;
+        if (i < plan.hidden.size() && plan.hidden[i]) continue;
         const DrawCmd& cmd = list.cmds[i];
         switch (cmd.op) {
         case DrawCmd::Op::Shape: {
@@ -117,6 +118,8 @@ bool CanvasEncoder::encode(const DisplayList& list) {
             const Glow& g = cmd.glow;
             nums_.insert(nums_.end(), {op(CanvasOp::BeginGlow), colour(g.color), g.alpha, g.blurX, g.blurY, g.strength,
                                        double(g.quality), g.outer ? 1.0 : 0.0, g.knockout ? 1.0 : 0.0});
+            const StageBox& b = damage_.boxes()[i];  // content and halo: the page's layer need be no bigger
+            nums_.insert(nums_.end(), {b.x0, b.y0, b.x1, b.y1});
             break;
         }
         case DrawCmd::Op::EndGlow:

@@ -18,14 +18,15 @@ namespace lk::web {
 
 // The operations; canvas.js has the same table.
 enum class CanvasOp : int {
-    Frame = 1,      // width, height, background, box count, boxes (x0 y0 x1 y1): only those redrawn, none: all
+    Frame = 1,      // width, height, background, canvas width, height (0: not known), box count,
+                    // boxes (x0 y0 x1 y1): only those redrawn, none: all
     DefShape = 2,   // id, path, fill paint, stroke paint, stroke width, join, cap
     DefText = 3,    // id, font (offset, length), size, bold, italic, colour, align, width, height, line height
     Shape = 4,      // id, matrix (a b c d tx ty), alpha
     Text = 5,       // style id, matrix, alpha, text (offset, length)
     PushClip = 6,   // path in stage coordinates
     PopClip = 7,
-    BeginGlow = 8,  // colour, alpha, blur x, blur y, strength, quality, outer, knockout
+    BeginGlow = 8,  // colour, alpha, blur x, blur y, strength, quality, outer, knockout, reach (x0 y0 x1 y1)
     EndGlow = 9,
 };
 // A path: its command count, then per command its op (0 move, 1 line,
@@ -41,6 +42,14 @@ public:
     bool encode(const DisplayList& list);
     // The next encode counts as changed (the canvas was resized or cleared).
     void markStale() { stale_ = true; }
+    // The canvas's size in pixels: what lies under opaque rectangles there is
+    // left out. The frame names the size it was encoded for; a canvas of
+    // another size must have it encoded again. 0 x 0: nothing left out.
+    void setCanvasSize(int w, int h) {
+        if (w != canvasW_ || h != canvasH_) stale_ = true;
+        canvasW_ = w;
+        canvasH_ = h;
+    }
 
     const std::vector<double>& numbers() const { return nums_; }
     const std::string& strings() const { return strs_; }
@@ -60,6 +69,7 @@ private:
     std::vector<double> nums_;
     std::string strs_;
     bool stale_ = true;
+    int canvasW_ = 0, canvasH_ = 0;
 };
 
 }  // namespace lk::web

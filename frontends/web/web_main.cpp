@@ -331,6 +331,13 @@ LK_EXPORT("lk_redraw") void lk_redraw() {
     app().encodedFrame = -1;
 }
 
+// The canvas's size in pixels (after a resize, and when a frame was encoded
+// for another): the next tick draws again, whole.
+LK_EXPORT("lk_canvas_size") void lk_canvas_size(int w, int h) {
+    app().encoder.setCanvasSize(w, h);
+    lk_redraw();
+}
+
 // The picture last encoded, encoded again whole: for the page's test of
 // drawing in parts, which compares the canvas with it.
 LK_EXPORT("lk_encode_whole") int lk_encode_whole() {

@@ -3,7 +3,8 @@
 // pixels, paths with solid and gradient paints, text, clip paths and the glow
 // as a shadow blur. A frame that names boxes redraws only inside them (the
 // module sent just the commands that reach them); the rest of the canvas
-// keeps the last frame's pixels.
+// keeps the last frame's pixels. A glow group is drawn on a layer of its
+// own no bigger than its content and halo, in whole canvas pixels.
 
 const Op = {
   Frame: 1, DefShape: 2, DefText: 3, Shape: 4, Text: 5,
@@ -38,12 +39,14 @@ export class CanvasPainter {
   }
 
   // nums: Float64Array of one encoded frame; strs: its UTF-8 text block.
+  // False, and nothing drawn, when the frame was encoded for a canvas of
+  // another size (it leaves out what lies hidden at that size).
   draw(nums, strs) {
     this.nums = nums;
     this.strs = strs;
     this.i = 0;
     const W = this.canvas.width, H = this.canvas.height;
-    this.layers = [{ ctx: this.ctx, clips: 0, glow: null, canvas: this.canvas }];
+    this.layers = [{ ctx: this.ctx, clips: 0, glow: null, canvas: this.canvas, x: 0, y: 0, w: W, h: H }];
     this.boxed = false;
     this.sx = 1;
     this.sy = 1;
@@ -52,6 +55,8 @@ export class CanvasPainter {
       switch (op) {
         case Op.Frame: {
           const w = nums[this.i++], h = nums[this.i++], bg = nums[this.i++];
+          const cw = nums[this.i++], ch = nums[this.i++];
+          if (cw > 0 && (cw !== W || ch !== H)) return false;
           this.sx = W / (w > 0 ? w : 800);
           this.sy = H / (h > 0 ? h : 480);
           const ctx = this.ctx;
@@ -73,7 +78,7 @@ export class CanvasPainter {
           const layer = this.top();
           const path = this.readPath();
           layer.ctx.save();
-          layer.ctx.setTransform(this.sx, 0, 0, this.sy, 0, 0);
+          layer.ctx.setTransform(this.sx, 0, 0, this.sy, -layer.x, -layer.y);
           layer.ctx.clip(path);
           layer.clips++;
           break;
@@ -98,6 +103,7 @@ export class CanvasPainter {
     const root = this.layers[0];
     while (root.clips-- > 0) root.ctx.restore();
     if (this.boxed) this.ctx.restore();
+    return true;
   }
 
   // The frame's boxes (stage coordinates) as the canvas's clip, widened to
@@ -178,11 +184,11 @@ export class CanvasPainter {
     this.styles.set(id, { font, size, colour, align, width, lineHeight });
   }
 
-  // The command's matrix after the stage-to-pixel scale.
+  // The command's matrix after the stage-to-pixel scale, on the top layer.
   setMatrix(ctx) {
-    const v = this.nums, i = this.i;
+    const v = this.nums, i = this.i, layer = this.top();
     ctx.setTransform(this.sx * v[i], this.sy * v[i + 1], this.sx * v[i + 2], this.sy * v[i + 3],
-                     this.sx * v[i + 4], this.sy * v[i + 5]);
+                     this.sx * v[i + 4] - layer.x, this.sy * v[i + 5] - layer.y);
     this.i += 6;
     return [this.sx * v[i], this.sy * v[i + 1], this.sx * v[i + 2], this.sy * v[i + 3]];
   }
@@ -239,10 +245,17 @@ export class CanvasPainter {
     }
   }
 
-  layerCanvas() {
-    const W = this.canvas.width, H = this.canvas.height;
-    let c = this.spare.pop();
-    if (!c || c.width !== W || c.height !== H) c = makeCanvas(W, H);
+  // A cleared canvas of W x H for a glow's layers.
+  layerCanvas(W, H) {
+    let k = this.spare.findIndex((c) => c.width === W && c.height === H);
+    if (k < 0 && this.spare.length > 0) k = this.spare.length - 1;
+    let c = k >= 0 ? this.spare.splice(k, 1)[0] : null;
+    if (!c) {
+      c = makeCanvas(W, H);
+    } else if (c.width !== W || c.height !== H) {
+      c.width = W;
+      c.height = H;
+    }
     const ctx = c.getContext('2d');
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -257,8 +270,16 @@ export class CanvasPainter {
       colour: this.num(), alpha: this.num(), blurX: this.num(), blurY: this.num(),
       strength: this.num(), quality: this.num(), outer: this.num() !== 0, knockout: this.num() !== 0,
     };
-    const { canvas, ctx } = this.layerCanvas();
-    this.layers.push({ canvas, ctx, clips: 0, glow: g });
+    // Its reach in canvas pixels, from multiples of 8 (the layer's pixels
+    // then lie as the canvas's would), within the canvas.
+    const x0 = this.num(), y0 = this.num(), x1 = this.num(), y1 = this.num();
+    const W = this.canvas.width, H = this.canvas.height;
+    const left = Math.max(0, Math.floor((Math.floor(x0 * this.sx) - 2) / 8) * 8);
+    const top = Math.max(0, Math.floor((Math.floor(y0 * this.sy) - 2) / 8) * 8);
+    const right = Math.min(W, Math.ceil(x1 * this.sx) + 2), bottom = Math.min(H, Math.ceil(y1 * this.sy) + 2);
+    const w = Math.max(1, right - left), h = Math.max(1, bottom - top);
+    const { canvas, ctx } = this.layerCanvas(w, h);
+    this.layers.push({ canvas, ctx, clips: 0, glow: g, x: left, y: top, w, h });
   }
 
   // The group's content with its halo, onto the layer below: the halo is the
@@ -269,7 +290,7 @@ export class CanvasPainter {
     const layer = this.layers.pop();
     while (layer.clips-- > 0) layer.ctx.restore();
     const g = layer.glow;
-    const W = this.canvas.width, H = this.canvas.height;
+    const W = layer.w, H = layer.h;
     const passes = Math.min(15, Math.max(1, g.quality | 0));
     const sigma = (blur, scale) => {
       const r = Math.max(0, Math.floor(blur * scale / 2));
@@ -280,7 +301,7 @@ export class CanvasPainter {
     let source = layer.canvas;
     let inverse = null;
     if (!g.outer) {
-      inverse = this.layerCanvas();
+      inverse = this.layerCanvas(W, H);
       inverse.ctx.fillStyle = '#000';
       inverse.ctx.fillRect(0, 0, W, H);
       inverse.ctx.globalCompositeOperation = 'destination-out';
@@ -289,13 +310,13 @@ export class CanvasPainter {
     }
     // One blurred copy: the source itself lands off the canvas, only its
     // shadow falls on it.
-    const once = this.layerCanvas();
+    const once = this.layerCanvas(W, H);
     once.ctx.shadowColor = cssColour((g.colour % 0x1000000) + 0xff000000);
     once.ctx.shadowBlur = blur;
     once.ctx.shadowOffsetX = W + 16;
     once.ctx.drawImage(source, -(W + 16), 0);
     // Strength times alpha, added up and clamped as the desktop does.
-    const halo = this.layerCanvas();
+    const halo = this.layerCanvas(W, H);
     const hc = halo.ctx;
     hc.globalCompositeOperation = 'lighter';
     const gain = Math.max(0, g.strength) * Math.max(0, g.alpha);
@@ -313,14 +334,15 @@ export class CanvasPainter {
     }
     hc.globalCompositeOperation = 'source-over';
 
-    const parent = this.top().ctx;
+    const below = this.top(), parent = below.ctx;
+    const dx = layer.x - below.x, dy = layer.y - below.y;
     parent.save();
     parent.setTransform(1, 0, 0, 1, 0, 0);
     parent.globalAlpha = 1;
     parent.globalCompositeOperation = 'source-over';
-    if (g.outer) parent.drawImage(halo.canvas, 0, 0);
-    if (!g.knockout) parent.drawImage(layer.canvas, 0, 0);
-    if (!g.outer) parent.drawImage(halo.canvas, 0, 0);
+    if (g.outer) parent.drawImage(halo.canvas, dx, dy);
+    if (!g.knockout) parent.drawImage(layer.canvas, dx, dy);
+    if (!g.outer) parent.drawImage(halo.canvas, dx, dy);
     parent.restore();
 
     this.spare.push(layer.canvas, once.canvas, halo.canvas);

@@ -148,7 +148,7 @@ function fitCanvas(entry) {
   if (canvas.width !== w || canvas.height !== h) {
     canvas.width = w;
     canvas.height = h;
-    if (lk) lk.lk_redraw();
+    if (lk) lk.lk_canvas_size(w, h);
   }
 }
 
@@ -156,7 +156,15 @@ function draw() {
   const mem = lk.memory.buffer;
   const nums = new Float64Array(mem, lk.lk_frame_nums(), lk.lk_frame_nums_len());
   const strs = new Uint8Array(mem, lk.lk_frame_strs(), lk.lk_frame_strs_len());
-  painter.draw(nums, strs);
+  if (!painter.draw(nums, strs)) {
+    // Encoded for a canvas of another size (it leaves out what lies hidden
+    // there): encoded again for this one, whole.
+    lk.lk_canvas_size(canvas.width, canvas.height);
+    lk.lk_encode_whole();
+    const again = lk.memory.buffer;
+    painter.draw(new Float64Array(again, lk.lk_frame_nums(), lk.lk_frame_nums_len()),
+                 new Uint8Array(again, lk.lk_frame_strs(), lk.lk_frame_strs_len()));
+  }
   lk.lk_drawn();
   timing.frames++;
   if (timing.firstFrame === null) {
@@ -536,6 +544,7 @@ async function boot() {
 
   painter = new CanvasPainter(canvas);
   fitCanvas();
+  lk.lk_canvas_size(canvas.width, canvas.height);
   if (typeof ResizeObserver === 'function') {
     const ro = new ResizeObserver((entries) => fitCanvas(entries[entries.length - 1]));
     try { ro.observe(canvas, { box: 'device-pixel-content-box' }); } catch (e) { ro.observe(canvas); }
