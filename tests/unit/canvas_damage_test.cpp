@@ -13,6 +13,7 @@
 
 #include "frontends/headless/script_runner.h"
 #include "frontends/web/canvas_damage.h"
+#include "platform/render/cairo_rasterizer.h"
 #include "platform/render/cairo_replay.h"
 
 namespace lk::web {
@@ -175,6 +176,102 @@ TEST(CanvasDamage, AStaleCanvasIsDrawnWhole) {
     const RedrawPlan p = damage.plan(l, true);
     EXPECT_TRUE(p.whole);
     EXPECT_FALSE(p.unchanged);
+}
+
+
+// What lies under opaque upright rectangles drawn after it is left out, by
+// the canvas pixels each covers whole; on a canvas of 1600 x 960 (two
+// pixels a stage unit) unless a case says otherwise.
+TEST(CanvasDamage, LeavesOutWhatOpaqueRectanglesHide) {
+    Scene s;
+    s.square.fill.color = Color{0xFF336699u};
+    ShapeData glass = s.square;  // translucent
+    glass.fill.color = Color{0x80336699u};
+    auto rect = [&](double x0, double y0, double x1, double y1, const ShapeData* shape = nullptr) {
+        DrawCmd c = s.at(x0, y0);
+        if (shape) c.shape = shape;
+        c.matrix = Matrix{(x1 - x0) / 10, 0, 0, (y1 - y0) / 10, x0, y0};
+        return c;
+    };
+    const DrawCmd stage = rect(0, 0, 800, 480);
+    DrawCmd turned = stage;
+    turned.matrix = Matrix::translate(400, 240) * Matrix::rotateDegrees(30) * Matrix::scale(200, 200);
+    DrawCmd faded = stage;
+    faded.alpha = 0.99;
+    DrawCmd clip;
+    clip.op = DrawCmd::Op::PushClip;
+    clip.clipPath.moveTo(0, 0);
+    clip.clipPath.lineTo(800, 0);
+    clip.clipPath.lineTo(800, 480);
+    clip.clipPath.lineTo(0, 480);
+    clip.clipPath.close();
+    DrawCmd pop;
+    pop.op = DrawCmd::Op::PopClip;
+    struct Case {
+        const char* name;
+        std::vector<DrawCmd> cmds;
+        std::vector<bool> hidden;
+        int w = 1600, h = 960;
+    };
+    const std::vector<Case> cases = {
+        {"a square under a full-stage backdrop", {s.at(100, 100), stage}, {true, false}},
+        {"the backdrop drawn first", {stage, s.at(100, 100)}, {false, false}},
+        {"a translucent backdrop", {s.at(100, 100), rect(0, 0, 800, 480, &glass)}, {false, false}},
+        {"a faded backdrop", {s.at(100, 100), faded}, {false, false}},
+        {"a turned backdrop", {s.at(395, 235), turned}, {false, false}},
+        {"two strips meeting on a pixel's edge", {s.at(395, 100), rect(0, 0, 400, 480), rect(400, 0, 800, 480)},
+         {true, false, false}},
+        {"two strips meeting inside a pixel",
+         {s.at(395, 100), rect(0, 0, 400.25, 480), rect(400.25, 0, 800, 480)}, {false, false, false}},
+        {"a square whose edge pixels the cover's edge cuts", {s.at(89, 100), rect(0, 0, 100, 480)}, {false, false}},
+        {"a square well inside the cover", {s.at(80, 100), rect(0, 0, 100, 480)}, {true, false}},
+        {"a glow group under a backdrop: all of it", {Scene::glow(true), s.at(300, 200), Scene::glow(false), stage},
+         {true, true, true, false}},
+        {"a glow group whose halo reaches past the cover",
+         {Scene::glow(true), s.at(150, 200), Scene::glow(false), rect(0, 0, 170, 480)}, {false, false, false, false}},
+        {"a cover inside a clip hides nothing", {s.at(100, 100), clip, stage, pop}, {false, false, false, false}},
+        {"a canvas of unknown size: nothing left out", {s.at(100, 100), stage}, {false, false}, 0, 0},
+        {"off the canvas's edge: the cover reaches the edge", {s.at(795, 475), stage}, {true, false}},
+    };
+    for (const Case& c : cases) {
+        DisplayList l;
+        l.cmds = c.cmds;
+        EXPECT_EQ(hiddenCommands(l, commandBoxes(l), c.w, c.h), c.hidden) << c.name;
+        CanvasDamage damage;
+        EXPECT_EQ(damage.plan(l, false, c.w, c.h).hidden, c.hidden) << c.name << ", in a whole plan";
+    }
+}
+
+// On the game's real screens, at two pixels a stage unit and at a scale
+// that puts the stage's units between pixels, the picture without the
+// commands left out is the picture with them, pixel for pixel; and most new
+// screens leave something out.
+TEST(CanvasDamage, WhatIsLeftOutNeverShows) {
+    const auto all = screens();
+    ASSERT_GT(all.size(), 20u);
+    size_t left = 0, screensLeaving = 0;
+    for (const auto& [name, list] : all) {
+        for (const auto [w, h] : {std::pair{1600, 960}, std::pair{1519, 911}}) {
+            const std::vector<bool> hidden = hiddenCommands(list, commandBoxes(list), w, h);
+            DisplayList kept = list;
+            kept.cmds.clear();
+            for (size_t i = 0; i < list.cmds.size(); ++i)
+                if (!hidden[i]) kept.cmds.push_back(list.cmds[i]);
+            if (kept.cmds.size() == list.cmds.size()) continue;
+            left += list.cmds.size() - kept.cmds.size();
+            ++screensLeaving;
+            std::vector<unsigned char> a(size_t(w) * h * 4), b(a.size());
+            // Fresh rasterizers: a fill drawn again comes from a cache.
+            CairoRasterizer().draw(list, a.data(), w, h, w * 4);
+            CairoRasterizer().draw(kept, b.data(), w, h, w * 4);
+            size_t off = 0;
+            for (size_t k = 0; k < a.size(); ++k) off += a[k] != b[k];
+            EXPECT_EQ(off, 0u) << name << " at " << w << "x" << h << ": " << list.cmds.size() - kept.cmds.size()
+                               << " commands left out";
+        }
+    }
+    EXPECT_GT(screensLeaving, 10u);
+    EXPECT_GT(left, 100u);
 }
 
 }  // namespace
