@@ -15,6 +15,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..');
 const require = createRequire(path.join(repo, 'tests', 'web', 'package.json'));
 const { chromium } = require('playwright-core');
+const { decodePng } = await import(pathToFileURL(path.join(repo, 'tests', 'web', 'png.mjs')).href);
 const { startServer } = await import(pathToFileURL(path.join(repo, 'frontends', 'web', 'serve.mjs')).href);
 
 const [siteA, siteB] = process.argv.slice(2);
@@ -23,7 +24,7 @@ if (!siteA || !siteB) {
   process.exit(2);
 }
 const STAGE_W = 800, STAGE_H = 480;
-const SIZES = [
+const SIZES = process.env.ONLY_DESKTOP ? [{ name: "1013x607 @1.5", viewport: { width: 1013, height: 607 }, deviceScaleFactor: 1.5 }] : [
   { name: 'phone 844x390 @3', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
   { name: '1013x607 @1.5', viewport: { width: 1013, height: 607 }, deviceScaleFactor: 1.5 },
 ];
@@ -45,11 +46,12 @@ async function pictures(site, size) {
   const ctx = await browser.newContext(options);
   ctx.setDefaultTimeout(30_000);
   const page = await ctx.newPage();
+  const run = async (ms) => { for (let t = 0; t < ms; t += 100) await page.clock.runFor(100); };
   await page.clock.install({ time: 0 });
   await page.goto(url);
-  await page.waitForFunction(() => window.latchkey && window.latchkey.timing.firstFrame !== null);
+  await page.waitForFunction(() => window.latchkey && window.latchkey.timing.started !== null, null, { polling: 100 });
+  await run(200);
   const probe = (q) => page.evaluate((query) => window.latchkey.probe(query), q);
-  const run = async (ms) => { for (let t = 0; t < ms; t += 100) await page.clock.runFor(100); };
   const out = [];
   await run(3000);
   for (const [label, taps] of STEPS) {
@@ -62,10 +64,8 @@ async function pictures(site, size) {
       await run(2000);
     }
     await run(500);
-    out.push(await page.evaluate(() => {
-      const c = document.getElementById('stage');
-      return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-    }));
+    const png = await page.evaluate(() => document.getElementById('stage').toDataURL('image/png'));
+    out.push(decodePng(Buffer.from(png.slice(png.indexOf(',') + 1), 'base64')));
   }
   await ctx.close();
   server.close();
@@ -77,6 +77,8 @@ try {
   for (const size of SIZES) {
     const a = await pictures(siteA, size), b = await pictures(siteB, size);
     STEPS.forEach(([label], k) => {
+      a[k] = a[k].data;
+      b[k] = b[k].data;
       let off = 0, furthest = 0;
       if (a[k].length !== b[k].length) throw new Error(`${size.name}, ${label}: the canvases differ in size`);
       for (let i = 0; i < a[k].length; i++) {

@@ -36,6 +36,7 @@ export class CanvasPainter {
     this.styles = new Map();  // id -> { font, size, colour, align, width, lineHeight }
     this.spare = [];          // offscreen canvases for glow groups
     this.decoder = new TextDecoder();
+    this.fullLayers = false;  // glow layers the canvas's size (for the test that compares)
   }
 
   // nums: Float64Array of one encoded frame; strs: its UTF-8 text block.
@@ -48,6 +49,7 @@ export class CanvasPainter {
     const W = this.canvas.width, H = this.canvas.height;
     this.layers = [{ ctx: this.ctx, clips: 0, glow: null, canvas: this.canvas, x: 0, y: 0, w: W, h: H }];
     this.boxed = false;
+    this.glows = 0;
     this.sx = 1;
     this.sy = 1;
     while (this.i < nums.length) {
@@ -266,6 +268,7 @@ export class CanvasPainter {
   }
 
   beginGlow() {
+    this.glows++;
     const g = {
       colour: this.num(), alpha: this.num(), blurX: this.num(), blurY: this.num(),
       strength: this.num(), quality: this.num(), outer: this.num() !== 0, knockout: this.num() !== 0,
@@ -278,6 +281,11 @@ export class CanvasPainter {
     const top = Math.max(0, Math.floor((Math.floor(y0 * this.sy) - 2) / 8) * 8);
     const right = Math.min(W, Math.ceil(x1 * this.sx) + 2), bottom = Math.min(H, Math.ceil(y1 * this.sy) + 2);
     const w = Math.max(1, right - left), h = Math.max(1, bottom - top);
+    if (this.fullLayers) {
+      const { canvas, ctx } = this.layerCanvas(W, H);
+      this.layers.push({ canvas, ctx, clips: 0, glow: g, x: 0, y: 0, w: W, h: H });
+      return;
+    }
     const { canvas, ctx } = this.layerCanvas(w, h);
     this.layers.push({ canvas, ctx, clips: 0, glow: g, x: left, y: top, w, h });
   }
