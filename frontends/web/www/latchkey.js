@@ -608,34 +608,6 @@ window.latchkey = {
     }
     return { off, furthest, pixels: canvas.width * canvas.height };
   },
-  // The picture drawn whole with glow layers no bigger than their reach
-  // against the same drawn whole with layers the canvas's size: how many
-  // colour channels differ, the furthest, and how many glow groups it had.
-  compareGlowLayers() {
-    if (!lk || ended) return { error: 'not running' };
-    const ctx = canvas.getContext('2d');
-    const wholly = (full) => {
-      lk.lk_encode_whole();
-      const mem = lk.memory.buffer;
-      const nums = new Float64Array(mem, lk.lk_frame_nums(), lk.lk_frame_nums_len());
-      painter.fullLayers = full;
-      try {
-        painter.draw(nums, new Uint8Array(mem, lk.lk_frame_strs(), lk.lk_frame_strs_len()));
-      } finally {
-        painter.fullLayers = false;
-      }
-      lk.lk_drawn();
-      return { data: ctx.getImageData(0, 0, canvas.width, canvas.height).data, glows: painter.glows };
-    };
-    const full = wholly(true), bounded = wholly(false);
-    let off = 0, furthest = 0;
-    for (let k = 0; k < full.data.length; k++) {
-      const d = Math.abs(full.data[k] - bounded.data[k]);
-      if (d) off++;
-      if (d > furthest) furthest = d;
-    }
-    return { off, furthest, glows: bounded.glows, pixels: canvas.width * canvas.height };
-  },
   probe(query) {
     if (!lk) return { error: 'not started' };
     const n = host.withText(JSON.stringify(query), (p, len) => lk.lk_probe(p, len));
