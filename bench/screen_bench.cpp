@@ -1,10 +1,13 @@
 // The cost of drawing the game's real screens, per class and window size:
 // the first frame of a screen (cold: a renderer with nothing cached) and the
-// same frame drawn again in full (warm), and a countdown tick in a room.
+// same frame drawn again in full (warm), and a countdown tick in a room;
+// p90_ms and max_ms beside the mean are per frame. On one core:
+//   LATCHKEY_RENDER_THREADS=1 taskset -c 2 latchkey_bench --benchmark_filter=Screen
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -63,6 +66,24 @@ void describe(benchmark::State& state, const lk::DisplayList& list) {
     state.counters["linears"] = linears;
 }
 
+// Each frame's own time, for the counters beside the mean: the 90th
+// percentile and the slowest frame of the run (ms, wall clock).
+class FrameTimes {
+public:
+    void start() { t0_ = std::chrono::steady_clock::now(); }
+    void stop() { ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count()); }
+    void report(benchmark::State& state) {
+        if (ms_.empty()) return;
+        std::sort(ms_.begin(), ms_.end());
+        state.counters["p90_ms"] = ms_[std::min(ms_.size() - 1, ms_.size() * 9 / 10)];
+        state.counters["max_ms"] = ms_.back();
+    }
+
+private:
+    std::chrono::steady_clock::time_point t0_;
+    std::vector<double> ms_;
+};
+
 // cold: the first frame of a screen never shown before (the renderer has
 // drawn another screen at that size, with nothing of this one cached);
 // warm: the same frame drawn again in full, with the renderer's caches.
@@ -72,6 +93,7 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
     if (!list || !other) return;
     lk::FrameRenderer renderer;
     renderer.render(cold ? *other : *list, size.w, size.h);
+    FrameTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         if (cold) {
@@ -81,10 +103,13 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
             renderer.invalidate();
         }
         state.ResumeTiming();
+        times.start();
         benchmark::DoNotOptimize(renderer.render(*list, size.w, size.h));
         benchmark::ClobberMemory();
+        times.stop();
     }
     describe(state, *list);
+    times.report(state);
 }
 
 // A second of the countdown in level 1's first room: the two frames differ
@@ -99,12 +124,16 @@ void BM_CountdownTick(benchmark::State& state) {
     r.render(*a, w, h);
     bool flip = false;
     long redrawn = 0;
+    FrameTimes times;
     for (auto _ : state) {
         flip = !flip;
+        times.start();
         redrawn = r.render(flip ? *b : *a, w, h).area();
         benchmark::ClobberMemory();
+        times.stop();
     }
     describe(state, *a);
+    times.report(state);
     state.counters["redrawn_px"] = double(redrawn);
 }
 
