@@ -82,7 +82,7 @@ bool CanvasEncoder::encode(const DisplayList& list) {
     stale_ = false;
     nums_.clear();
     strs_.clear();
-    nums_.insert(nums_.end(), {op(CanvasOp::Frame), double(list.width), double(list.height), colour(list.background),
+    nums_.insert(nums_.end(), {op(CanvasOp::SizedFrame), double(list.width), double(list.height), colour(list.background),
                                double(canvasW_), double(canvasH_), double(plan.boxes.size())});
     for (const StageBox& b : plan.boxes) nums_.insert(nums_.end(), {b.x0, b.y0, b.x1, b.y1});
     for (size_t i = 0; i < list.cmds.size(); ++i) {
@@ -116,7 +116,7 @@ bool CanvasEncoder::encode(const DisplayList& list) {
             break;
         case DrawCmd::Op::BeginGlow: {
             const Glow& g = cmd.glow;
-            nums_.insert(nums_.end(), {op(CanvasOp::BeginGlow), colour(g.color), g.alpha, g.blurX, g.blurY, g.strength,
+            nums_.insert(nums_.end(), {op(CanvasOp::ReachedGlow), colour(g.color), g.alpha, g.blurX, g.blurY, g.strength,
                                        double(g.quality), g.outer ? 1.0 : 0.0, g.knockout ? 1.0 : 0.0});
             const StageBox& b = damage_.boxes()[i];  // content and halo: the page's layer need be no bigger
             nums_.insert(nums_.end(), {b.x0, b.y0, b.x1, b.y1});

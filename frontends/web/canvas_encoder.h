@@ -18,16 +18,20 @@ namespace lk::web {
 
 // The operations; canvas.js has the same table.
 enum class CanvasOp : int {
-    Frame = 1,      // width, height, background, canvas width, height (0: not known), box count,
-                    // boxes (x0 y0 x1 y1): only those redrawn, none: all
+    Frame = 1,      // width, height, background, box count, boxes (x0 y0 x1 y1): only those redrawn, none: all
     DefShape = 2,   // id, path, fill paint, stroke paint, stroke width, join, cap
     DefText = 3,    // id, font (offset, length), size, bold, italic, colour, align, width, height, line height
     Shape = 4,      // id, matrix (a b c d tx ty), alpha
     Text = 5,       // style id, matrix, alpha, text (offset, length)
     PushClip = 6,   // path in stage coordinates
     PopClip = 7,
-    BeginGlow = 8,  // colour, alpha, blur x, blur y, strength, quality, outer, knockout, reach (x0 y0 x1 y1)
+    BeginGlow = 8,  // colour, alpha, blur x, blur y, strength, quality, outer, knockout
     EndGlow = 9,
+    // What the encoder sends: Frame with the canvas's size it was encoded for
+    // (0 x 0: not known) after the background, and BeginGlow with the group's
+    // reach (content and halo: x0 y0 x1 y1) after the knockout.
+    SizedFrame = 10,
+    ReachedGlow = 11,
 };
 // A path: its command count, then per command its op (0 move, 1 line,
 // 2 cubic, 3 close) and its 2, 2, 6 or 0 coordinates.

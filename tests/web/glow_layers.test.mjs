@@ -2,7 +2,8 @@
 // picture must be the one drawn with layers the canvas's size, pixel for
 // pixel, for glows of each kind (outer, inner, knocked out, nested, round a
 // clip, at the canvas's corners), on a phone's canvas (2532 x 1170, the
-// stage's units between device pixels), at 1519 x 911 and at 800 x 480.
+// stage's units between device pixels), at 1519 x 911 and at 800 x 480; and
+// a frame encoded for a canvas of another size is refused.
 //
 //   LATCHKEY_WEB_SITE   the built site (default build/web/site)
 //
@@ -49,12 +50,14 @@ function drawBothWays(W, H) {
     const reach = (blur, quality) => 4 * (Math.max(0, blur) / 2 + 1) * Math.sqrt(Math.min(15, Math.max(1, quality)) / 3) + 2;
     const square = (id, colour) => [2, id, 5, 0, 0, 0, 1, 40, 0, 1, 40, 40, 1, 0, 40, 3, 1, colour, 0, 0, 0, 0];
     const at = (id, x, y) => [4, id, 1, 0, 0, 1, x, y, 1];
+    // With its reach (the module's), or without (layers the canvas's size).
+    let reached = true;
     const glow = (x, y, blur, quality, outer, knockout, content, inner = 0) => {
       const r = reach(blur, quality) + 1.5 + inner;
-      return [8, 0xffffcc00, 0.8, blur, blur, 2, quality, outer, knockout, x - r, y - r, x + 40 + r, y + 40 + r,
-              ...content, 9];
+      const head = [0xffffcc00, 0.8, blur, blur, 2, quality, outer, knockout];
+      return [...(reached ? [11, ...head, x - r, y - r, x + 40 + r, y + 40 + r] : [8, ...head]), ...content, 9];
     };
-    const nums = [1, 800, 480, 0xff203040, W, H, 0, ...square(1, 0xff3366cc), ...square(2, 0x80cc3366),
+    const frame = () => [10, 800, 480, 0xff203040, W, H, 0, ...square(1, 0xff3366cc), ...square(2, 0x80cc3366),
       ...at(1, 100, 100),
       ...glow(200, 100, 12, 1, 1, 0, at(1, 200, 100)),
       ...glow(300, 100, 8, 3, 0, 0, at(1, 300, 100)),
@@ -65,22 +68,28 @@ function drawBothWays(W, H) {
       ...glow(600, 250, 10, 1, 1, 0, [6, 5, 0, 600, 250, 1, 620, 250, 1, 620, 290, 1, 600, 290, 3, ...at(1, 600, 250), 7]),
     ];
     const picture = (full) => {
+      reached = !full;
+      const nums = frame();
       const c = document.createElement('canvas');
       c.width = W;
       c.height = H;
       const p = new CanvasPainter(c);
-      p.fullLayers = full;
       if (!p.draw(new Float64Array(nums), new Uint8Array(0))) throw new Error('refused the frame');
       return { data: c.getContext('2d').getImageData(0, 0, W, H).data, glows: p.glows };
     };
     const a = picture(true), b = picture(false);
+    // A frame encoded for a canvas of another size is refused, nothing drawn.
+    const other = document.createElement('canvas');
+    other.width = W + 1;
+    other.height = H;
+    const refused = !new CanvasPainter(other).draw(new Float64Array(frame()), new Uint8Array(0));
     let off = 0, furthest = 0;
     for (let k = 0; k < a.data.length; k++) {
       const d = Math.abs(a.data[k] - b.data[k]);
       if (d) off++;
       furthest = Math.max(furthest, d);
     }
-    return { off, furthest, glows: b.glows };
+    return { off, furthest, glows: b.glows, refused };
   }, [W, H]);
 }
 
@@ -92,6 +101,7 @@ test('glow layers no bigger than their reach draw what layers the canvas\'s size
     const r = await drawBothWays(W, H);
     assert.equal(r.glows, 8, `${W}x${H}: glow groups drawn`);
     assert.equal(r.off, 0, `${W}x${H}: ${r.off} channels differ, by up to ${r.furthest}`);
+    assert.ok(r.refused, `${W}x${H}: a frame for another canvas's size was drawn`);
   }
   await context.close();
 });

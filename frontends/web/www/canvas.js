@@ -9,6 +9,7 @@
 const Op = {
   Frame: 1, DefShape: 2, DefText: 3, Shape: 4, Text: 5,
   PushClip: 6, PopClip: 7, BeginGlow: 8, EndGlow: 9,
+  SizedFrame: 10, ReachedGlow: 11,
 };
 const JOINS = ['miter', 'round', 'bevel'];
 const CAPS = ['butt', 'round', 'square'];
@@ -36,7 +37,6 @@ export class CanvasPainter {
     this.styles = new Map();  // id -> { font, size, colour, align, width, lineHeight }
     this.spare = [];          // offscreen canvases for glow groups
     this.decoder = new TextDecoder();
-    this.fullLayers = false;  // glow layers the canvas's size (for the test that compares)
   }
 
   // nums: Float64Array of one encoded frame; strs: its UTF-8 text block.
@@ -55,10 +55,13 @@ export class CanvasPainter {
     while (this.i < nums.length) {
       const op = nums[this.i++];
       switch (op) {
-        case Op.Frame: {
+        case Op.Frame:
+        case Op.SizedFrame: {
           const w = nums[this.i++], h = nums[this.i++], bg = nums[this.i++];
-          const cw = nums[this.i++], ch = nums[this.i++];
-          if (cw > 0 && (cw !== W || ch !== H)) return false;
+          if (op === Op.SizedFrame) {
+            const cw = nums[this.i++], ch = nums[this.i++];
+            if (cw > 0 && (cw !== W || ch !== H)) return false;
+          }
           this.sx = W / (w > 0 ? w : 800);
           this.sy = H / (h > 0 ? h : 480);
           const ctx = this.ctx;
@@ -93,7 +96,8 @@ export class CanvasPainter {
           }
           break;
         }
-        case Op.BeginGlow: this.beginGlow(); break;
+        case Op.BeginGlow: this.beginGlow(false); break;
+        case Op.ReachedGlow: this.beginGlow(true); break;
         case Op.EndGlow:
           if (this.layers.length > 1) this.endGlow();
           break;
@@ -267,25 +271,26 @@ export class CanvasPainter {
     return { canvas: c, ctx };
   }
 
-  beginGlow() {
+  // A glow with its reach is drawn on layers of that size, else of the canvas's.
+  beginGlow(reached) {
     this.glows++;
     const g = {
       colour: this.num(), alpha: this.num(), blurX: this.num(), blurY: this.num(),
       strength: this.num(), quality: this.num(), outer: this.num() !== 0, knockout: this.num() !== 0,
     };
-    // Its reach in canvas pixels, from multiples of 8 (the layer's pixels
-    // then lie as the canvas's would), within the canvas.
-    const x0 = this.num(), y0 = this.num(), x1 = this.num(), y1 = this.num();
     const W = this.canvas.width, H = this.canvas.height;
-    const left = Math.max(0, Math.floor((Math.floor(x0 * this.sx) - 2) / 8) * 8);
-    const top = Math.max(0, Math.floor((Math.floor(y0 * this.sy) - 2) / 8) * 8);
-    const right = Math.min(W, Math.ceil(x1 * this.sx) + 2), bottom = Math.min(H, Math.ceil(y1 * this.sy) + 2);
-    const w = Math.max(1, right - left), h = Math.max(1, bottom - top);
-    if (this.fullLayers) {
+    if (!reached) {
       const { canvas, ctx } = this.layerCanvas(W, H);
       this.layers.push({ canvas, ctx, clips: 0, glow: g, x: 0, y: 0, w: W, h: H });
       return;
     }
+    // Its reach in canvas pixels, from multiples of 8 (the layer's pixels
+    // then lie as the canvas's would), within the canvas.
+    const x0 = this.num(), y0 = this.num(), x1 = this.num(), y1 = this.num();
+    const left = Math.max(0, Math.floor((Math.floor(x0 * this.sx) - 2) / 8) * 8);
+    const top = Math.max(0, Math.floor((Math.floor(y0 * this.sy) - 2) / 8) * 8);
+    const right = Math.min(W, Math.ceil(x1 * this.sx) + 2), bottom = Math.min(H, Math.ceil(y1 * this.sy) + 2);
+    const w = Math.max(1, right - left), h = Math.max(1, bottom - top);
     const { canvas, ctx } = this.layerCanvas(w, h);
     this.layers.push({ canvas, ctx, clips: 0, glow: g, x: left, y: top, w, h });
   }
