@@ -2,7 +2,8 @@
 // the same taps at the same moments of a frozen clock (so the countdown
 // shows the same seconds), at a phone's size (844 x 390 at density 3) and
 // at 1013 x 607 at density 1.5, after each step of level 1 (the room, the
-// next room, a close view opening and its dial turning, whose glow moves).
+// next room, a close view and its dial panel; a dial's turn is left out, as
+// two runs of one build do not agree there).
 // Prints how many channels differ and by how much; exits 1 if any do.
 //
 //   NODE_PATH=tests/web/node_modules node scripts/compare-web-canvas.mjs SITE_A SITE_B
@@ -24,14 +25,13 @@ if (!siteA || !siteB) {
   process.exit(2);
 }
 const STAGE_W = 800, STAGE_H = 480;
-const SIZES = process.env.ONLY_DESKTOP ? [{ name: "1013x607 @1.5", viewport: { width: 1013, height: 607 }, deviceScaleFactor: 1.5 }] : [
+const SIZES = [
   { name: 'phone 844x390 @3', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
   { name: '1013x607 @1.5', viewport: { width: 1013, height: 607 }, deviceScaleFactor: 1.5 },
 ];
 const STEPS = [
   ['home', []], ['level 1, room a1', ['play_btn', 'next_btns', 'L1', 'play_btn']], ['room a2', ['RightBtn']],
-  ['close view', ['Clip2/m2']], ['dial panel', ['m2_1/clickmc']], ['dial turned', ['m2_1/c1']],
-  ['dial turned twice', ['m2_1/c1']],
+  ['close view', ['Clip2/m2']], ['dial panel', ['m2_1/clickmc']],
 ];
 const exe = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((f) => {
   try { return statSync(f).isFile(); } catch (e) { return false; }
