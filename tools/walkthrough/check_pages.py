@@ -123,11 +123,12 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     faults = []
-    for n in build_pages.LEVELS:
+    chosen = build_pages.levels(argv[1])
+    for n in chosen:
         faults += check_level(build_pages.load(argv[1], n), argv[2])
     for line in faults:
         print(line)
-    print("walkthrough pages: %d levels checked, %d faults" % (len(build_pages.LEVELS), len(faults)))
+    print("walkthrough pages: %d levels checked, %d faults" % (len(chosen), len(faults)))
     return 1 if faults else 0
 
 

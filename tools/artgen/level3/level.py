@@ -34,6 +34,8 @@ LOCKS = {
     (3, 8): dict(mark="triangle", faces=9, title="The cupboard"),
 }
 TILES = (1, 6)
+EXIT = ("round", p3)  # the level end's door: the vault's (level_art.py)
+CARD_DOOR = "#5b4a6e"  # the door on its level-select card
 WHEEL = (4, 4)
 TICKER = (2, 4)   # its two sockets take the gear and the paper roll
 TABLET = (4, 3)   # its left half, then its right half
