@@ -1,8 +1,8 @@
 // latchkey_level_facts OUT_DIR: writes level1.json, level2.json, .., one per
 // level of the registry (levels/level_catalog.h), each level's facts read
 // from its content tables; game.json, the names the whole game binds to in
-// the art and the list of the levels; and levels.txt, that list for the
-// build's own steps (docs/level-facts.md).
+// the art and the list of the levels, which the build's later steps read
+// (docs/level-facts.md).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
         if (!out) std::fprintf(stderr, "latchkey_level_facts: cannot write %s\n", path.c_str());
         return bool(out);
     };
-    std::string list;
     for (int n = 1; n <= lk::levels::count(); ++n) {
         const lk::LevelContent& content = lk::levels::content(n);
         const lk::rules::RuleContent* rules = lk::levels::rules(n);
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!write("level" + std::to_string(n) + ".json", doc.dump(1) + "\n")) return 1;
-        list += (n > 1 ? ";" : "") + std::to_string(n);
     }
     const lk::facts::Json game = lk::facts::gameJson(lk::levels::count());
     for (const lk::facts::Json& level : game["levels"])
@@ -45,5 +43,5 @@ int main(int argc, char** argv) {
                          level["level"].get<int>());
             return 1;
         }
-    return write("game.json", game.dump(1) + "\n") && write("levels.txt", list + "\n") ? 0 : 1;
+    return write("game.json", game.dump(1) + "\n") ? 0 : 1;
 }
