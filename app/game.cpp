@@ -143,7 +143,7 @@ std::vector<std::string> Game::levelValueNames() {
 
 std::vector<std::string> Game::storeNames() {
     std::vector<std::string> names;
-    for (int n = 1; n <= levels::kCount; ++n) names.push_back(levels::content(n).storeName);
+    for (int n = 1; n <= levels::count(); ++n) names.push_back(levels::content(n).storeName);
     return names;
 }
 

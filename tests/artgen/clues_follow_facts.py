@@ -25,7 +25,7 @@ FACTS_DIR = None
 
 # (level, room, spot) -> numbers that differ from the real table's, with no
 # face beyond the lock's own
-CHANGED = {(1, 1, 6): [5, 2], (2, 4, 5): [4, 9, 1], (3, 3, 8): [2, 8, 4]}
+CHANGED = {(1, 1, 6): [5, 2], (2, 4, 5): [4, 9, 1], (3, 3, 8): [2, 8, 4], (3, 1, 3): [5, 2, 7, 4]}
 # (level, room, spot) whose lock waits on no clue in the changed facts: the
 # table's gate emptied, and with it the clue lamp the game would ask for
 UNGATED = {(2, 1, 3)}
@@ -131,6 +131,12 @@ class CluesFollowFacts(unittest.TestCase):
         self.assertIn("Middle dial: 9", board)
         self.assertNotIn("Middle dial: 10", board)
         self.assertIn("Middle dial: 10", all_texts(self.real, "level2.json"))
+
+    def test_level3_fuse_box_screen_shows_the_safes_numbers(self):
+        # the screen lit, as the room shows the box with its fuse in
+        self.assertEqual(texts(self.real, "level3.json", "L3R1S4"), ["SAFE", "POWER", "SAFE", "3", "6", "1", "2", "POWER"])
+        self.assertEqual(texts(self.changed, "level3.json", "L3R1S4"),
+                         ["SAFE", "POWER", "SAFE", "5", "2", "7", "4", "POWER"])
 
     def test_a_lock_with_no_gate_shows_no_clue_lamp(self):
         self.assertIn("clueMark", children(self.real, "level2.json", "L2R1S3Inner"))

@@ -25,9 +25,9 @@ def level(n, **extra):
 
 
 def docs(**levels):
-    out = {"level%d" % n: level(n) for n in facts.LEVELS}
+    out = {"level%d" % n: level(n) for n in (1, 2, 3)}
     out.update(levels)
-    out["game"] = {"format": 1, "levels": [], "artNeeds": []}
+    out["game"] = {"format": 1, "levels": [{"level": n, "path": ""} for n in (1, 2, 3)], "artNeeds": []}
     return out
 
 
@@ -55,7 +55,7 @@ class Export(unittest.TestCase):
     def test_a_whole_export_is_read(self):
         facts.use_dir(self.dir)
         self.assertEqual(facts.level(2)["level"], 2)
-        self.assertEqual(facts.game()["levels"], [])
+        self.assertEqual(facts.LEVELS, (1, 2, 3))  # as game.json lists them
 
     def test_a_missing_file_names_the_target_that_writes_it(self):
         os.remove(os.path.join(self.dir, "game.json"))

@@ -290,8 +290,7 @@ public:
         seconds(3);
         tap("play_btn");
         tap("next_btns");
-        if (number == 2) game->shell().level2Unlocked = true;
-        if (number == 3) game->shell().level3Unlocked = true;
+        if (number >= 2) game->shell().setLevelUnlocked(number, true);
         tap("L" + std::to_string(number));
         ASSERT_TRUE(base());
     }

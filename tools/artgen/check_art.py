@@ -432,7 +432,7 @@ class Checker:
                 self.err(what, "must draw nothing on its frame 1")
         # the level end's door: one picture per level, the code picks it at "a2"
         for part in ("doorway", "doorLeaf", "roundLeaf"):
-            self.need("a5:nMc/a2:ins/a2:" + part, ["a1", "a2", "a3"], "clip", frames=3)
+            self.need("a5:nMc/a2:ins/a2:" + part, ["a%d" % n for n in facts.LEVELS], "clip", frames=len(facts.LEVELS))
         for n in facts.LEVELS:
             lv = facts.level(n)
             self.level(n, len(lv["rooms"]), lv["items"], len(lv["windows"]))

@@ -4,37 +4,54 @@ level 3's rule records, and the names and labels the game binds to. The art
 is drawn from these and checked against them; nothing here writes a fact
 down again.
 
-    facts.use_dir(DIR)      # level1.json .. level3.json and game.json
+    facts.use_dir(DIR)      # game.json, and levelN.json for each level it lists
+    facts.LEVELS            # (1, 2, 3): the levels' numbers, in game.json's order
     facts.level(1)["spots"]
 """
 import json
 import os
 
-LEVELS = (1, 2, 3)
+LEVELS = ()
 
 _docs = None
 
 
 def use_dir(d):
     """Reads the export in folder d; a missing or broken file stops the build."""
-    docs = {}
-    for name in ["level%d" % n for n in LEVELS] + ["game"]:
-        p = os.path.join(d, name + ".json")
-        try:
-            with open(p) as f:
-                docs[name] = json.load(f)
-        except (OSError, ValueError) as e:
-            raise SystemExit("artgen: the level facts %s cannot be read (%s); the build's level_facts "
-                             "target writes them" % (p, e))
-        if docs[name].get("format") != 1:
-            raise SystemExit("artgen: %s: format %r, wants 1" % (p, docs[name].get("format")))
+    docs = {"game": _read(d, "game")}
+    for c in docs["game"].get("levels", []):
+        name = "level%d" % c["level"]
+        docs[name] = _read(d, name)
     use(docs)
 
 
+def _read(d, name):
+    p = os.path.join(d, name + ".json")
+    try:
+        with open(p) as f:
+            doc = json.load(f)
+    except (OSError, ValueError) as e:
+        raise SystemExit("artgen: the level facts %s cannot be read (%s); the build's level_facts "
+                         "target writes them" % (p, e))
+    if doc.get("format") != 1:
+        raise SystemExit("artgen: %s: format %r, wants 1" % (p, doc.get("format")))
+    return doc
+
+
 def use(docs):
-    """Takes the facts as parsed documents: {"level1": .., "level2": .., "level3": .., "game": ..}."""
-    global _docs
+    """Takes the facts as parsed documents: {"game": .., "level1": .., ..}, a
+    levelN for each level game.json lists."""
+    global _docs, LEVELS
     _docs = docs
+    LEVELS = tuple(c["level"] for c in docs["game"]["levels"]) if docs else ()
+
+
+def title(n):
+    """Level n's name on its level-select card, from the registry."""
+    for c in game()["levels"]:
+        if c["level"] == n:
+            return c["title"]
+    raise KeyError(n)
 
 
 def _doc(name):

@@ -214,11 +214,13 @@ def closeup_window(pkg, spec):
     labels = {"a%d" % i: i for i in range(1, w + 1)}
     labels["empty"] = w + 1
     s = pkg.symbol(spec.file, spec.sym("InWind"), frames=w + 1, labels=labels, stopped=True)
-    # the dim covers the room but not the panel, so items stay usable
-    s.shape([rect(90, 0, 710, 480, fill=DIM)], to=w)
-    s.shaded(wood_panel(160, 76, 570, 340, 22), dx=6, dy=8, colour=alpha("#000000", 0.45), to=w)
-    s.shape([rect(182, 98, 526, 296, 10, fill=lin(0, 98, 0, 394, "#f7ead0", "#dcc59a"), stroke="#8b6a3a",
-                  width=2)], to=w)
+    # the dim covers the room but not the panel, so items stay usable (a
+    # level with no close-ups has the empty frame alone)
+    if w:
+        s.shape([rect(90, 0, 710, 480, fill=DIM)], to=w)
+        s.shaded(wood_panel(160, 76, 570, 340, 22), dx=6, dy=8, colour=alpha("#000000", 0.45), to=w)
+        s.shape([rect(182, 98, 526, 296, 10, fill=lin(0, 98, 0, 394, "#f7ead0", "#dcc59a"), stroke="#8b6a3a",
+                      width=2)], to=w)
     for i in range(1, w + 1):
         c = pkg.symbol(spec.file, spec.sym("Closeup%d" % i), labels={"a1": 1})
         if spec.closeups:

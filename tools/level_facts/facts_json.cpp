@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "engine/art_needs.h"
 #include "engine/rule_art_needs.h"
+#include "levels/level_catalog.h"
 
 namespace lk::facts {
 
@@ -240,7 +241,11 @@ Json gameJson(int levels) {
             if (r.path.size() >= tail.size() && r.path.compare(r.path.size() - tail.size(), tail.size(), tail) == 0 &&
                 std::find(r.labels.begin(), r.labels.end(), "StartPage") != r.labels.end())
                 path = r.path;
-        clips.push_back({{"level", n}, {"path", path}});
+        const levels::LevelEntry* e = levels::entry(n);
+        clips.push_back({{"level", n},
+                         {"path", path},
+                         {"title", e ? std::string(e->title) : ""},
+                         {"walkthrough", e ? std::string(e->walkthroughKey) : ""}});
     }
     return {{"format", 1}, {"levels", clips}, {"artNeeds", artNeedsJson(needs)}};
 }

@@ -111,6 +111,8 @@ ORDER = {1: [2, 7, 4, 1, 3, 5, 6], 2: [3, 5, 1, 2, 6, 4], 3: [3, 1, 2, 4, 5], 4:
          5: [3, 6, 5, 2, 4, 1]}
 
 DOOR = dict(x=440, w=104, h=214, colour="#3a5a3a")  # the way out, in the yard hall
+EXIT = ("arched", DOOR["colour"])  # the level end's door (level_art.py)
+CARD_DOOR = "#4d6b3a"  # the door on its level-select card
 
 
 # ---------------------------------------------------------------- the rooms' walls and floors

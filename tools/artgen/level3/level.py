@@ -34,6 +34,8 @@ LOCKS = {
     (3, 8): dict(mark="triangle", faces=9, title="The cupboard"),
 }
 TILES = (1, 6)
+EXIT = ("round", p3)  # the level end's door: the vault's (level_art.py)
+CARD_DOOR = "#5b4a6e"  # the door on its level-select card
 WHEEL = (4, 4)
 TICKER = (2, 4)   # its two sockets take the gear and the paper roll
 TABLET = (4, 3)   # its left half, then its right half
@@ -504,7 +506,7 @@ def room1(kit, room):
     inner = inner_board(kit, "R1S3Inner", pr, safe_board(kit), given, plate)
     m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(given, 0, 10)])
     # m4: the fuse box; with its fuse, it shows the safe's combination
-    pr = p3.fuse_box()
+    pr = p3.fuse_box(lock_of((1, 3))["mark"], lock_of((1, 3))["solution"])
     at = At(205, 120, 0.28)
     used = _one(takes((1, 4)))
     inner = inner_lock(kit, "R1S4Inner", pr, used, None, hit_sym(kit, "R1S4Hit", used, 110, 70, 1.2))

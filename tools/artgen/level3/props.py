@@ -190,19 +190,20 @@ def wall_safe():
     return Prop(draw, (-170, -150, 170, 150), socket=(0, -30), anchor=(0, 10), item_scale=1.3)
 
 
-def fuse_box():
-    """The fuse box that powers the safe. With its fuse in, the safe's lamp
-    lights and its little screen shows the safe's combination."""
+def fuse_box(safe_mark, code):
+    """The fuse box that powers the safe (marked safe_mark). With its fuse in,
+    the safe's lamp lights and its little screen shows the safe's
+    combination, code (the level's facts)."""
     def draw(t):
         e = ease(t)
         out = [rect(-150, -160, 300, 320, 10, fill=metal(-160, 160, "#5a6a5a"), stroke=INK, width=3),
                rect(-130, -140, 260, 110, 6, fill="#0a0c0a", stroke=INK, width=2)]
-        out += [_g(xform(mark("bolt", 0, 0, 16), -104, -112))]
+        out += [_g(xform(mark(safe_mark, 0, 0, 16), -104, -112))]
         out.append(T("SAFE", -86, -124, 120, size=16, color=alpha(CREAM, 0.8), bold=True, align="left"))
         if e > 0.4:
             k = min(1, (e - 0.4) / 0.5)
             out += [rect(-124, -96, 248, 60, 4, fill=alpha("#2a1a04", k), stroke=alpha(AMBER, k), width=2)]
-            for i, n in enumerate((3, 6, 1, 2)):
+            for i, n in enumerate(code):
                 out.append(T(str(n), -118 + i * 60, -96, 56, size=44, color=alpha(AMBER, k)))
             out += glow(0, -66, 140, AMBER, 0.3 * k)
         # the fuse holder
