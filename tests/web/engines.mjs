@@ -10,7 +10,8 @@
 //   errors()                  the page errors so far, where the driver hears them
 //   close()
 //
-// `can` says what the engine does in CI, as the table expects it: a case an
+// `can` says what the engine does in CI (audioGated: Web Audio waits for a
+// gesture), as the table expects it: a case an
 // engine cannot do is skipped with its reason, never passed.
 import { existsSync } from 'node:fs';
 
@@ -26,7 +27,7 @@ export const ENGINES = {
     // Headless in CI there is no sound output: the context's resume() never
     // settles and it stays suspended (autoplay allowed or not).
     can: {
-      touch: true, serviceWorker: true, dpr: 2, errors: true,
+      touch: true, serviceWorker: true, dpr: 2, errors: true, audioGated: true,
       audio: false, audioWhy: 'no sound output in headless CI: Firefox keeps the AudioContext suspended',
     },
     launch: launchFirefox,
@@ -39,14 +40,15 @@ export const ENGINES = {
     can: {
       touch: false, touchWhy: 'WebKitWebDriver under X sends touch actions as mouse events',
       errors: false, errorsWhy: 'classic WebDriver reports no page errors',
-      serviceWorker: true, audio: true, dpr: 1,
+      serviceWorker: true, audio: true, audioGated: true, dpr: 1,
     },
     launch: launchWebKit,
   },
   chromium: {
     label: 'Chromium, headless, CDP (puppeteer-core)',
     binary: () => findOnPath(['chromium', 'chromium-browser']),
-    can: { touch: true, serviceWorker: true, audio: true, errors: true, dpr: 2 },
+    // Headless, it lets Web Audio run before any gesture.
+    can: { touch: true, serviceWorker: true, audio: true, audioGated: false, errors: true, dpr: 2 },
     launch: launchChromium,
   },
 };
@@ -94,7 +96,8 @@ async function launchChromium(viewport) {
     executablePath: ENGINES.chromium.binary(),
     headless: true,
     timeout: 60_000,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    // as playwright-core launches it for the other tests (no sandbox: CI runs as root)
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
   const page = (await browser.pages())[0] || await browser.newPage();

@@ -181,7 +181,9 @@ test('the loader leads to the play page, drawn as cairo draws it', async () => {
 
 test('a mouse click on Play shows the instructions, drawn as cairo draws them', async () => {
   await pressedBy();
-  assert.notEqual(await drv.evaluate(() => window.latchkey.audioState), 'running', 'no sound before a gesture');
+  if (engine.can.audioGated) {
+    assert.notEqual(await drv.evaluate(() => window.latchkey.audioState), 'running', 'no sound before a gesture');
+  }
   await click('play_btn');
   await settle('a3');
   assert.deepEqual(await pressedBy(), ['mouse']);
