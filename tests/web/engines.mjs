@@ -7,6 +7,8 @@
 //   goto(url), reload()       load and wait for the page's load event
 //   evaluate(fn, arg)         fn(arg) in the page, awaited, as JSON
 //   click(x, y), touch(x, y)  a mouse click, a finger's tap at a viewport point
+//   hide(), show()            the page really hidden (another tab in front, the
+//                             window minimised) and shown again
 //   errors()                  the page errors so far, where the driver hears them
 //   close()
 //
@@ -56,6 +58,7 @@ export const ENGINES = {
 function puppeteerDriver(browser, page) {
   page.setDefaultTimeout(20_000);
   const errors = [];
+  let other = null;
   page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
   return {
     errors: () => errors.slice(),
@@ -64,6 +67,16 @@ function puppeteerDriver(browser, page) {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     click: (x, y) => page.mouse.click(x, y),
     touch: (x, y) => page.touchscreen.tap(x, y),
+    // another tab in front, as when the player switches tabs
+    async hide() {
+      other = await browser.newPage();
+      await other.bringToFront();
+    },
+    async show() {
+      await page.bringToFront();
+      if (other) await other.close();
+      other = null;
+    },
     close: () => browser.close().catch(() => {}),
   };
 }
@@ -130,6 +143,10 @@ async function launchWebKit(viewport) {
     evaluate: (fn, arg) => s.evaluate(fn, arg),
     click: (x, y) => s.tap(x, y, 'mouse'),
     touch: (x, y) => s.tap(x, y, 'touch'),
+    // minimised, as when the player goes to the home screen; a window size
+    // restores it
+    hide: () => s.cmd('POST', '/window/minimize', {}),
+    show: () => s.setWindowRect({ x: 0, y: 0, ...viewport }),
     close: () => s.close(),
   };
 }

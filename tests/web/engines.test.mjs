@@ -233,20 +233,21 @@ test('level 1 by mouse: New game, the music, an item taken to the panel', async 
   assert.deepEqual((await state()).inventory, [1], 'item 1 is in the inventory');
 });
 
-test('hiding the page stores the open level; after a reload Continue brings the item back', async () => {
+test('hidden, the page stores the open level and draws nothing; after a reload Continue brings the item back', async () => {
   await drv.evaluate(() => localStorage.removeItem('latchkey/dare1.json'));
-  const setHidden = (hidden) => drv.evaluate((h) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await setHidden(true);
-  assert.equal(await shell('GAME_DEACTIVE'), 'true');
+  await drv.hide();
+  await poll(() => drv.evaluate(() => document.visibilityState === 'hidden'), 'the page hidden');
+  await poll(async () => (await shell('GAME_DEACTIVE')) === 'true', 'the game in the background');
   const record = await drv.evaluate(() => localStorage.getItem('latchkey/dare1.json'));
   assert.ok(record, 'stored on hiding');
   assert.equal(JSON.parse(record)['latchkey-store'], 1);
-  await setHidden(false);
-  assert.equal(await shell('GAME_DEACTIVE'), 'false');
+  const frames = (await state()).frames;
+  await pause(300);
+  assert.equal((await state()).frames, frames, 'no frame drawn while hidden');
+  await drv.show();
+  await poll(() => drv.evaluate(() => document.visibilityState === 'visible'), 'the page shown');
+  await poll(async () => (await shell('GAME_DEACTIVE')) === 'false', 'the game in the foreground');
+  await poll(async () => (await state()).frames > frames, 'a frame drawn again');
 
   await drv.reload();
   await poll(() => drv.evaluate(() => !!(window.latchkey && window.latchkey.timing.firstFrame !== null)), 'the first frame');
