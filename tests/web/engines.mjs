@@ -7,6 +7,7 @@
 //   goto(url), reload()       load and wait for the page's load event
 //   evaluate(fn, arg)         fn(arg) in the page, awaited, as JSON
 //   click(x, y), touch(x, y)  a mouse click, a finger's tap at a viewport point
+//   screenshot()              what the page shows, as PNG bytes (device pixels)
 //   hide(), show()            the page really hidden (another tab in front, the
 //                             window minimised) and shown again
 //   errors()                  the page errors so far, where the driver hears them
@@ -67,6 +68,7 @@ function puppeteerDriver(browser, page) {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     click: (x, y) => page.mouse.click(x, y),
     touch: (x, y) => page.touchscreen.tap(x, y),
+    screenshot: async () => Buffer.from(await page.screenshot({ type: 'png' })),
     // another tab in front, as when the player switches tabs
     async hide() {
       other = await browser.newPage();
@@ -143,6 +145,7 @@ async function launchWebKit(viewport) {
     evaluate: (fn, arg) => s.evaluate(fn, arg),
     click: (x, y) => s.tap(x, y, 'mouse'),
     touch: (x, y) => s.tap(x, y, 'touch'),
+    screenshot: async () => Buffer.from(await s.cmd('GET', '/screenshot'), 'base64'),
     // minimised, as when the player goes to the home screen; a window size
     // restores it
     hide: () => s.cmd('POST', '/window/minimize', {}),

@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { startServer } from '../../frontends/web/serve.mjs';
 import { site } from './chromium.mjs';
 import { ENGINES } from './engines.mjs';
-import { readPng } from './png.mjs';
+import { decodePng, readPng } from './png.mjs';
 import { STAGE_H, STAGE_W, at, canvasPixelsInPage, drawReferences, far, mismatch } from './stage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -131,18 +131,45 @@ const pressedBy = () => drv.evaluate(() => {
 
 const canvasPixels = async () => Buffer.from(await drv.evaluate(canvasPixelsInPage, [STAGE_W, STAGE_H]), 'base64');
 
+// What the player sees: the page's screenshot, sampled at the centre of each
+// stage pixel where the stage lies on it.
+async function shownPixels() {
+  const r = await drv.evaluate(() => {
+    const b = document.getElementById('stage').getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height, vw: innerWidth };
+  });
+  const png = decodePng(await drv.screenshot(), 'screenshot');
+  const k = png.width / r.vw;  // device pixels per CSS pixel
+  const out = Buffer.alloc(STAGE_W * STAGE_H * 3);
+  for (let y = 0; y < STAGE_H; y++) {
+    const py = Math.min(png.height - 1, Math.floor((r.y + (y + 0.5) * r.h / STAGE_H) * k));
+    for (let x = 0; x < STAGE_W; x++) {
+      const px = Math.min(png.width - 1, Math.floor((r.x + (x + 0.5) * r.w / STAGE_W) * k));
+      const i = (py * png.width + px) * 4, o = (y * STAGE_W + x) * 3;
+      out[o] = png.data[i];
+      out[o + 1] = png.data[i + 1];
+      out[o + 2] = png.data[i + 2];
+    }
+  }
+  return out;
+}
+
 // Text-heavy screens differ more: glyphs are placed at fractional advances in
 // a browser, at whole pixels by cairo, so the ends of long lines drift.
 const LIMITS = { instructions: [0.08, 0.05] };
 
+// Both the canvas's pixels and the page's screenshot (the canvas as the
+// engine puts it on the screen) against cairo's picture.
 async function expectLikeCairo(screen) {
   if (!refs) return;  // no native binary given: the other checks still run
   const ref = readPng(path.join(refs, `${screen}.png`));
-  const m = mismatch(await canvasPixels(), ref);
-  console.log(`# ${name} ${screen}: ${(m.pixels * 100).toFixed(2)}% of pixels, ${(m.blocks * 100).toFixed(2)}% of blocks differ from cairo`);
   const [pixels, blocks] = LIMITS[screen] || [0.05, 0.02];
-  assert.ok(m.pixels < pixels && m.blocks < blocks,
-            `${name} ${screen}: ${(m.pixels * 100).toFixed(1)}% of the pixels and ${(m.blocks * 100).toFixed(1)}% of the blocks differ from cairo's picture`);
+  for (const [what, img] of [['canvas', await canvasPixels()], ['screenshot', await shownPixels()]]) {
+    const m = mismatch(img, ref);
+    console.log(`# ${name} ${screen} ${what}: ${(m.pixels * 100).toFixed(2)}% of pixels, ${(m.blocks * 100).toFixed(2)}% of blocks differ from cairo`);
+    assert.ok(m.pixels < pixels && m.blocks < blocks,
+              `${name} ${screen} ${what}: ${(m.pixels * 100).toFixed(1)}% of the pixels and ${(m.blocks * 100).toFixed(1)}% of the blocks differ from cairo's picture`);
+  }
 }
 
 async function toLevelOneStart() {
