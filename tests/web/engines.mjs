@@ -61,6 +61,7 @@ function puppeteerDriver(browser, page) {
   const errors = [];
   let other = null;
   page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
+  if (process.env.LATCHKEY_CONSOLE) page.on('console', (m) => console.log(`# console ${m.type()}: ${m.text()}`));
   return {
     errors: () => errors.slice(),
     async goto(url) { await page.goto(url, { waitUntil: 'load', timeout: 30_000 }); },

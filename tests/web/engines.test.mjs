@@ -7,6 +7,7 @@
 //   LATCHKEY_ENGINE     firefox | webkit | chromium
 //   LATCHKEY_WEB_SITE   the built site (default build/web/site)
 //   LATCHKEY_BIN        the native latchkey, which draws the reference screens
+//   LATCHKEY_CONSOLE    set: the page's console (Firefox, Chromium) in the output
 //
 //   LATCHKEY_ENGINE=firefox node --test tests/web/engines.test.mjs
 //   LATCHKEY_ENGINE=webkit xvfb-run -a node --test tests/web/engines.test.mjs
