@@ -7,6 +7,7 @@
 //   goto(url), reload()       load and wait for the page's load event
 //   evaluate(fn, arg)         fn(arg) in the page, awaited, as JSON
 //   click(x, y), touch(x, y)  a mouse click, a finger's tap at a viewport point
+//   resize(w, h)              the page's size (CSS pixels; the window's in WebKitGTK)
 //   screenshot()              what the page shows, as PNG bytes (device pixels)
 //   hide(), show()            the page really hidden (another tab in front, the
 //                             window minimised) and shown again
@@ -56,7 +57,7 @@ export const ENGINES = {
   },
 };
 
-function puppeteerDriver(browser, page) {
+function puppeteerDriver(browser, page, dpr) {
   page.setDefaultTimeout(20_000);
   const errors = [];
   let other = null;
@@ -70,6 +71,7 @@ function puppeteerDriver(browser, page) {
     click: (x, y) => page.mouse.click(x, y),
     touch: (x, y) => page.touchscreen.tap(x, y),
     screenshot: async () => Buffer.from(await page.screenshot({ type: 'png' })),
+    resize: (width, height) => page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: true }),
     // another tab in front, as when the player switches tabs
     async hide() {
       other = await browser.newPage();
@@ -103,7 +105,7 @@ async function launchFirefox(viewport) {
   });
   const page = (await browser.pages())[0] || await browser.newPage();
   await page.setViewport({ ...viewport, deviceScaleFactor: ENGINES.firefox.can.dpr, hasTouch: true });
-  return puppeteerDriver(browser, page);
+  return puppeteerDriver(browser, page, ENGINES.firefox.can.dpr);
 }
 
 async function launchChromium(viewport) {
@@ -118,7 +120,7 @@ async function launchChromium(viewport) {
   });
   const page = (await browser.pages())[0] || await browser.newPage();
   await page.setViewport({ ...viewport, deviceScaleFactor: ENGINES.chromium.can.dpr, hasTouch: true });
-  return puppeteerDriver(browser, page);
+  return puppeteerDriver(browser, page, ENGINES.chromium.can.dpr);
 }
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -147,6 +149,7 @@ async function launchWebKit(viewport) {
     click: (x, y) => s.tap(x, y, 'mouse'),
     touch: (x, y) => s.tap(x, y, 'touch'),
     screenshot: async () => Buffer.from(await s.cmd('GET', '/screenshot'), 'base64'),
+    resize: (width, height) => s.setWindowRect({ x: 0, y: 0, width, height }),
     // minimised, as when the player goes to the home screen; a window size
     // restores it
     hide: () => s.cmd('POST', '/window/minimize', {}),

@@ -286,6 +286,32 @@ test('hidden, the page stores the open level and draws nothing; after a reload C
   assert.deepEqual((await state()).inventory, [1]);
 });
 
+test('turned upright the rotate picture shows and the game waits; sideways again it plays on', async () => {
+  const onShow = () => drv.evaluate(() => {
+    const shown = (el) => getComputedStyle(el).display !== 'none' && el.getBoundingClientRect().width > 0;
+    const img = document.querySelector('#rotate img');
+    const c = document.getElementById('stage');
+    return { rotate: shown(document.getElementById('rotate')), stage: shown(c), picture: !!img && img.complete && img.naturalWidth > 0,
+             canvas: [c.width, c.height], page: [innerWidth, innerHeight] };
+  });
+  await settle('a5');
+  await drv.resize(400, 800);
+  await poll(async () => (await shell('GAME_DEACTIVE')) === 'true', 'the game in the background upright');
+  const upright = await onShow();
+  assert.deepEqual([upright.rotate, upright.stage, upright.picture], [true, false, true], JSON.stringify(upright));
+  const frames = (await state()).frames;
+  await pause(300);
+  assert.equal((await state()).frames, frames, 'no frame drawn upright');
+
+  await drv.resize(VIEW.width, VIEW.height);
+  await poll(async () => (await shell('GAME_DEACTIVE')) === 'false', 'the game in the foreground sideways');
+  await poll(async () => (await state()).frames > frames, 'a frame drawn again');
+  const sideways = await onShow();
+  assert.deepEqual([sideways.rotate, sideways.stage], [false, true], JSON.stringify(sideways));
+  assert.deepEqual(sideways.canvas, sideways.page.map((v) => Math.round(v * engine.can.dpr)), 'the canvas fits the page again');
+  await settle('a5');
+});
+
 test('the service worker keeps the game: with the network gone it loads, plays and offers Continue',
      skipUnless(engine.can.serviceWorker, engine.can.serviceWorkerWhy), async () => {
   const worker = await poll(async () => {
