@@ -11,12 +11,13 @@
 //   screenshot()              what the page shows, as PNG bytes (device pixels)
 //   hide(), show()            the page really hidden (another tab in front, the
 //                             window minimised) and shown again
-//   errors()                  the page errors so far, where the driver hears them
+//   errors()                  the page errors so far (WebKitGTK: only those after
+//                             each load, which classic WebDriver cannot hear)
 //   close()
 //
-// `can` says what the engine does in CI (audioGated: Web Audio waits for a
-// gesture), as the table expects it: a case an
-// engine cannot do is skipped with its reason, never passed.
+// `can` says what the engine does in CI, as the table expects it (audioGated:
+// Web Audio waits for a gesture); a case an engine cannot do is skipped with
+// its reason, never passed.
 import { existsSync } from 'node:fs';
 
 import puppeteer from 'puppeteer-core';
@@ -31,7 +32,7 @@ export const ENGINES = {
     // Headless in CI there is no sound output: the context's resume() never
     // settles and it stays suspended (autoplay allowed or not).
     can: {
-      touch: true, serviceWorker: true, dpr: 2, errors: true, audioGated: true,
+      touch: true, serviceWorker: true, dpr: 2, audioGated: true,
       audio: false, audioWhy: 'no sound output in headless CI: Firefox keeps the AudioContext suspended',
     },
     launch: launchFirefox,
@@ -43,7 +44,6 @@ export const ENGINES = {
     // server has no touch screen).
     can: {
       touch: false, touchWhy: 'WebKitWebDriver under X sends touch actions as mouse events',
-      errors: false, errorsWhy: 'classic WebDriver reports no page errors',
       serviceWorker: true, audio: true, audioGated: true, dpr: 1,
     },
     launch: launchWebKit,
@@ -52,7 +52,7 @@ export const ENGINES = {
     label: 'Chromium, headless, CDP (puppeteer-core)',
     binary: () => findOnPath(['chromium', 'chromium-browser']),
     // Headless, it lets Web Audio run before any gesture.
-    can: { touch: true, serviceWorker: true, audio: true, audioGated: false, errors: true, dpr: 2 },
+    can: { touch: true, serviceWorker: true, audio: true, audioGated: false, dpr: 2 },
     launch: launchChromium,
   },
 };
@@ -64,7 +64,7 @@ function puppeteerDriver(browser, page, dpr) {
   page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
   if (process.env.LATCHKEY_CONSOLE) page.on('console', (m) => console.log(`# console ${m.type()}: ${m.text()}`));
   return {
-    errors: () => errors.slice(),
+    errors: async () => errors.slice(),
     async goto(url) { await page.goto(url, { waitUntil: 'load', timeout: 30_000 }); },
     async reload() { await page.reload({ waitUntil: 'load', timeout: 30_000 }); },
     evaluate: (fn, arg) => page.evaluate(fn, arg),
@@ -142,10 +142,23 @@ async function launchWebKit(viewport) {
     await s.close();
     throw e;
   }
+  // Classic WebDriver hears no page errors: each page, once loaded, keeps
+  // its own, read before it is left.
+  const errors = [];
+  const collect = async () => {
+    const seen = await s.evaluate(() => (window.testErrors ? window.testErrors.splice(0) : [])).catch(() => []);
+    errors.push(...seen);
+  };
+  const listen = () => s.evaluate(() => {
+    window.testErrors = [];
+    addEventListener('error', (e) => window.testErrors.push(String(e.message || e)));
+    addEventListener('unhandledrejection', (e) => window.testErrors.push(`unhandled: ${e.reason}`));
+  });
   return {
-    goto: (url) => s.goto(url),
-    reload: () => s.refresh(),
+    async goto(url) { await collect(); await s.goto(url); await listen(); },
+    async reload() { await collect(); await s.refresh(); await listen(); },
     evaluate: (fn, arg) => s.evaluate(fn, arg),
+    async errors() { await collect(); return errors.slice(); },
     click: (x, y) => s.tap(x, y, 'mouse'),
     touch: (x, y) => s.tap(x, y, 'touch'),
     screenshot: async () => Buffer.from(await s.cmd('GET', '/screenshot'), 'base64'),

@@ -347,6 +347,6 @@ test('the service worker keeps the game: with the network gone it loads, plays a
   }
 });
 
-test('no page errors', skipUnless(engine.can.errors, engine.can.errorsWhy), () => {
-  assert.deepEqual(drv.errors(), []);
+test('no page errors', async () => {
+  assert.deepEqual(await drv.errors(), []);
 });
