@@ -71,8 +71,9 @@ const state = () => probe({ q: 'state' });
 const shell = async (n) => (await probe({ q: 'shell', name: n })).value;
 
 // Polls `check` up to `count` times, `everyMs` apart; its last answer. The
-// count only keeps a broken engine from hanging the run.
-async function poll(check, what, count = 250, everyMs = 40) {
+// count only keeps a broken engine from hanging the run (generous: a slow
+// machine takes more polls, never a different verdict).
+async function poll(check, what, count = 750, everyMs = 40) {
   let last;
   for (let k = 0; k < count; k++) {
     last = await check();
@@ -100,7 +101,7 @@ async function settle(screen) {
       last = null;
     }
     return null;
-  }, `a settled ${screen || 'screen'}`, 500);
+  }, `a settled ${screen || 'screen'}`, 1500);
 }
 
 // Where a clip's centre lies on the page, once a tap there is known to reach it.
@@ -224,7 +225,7 @@ test('a mouse click on Play shows the instructions, drawn as cairo draws them', 
 test('the sound started with that click: Web Audio runs', skipUnless(engine.can.audio, engine.can.audioWhy), async () => {
   // The context resumes as the gesture's promise settles.
   await poll(async () => (await drv.evaluate(() => window.latchkey.audioState)) === 'running',
-             'a running AudioContext', 50);
+             'a running AudioContext');
 });
 
 test('a finger\'s tap on Next shows level select, drawn as cairo draws it', skipUnless(engine.can.touch, engine.can.touchWhy), async () => {
@@ -317,7 +318,7 @@ test('the service worker keeps the game: with the network gone it loads, plays a
   const worker = await poll(async () => {
     const w = await drv.evaluate(() => window.latchkey.worker);
     return w.state === 'ready' || w.state === 'failed' ? w : null;
-  }, 'the service worker', 500);
+  }, 'the service worker', 1500);
   assert.deepEqual(worker, { ...worker, state: 'ready', error: null });
   // Its cache filled on install: the module and the art among them.
   const kept = await drv.evaluate(async () => {
