@@ -216,8 +216,8 @@ test('a mouse click on Play shows the instructions, drawn as cairo draws them', 
   await click('play_btn');
   await settle('a3');
   assert.deepEqual(await pressedBy(), ['mouse']);
-  assert.notEqual(await drv.evaluate(() => navigator.userActivation && navigator.userActivation.hasBeenActive), false,
-                  'the click counts as the player\'s gesture');
+  assert.equal(await drv.evaluate(() => navigator.userActivation.hasBeenActive), true,
+               'the click counts as the player\'s gesture');
   await expectLikeCairo('instructions');
   assert.ok((await drv.evaluate(() => window.latchkey.sounds)).includes('Button'), 'the click asked for its sound');
 });
