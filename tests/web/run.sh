@@ -40,7 +40,8 @@ case "${1:-}" in
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
     LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
       timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs" "$here/webapp.test.mjs" "$here/serve.test.mjs" \
-        "$here/walkthrough.test.mjs" "$here/record.test.mjs" "$here/art.test.mjs" "$here/redraw.test.mjs"
+        "$here/walkthrough.test.mjs" "$here/record.test.mjs" "$here/art.test.mjs" "$here/redraw.test.mjs" \
+        "$here/store.test.mjs"
     ;;
   *)
     echo "usage: $0 build | play [LATCHKEY]" >&2
