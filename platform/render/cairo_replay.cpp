@@ -17,9 +17,6 @@ namespace lk {
 
 namespace {
 
-// Device pixels drawn around a redrawn box and thrown away.
-constexpr int kRegionMargin = 16;
-
 cairo_matrix_t stageToPixels(const DisplayList& list, int w, int h) {
     const double sw = list.width > 0 ? list.width : 800;
     const double sh = list.height > 0 ? list.height : 480;
@@ -631,6 +628,10 @@ struct Painter::Band {
     ~Band() {
         if (scratch) cairo_surface_destroy(scratch);
     }
+    size_t bytes() const {
+        return scratch ? size_t(cairo_image_surface_get_stride(scratch)) * size_t(cairo_image_surface_get_height(scratch))
+                       : 0;
+    }
     // A surface of at least w x h, kept for the next frame.
     cairo_surface_t* surface(int w, int h) {
         if (!scratch || cairo_image_surface_get_width(scratch) != w || cairo_image_surface_get_height(scratch) < h) {
@@ -715,7 +716,10 @@ int Painter::threads() {
 }
 
 Painter::Band& Painter::band(size_t i) {
-    while (bands_.size() <= i) bands_.push_back(std::make_unique<Band>());
+    while (bands_.size() <= i) {
+        bands_.push_back(std::make_unique<Band>());
+        bands_.back()->gradients.setBudget(budget_ / size_t(threads()));
+    }
     return *bands_[i];
 }
 
@@ -730,7 +734,7 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
     // moves the odd edge pixel by a few levels; the margin keeps that outside
     // what is kept.
     auto drawPart = [&](Band& b, const PixelBox& part) {
-        const PixelBox area = part.padded(kRegionMargin, kRegionMargin).clamped(w, h);
+        const PixelBox area = part.padded(Painter::kMargin, Painter::kMargin).clamped(w, h);
         if (area.empty() || !out) return;
         cairo_surface_t* scratch = b.surface(area.x1 - area.x0, area.y1 - area.y0);
         if (!scratch) return;
@@ -781,11 +785,32 @@ void Painter::dropCaches() {
     for (auto& b : bands_) b->gradients.clear();
 }
 
-void Painter::endFrame(size_t budget) {
-    for (auto& b : bands_) {
-        b->gradients.setBudget(budget / bands_.size());
-        b->gradients.endFrame();
+void Painter::setBudget(size_t bytes) {
+    budget_ = bytes;
+    for (auto& b : bands_) b->gradients.setBudget(bytes / size_t(threads()));
+}
+
+void Painter::endFrame(size_t scratchBudget) {
+    for (auto& b : bands_) b->gradients.endFrame();
+    while (scratchBytes() > scratchBudget) {
+        Band* biggest = nullptr;
+        for (auto& b : bands_)
+            if (b->scratch && (!biggest || b->bytes() > biggest->bytes())) biggest = b.get();
+        cairo_surface_destroy(biggest->scratch);
+        biggest->scratch = nullptr;
     }
+}
+
+size_t Painter::gradientBytes() const {
+    size_t n = 0;
+    for (const auto& b : bands_) n += b->gradients.bytes();
+    return n;
+}
+
+size_t Painter::scratchBytes() const {
+    size_t n = 0;
+    for (const auto& b : bands_) n += b->bytes();
+    return n;
 }
 
 }  // namespace lk

@@ -156,6 +156,7 @@ void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_
             bytes_ -= e.pixels.size() * 4;
             auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& s) { return s.size() == need; });
             if (spare != spare_.end()) {
+                spareBytes_ -= spare->size() * 4;
                 e.pixels = std::move(*spare);
                 spare_.erase(spare);
             } else {
@@ -180,7 +181,20 @@ void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_
         });
 }
 
+void TileCache::keepSpare(std::vector<uint32_t>&& pixels, size_t budget) {
+    const size_t b = pixels.size() * 4;
+    if (spare_.size() >= kMaxSpare || bytes() + b > budget) return;
+    spareBytes_ += b;
+    spare_.push_back(std::move(pixels));
+}
+
 void TileCache::endFrame(size_t budget) {
+    budget_ = budget;
+    // Spare pixels first: they only save mapping memory afresh.
+    while (bytes() > budget && !spare_.empty()) {
+        spareBytes_ -= spare_.back().size() * 4;
+        spare_.pop_back();
+    }
     if (bytes_ > budget) {
         std::vector<std::pair<uint64_t, uint64_t>> byAge;  // (used, key)
         for (const auto& [key, e] : entries_)
@@ -190,26 +204,26 @@ void TileCache::endFrame(size_t budget) {
             if (bytes_ <= budget) break;
             auto it = entries_.find(key);
             bytes_ -= it->second.pixels.size() * 4;
-            if (spare_.size() < kMaxSpare) spare_.push_back(std::move(it->second.pixels));
+            std::vector<uint32_t> pixels = std::move(it->second.pixels);
             entries_.erase(it);
+            keepSpare(std::move(pixels), budget);
         }
     }
     ++frame_;
 }
 
 void TileCache::clear() {
-    // The memory stays for the next tiles: mapping it afresh costs as much
-    // as copying it.
-    for (auto& [key, e] : entries_)
-        if (spare_.size() < kMaxSpare) spare_.push_back(std::move(e.pixels));
-    entries_.clear();
+    // The memory stays for the next tiles, as far as the budget goes:
+    // mapping it afresh costs as much as copying it.
     bytes_ = 0;
+    for (auto& [key, e] : entries_) keepSpare(std::move(e.pixels), budget_);
+    entries_.clear();
 }
 
 void TileCache::release() {
     entries_.clear();
     spare_.clear();
-    bytes_ = 0;
+    bytes_ = spareBytes_ = 0;
 }
 
 std::vector<PixelBox> tileRegion(const std::vector<size_t>& tiles, int w, int h) {
