@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/render/cairo_paint.h"
 #include "platform/runtime/display_diff.h"
 #include "platform/runtime/merge_boxes.h"
 
@@ -15,7 +16,8 @@ constexpr int kMaxEdits = 200;
 // Changed boxes closer than this are redrawn as one.
 constexpr int kMergeGap = 8;
 constexpr size_t kMaxBoxes = 8;
-// Screens left that are kept to come back to, at most.
+// Screens left that are kept to come back to, at most (and within their
+// budget).
 constexpr size_t kKeptScreens = 2;
 
 size_t frameBytes(int w, int h) { return size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) * size_t(h); }
@@ -55,12 +57,15 @@ FrameRenderer::FrameRenderer() : scratch_(makeScratchContext()) {}
 
 RenderMemory FrameRenderer::budgets(int w, int h) {
     const size_t frame = frameBytes(std::max(w, 1), std::max(h, 1));
+    // In frames of the output size, so that a bigger window keeps as many
+    // frames' worth (docs/memory.md has the figures).
     RenderMemory b;
     b.screens = kKeptScreens * frame;
-    b.tiles = 3 * frame;
-    b.gradients = std::max<size_t>(16u << 20, 4 * frame);
-    // The bands of a whole frame, each with a margin above and below.
-    b.scratch = frameBytes(w, std::max(h, 1) + 2 * Painter::kMargin * Painter::threads());
+    b.tiles = 2 * frame;  // two whole screens' tiles: one outlasts the next
+    b.gradients = std::max<size_t>(4u << 20, frame / 2);
+    // A whole frame's bands take a frame of drawing surfaces while it is
+    // drawn; a quarter stays for the boxes of the frames after it.
+    b.scratch = frameBytes(w, std::max(h, 1) + 8 * Painter::kMargin * Painter::threads()) / 4;
     return b;
 }
 
@@ -141,7 +146,7 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
         screenChanged = true;
     }
     if (!current_.frame) {
-        current_.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+        current_.frame = makeImage(w_, h_);
         if (cairo_surface_status(current_.frame) != CAIRO_STATUS_SUCCESS) {
             release(current_);
             return {};
@@ -184,7 +189,7 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     painter_.endFrame(budget.scratch);
     if (!diff) {
         tiles_.store(tileKeys, missing, w_, h_, cairo_image_surface_get_data(current_.frame),
-                     cairo_image_surface_get_stride(current_.frame), forEach);
+                     cairo_image_surface_get_stride(current_.frame), forEach, budget.tiles);
         tiles_.endFrame(budget.tiles);
     }
     current_.list = list;

@@ -377,7 +377,7 @@ private:
         const PixelBox rect = groupBox.intersected(layers_.back().rect.padded(px, py)).clamped(w_, h_);
         if (rect.empty()) return false;
         Layer l;
-        l.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect.x1 - rect.x0, rect.y1 - rect.y0);
+        l.surface = makeImage(rect.x1 - rect.x0, rect.y1 - rect.y0);
         if (cairo_surface_status(l.surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(l.surface);
             return false;
@@ -443,7 +443,7 @@ private:
             for (float& v : blurred_) v = 1.0f - v;
         for (int i = 0; i < passes; ++i) boxBlur(blurred_, tmp_, aw, ah, rx, ry);
 
-        cairo_surface_t* halo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, aw, ah);
+        cairo_surface_t* halo = makeImage(aw, ah);
         if (cairo_surface_status(halo) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(halo);
             return nullptr;
@@ -636,7 +636,7 @@ struct Painter::Band {
     cairo_surface_t* surface(int w, int h) {
         if (!scratch || cairo_image_surface_get_width(scratch) != w || cairo_image_surface_get_height(scratch) < h) {
             if (scratch) cairo_surface_destroy(scratch);
-            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            scratch = makeImage(w, h);
         }
         return cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS ? scratch : nullptr;
     }

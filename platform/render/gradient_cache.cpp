@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_fill.h"
 
 namespace lk {
@@ -77,7 +78,7 @@ bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha, const Pi
                             size_t(box.y1 - box.y0);
         const size_t freed = it != entries_.end() ? it->second.bytes : 0;
         if (need > budget_ || !makeRoom(need > freed ? need - freed : 0, &key)) return false;
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_surface_t* image = makeImage(box.x1 - box.x0, box.y1 - box.y0);
         if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(image);
             return false;

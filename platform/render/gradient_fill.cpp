@@ -246,10 +246,10 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
 
 namespace {
 
-// A thread's gradient buffer holds at most this many pixels (2 MB): a
+// A thread's gradient buffer holds at most this many pixels (1 MB): a
 // bigger fill is drawn in strips of rows that fit it, so that every drawing
 // thread does not keep a frame's worth.
-constexpr size_t kBufferPixels = 512u * 1024;
+constexpr size_t kBufferPixels = 256u * 1024;
 
 }  // namespace
 
@@ -264,12 +264,15 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
     // A bigger image has memory of its own.
     thread_local std::vector<uint32_t> buffer;
     const size_t pixels = size_t(w) * size_t(h);
-    if (pixels <= kBufferPixels && buffer.size() < pixels) buffer.resize(pixels);
+    if (pixels <= kBufferPixels && buffer.size() < pixels) {
+        buffer = {};  // grown to the size asked, not to twice the last
+        buffer.resize(pixels);
+    }
     cairo_surface_t* image =
         pixels <= kBufferPixels
             ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()), CAIRO_FORMAT_ARGB32,
                                                   w, h, w * 4)
-            : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            : makeImage(w, h);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return nullptr;

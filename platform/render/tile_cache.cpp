@@ -143,9 +143,17 @@ std::vector<size_t> TileCache::restore(const std::vector<uint64_t>& keys, int w,
 }
 
 void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_t>& which, int w, int h,
-                      const unsigned char* frame, int stride, const ForEach& forEach) {
+                      const unsigned char* frame, int stride, const ForEach& forEach, size_t budget) {
     std::vector<Entry*> made;
     std::vector<size_t> from;
+    if (budget != SIZE_MAX) {
+        // Tiles of this frame replace none of its own: what they need beyond
+        // the spare pixels of their sizes is made room for first.
+        size_t need = 0;
+        for (size_t i : which)
+            if (i < keys.size()) need += size_t(tileBox(i, w, h).area()) * 4;
+        makeRoom(need > spareBytes_ ? need - spareBytes_ : 0, budget);
+    }
     for (size_t i : which) {
         if (i >= keys.size()) continue;
         auto [it, fresh] = entries_.try_emplace(keys[i]);
@@ -188,27 +196,30 @@ void TileCache::keepSpare(std::vector<uint32_t>&& pixels, size_t budget) {
     spare_.push_back(std::move(pixels));
 }
 
-void TileCache::endFrame(size_t budget) {
-    budget_ = budget;
+void TileCache::makeRoom(size_t need, size_t budget) {
     // Spare pixels first: they only save mapping memory afresh.
-    while (bytes() > budget && !spare_.empty()) {
+    while (bytes() + need > budget && !spare_.empty()) {
         spareBytes_ -= spare_.back().size() * 4;
         spare_.pop_back();
     }
-    if (bytes_ > budget) {
-        std::vector<std::pair<uint64_t, uint64_t>> byAge;  // (used, key)
-        for (const auto& [key, e] : entries_)
-            if (e.used != frame_) byAge.emplace_back(e.used, key);
-        std::sort(byAge.begin(), byAge.end());
-        for (const auto& [used, key] : byAge) {
-            if (bytes_ <= budget) break;
-            auto it = entries_.find(key);
-            bytes_ -= it->second.pixels.size() * 4;
-            std::vector<uint32_t> pixels = std::move(it->second.pixels);
-            entries_.erase(it);
-            keepSpare(std::move(pixels), budget);
-        }
+    if (bytes_ + need <= budget) return;
+    std::vector<std::pair<uint64_t, uint64_t>> byAge;  // (used, key)
+    for (const auto& [key, e] : entries_)
+        if (e.used != frame_) byAge.emplace_back(e.used, key);
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [used, key] : byAge) {
+        if (bytes_ + need <= budget) break;
+        auto it = entries_.find(key);
+        bytes_ -= it->second.pixels.size() * 4;
+        std::vector<uint32_t> pixels = std::move(it->second.pixels);
+        entries_.erase(it);
+        keepSpare(std::move(pixels), budget > need ? budget - need : 0);
     }
+}
+
+void TileCache::endFrame(size_t budget) {
+    budget_ = budget;
+    makeRoom(0, budget);
     ++frame_;
 }
 
