@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/render/cairo_paint.h"
+#include "platform/render/render_threads.h"
 #include "platform/render/gradient_fill.h"
 
 namespace lk {
@@ -708,10 +709,7 @@ Painter::Painter() = default;
 Painter::~Painter() = default;
 
 int Painter::threads() {
-    static const int n = [] {
-        if (const char* env = std::getenv("LATCHKEY_RENDER_THREADS"); env && *env) return std::clamp(std::atoi(env), 1, 64);
-        return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    }();
+    static const int n = renderThreadCount(processCpuAllowance());
     return n;
 }
 

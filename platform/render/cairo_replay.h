@@ -77,7 +77,8 @@ public:
     void forEach(int n, const std::function<void(int)>& job);
 
     // How many threads draw a whole frame: LATCHKEY_RENDER_THREADS when set,
-    // else the machine's cores, at most 8.
+    // else the CPUs the process may run on (its affinity and cgroup quota),
+    // at most 8 (render_threads.h).
     static int threads();
 
 private:
