@@ -57,7 +57,8 @@ namespace {
 constexpr size_t kRoomLeft = 64 << 10;
 // The kept part of a damaged record is found to within this many bytes.
 constexpr size_t kCopyStep = 4 << 10;
-constexpr const char* kRoomKey = "latchkey/.room";
+// Outside the stores' prefix ("latchkey/"): never taken for a record.
+constexpr const char* kRoomKey = "latchkey.room";
 
 // The first n bytes of text, cut back to a whole UTF-8 character.
 size_t wholeCharacters(const std::string& text, size_t n) {

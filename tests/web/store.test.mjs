@@ -167,7 +167,7 @@ for (const c of cases) {
         assert.equal(kept, text, 'kept whole');
       }
       if (c.free !== null) assert.ok(note, 'a nearly full quota keeps a part');
-      assert.equal(await page.evaluate(() => localStorage.getItem('latchkey/.room')), null, 'no probe left behind');
+      assert.equal(await page.evaluate(() => localStorage.getItem('latchkey.room')), null, 'no probe left behind');
       assert.deepEqual(errors, []);
     } finally {
       await ctx.close();
