@@ -3,8 +3,9 @@
 // same frame drawn again in full (warm), and a countdown tick in a room.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
     if (!list || !other) return;
     lk::FrameRenderer renderer;
     renderer.render(cold ? *other : *list, size.w, size.h);
+    std::vector<double> ms;  // each frame's wall-clock time
     for (auto _ : state) {
         state.PauseTiming();
         if (cold) {
@@ -81,10 +83,22 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
             renderer.invalidate();
         }
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(renderer.render(*list, size.w, size.h));
         benchmark::ClobberMemory();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     describe(state, *list);
+    // The spread of single frames beside the mean: a frame that waits for
+    // a core is what a player sees.
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p90_ms"] = at(0.9);
+        state.counters["max_ms"] = ms.back();
+    }
+    state.counters["render_threads"] = lk::Painter::threads();
 }
 
 // A second of the countdown in level 1's first room: the two frames differ

@@ -56,9 +56,9 @@ case "${1:-}" in
   play)
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
     LATCHKEY_BIN=${2:-} LATCHKEY_WEB_SITE="$repo/build/web/site" \
-      timeout 170 node --test --test-reporter=spec "$here/browser.test.mjs" "$here/webapp.test.mjs" "$here/serve.test.mjs" \
+      timeout 300 node --test --test-reporter=spec "$here/browser.test.mjs" "$here/webapp.test.mjs" "$here/serve.test.mjs" \
         "$here/walkthrough.test.mjs" "$here/record.test.mjs" "$here/art.test.mjs" "$here/redraw.test.mjs" \
-        "$here/phone.test.mjs"
+        "$here/phone.test.mjs" "$here/store.test.mjs"
     ;;
   engine)
     [ -f build/web/site/latchkey.wasm ] || { echo "no build/web/site/latchkey.wasm: run '$0 build' first"; exit 1; }
