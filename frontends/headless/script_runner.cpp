@@ -1069,7 +1069,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
     if (!header.records.empty()) {
         const fs::path from = fs::path(file).parent_path() / header.records;
         std::vector<std::string> copied;
-        if (!copyRecords(from.string(), data.path(), Game::storeNames(), copied, error)) {
+        if (!copyRecords(from.string(), data.path(), Game::recordNames(), copied, error)) {
             err << file << ": " << error << "\n";
             return kScriptWrong;
         }

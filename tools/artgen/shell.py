@@ -1,5 +1,6 @@
 """The root clip GAME_MC and its screens: loader, play page, instructions,
 level select, game screen, and the dialogs the shell shows."""
+import card_record
 import level_end_door
 from core import STAGE_H, STAGE_W, alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D, big_star, brass_plate,
@@ -182,6 +183,7 @@ def level_card(pkg, n):
             icon_film(34, 262, 20, BRASS_L), frm=2)
     s.text("Watch a video\nto unlock", 48, 243, 134, 40, size=14, color=CREAM, align="center", frm=2,
            lineHeight=1.15)
+    card_record.place(pkg, s)
     return s
 
 
