@@ -434,6 +434,7 @@ public:
 
     // With `ring`, a ring is drawn round what the target shows, to point at it.
     Outcome screenshot(const std::string& file, const ClipPtr& ring = nullptr) {
+        if (options_.inspectScreen) options_.inspectScreen(file, rt());
         if (options_.captureScreenshot) {  // the stage as the game draws it, no ring
             DisplayList list;
             rt().buildDisplayList(list);

@@ -25,6 +25,7 @@ import level2.level  # noqa: E402
 import level3.level  # noqa: E402
 import shell  # noqa: E402
 import sounds  # noqa: E402
+import touch  # noqa: E402
 from core import FPS, STAGE_H, STAGE_W, Package  # noqa: E402
 
 FILES = ["ui.json", "shell.json", "level1.json", "level2.json", "level3.json"]
@@ -37,6 +38,7 @@ def build():
     level1.level.build(pkg)
     level2.level.build(pkg)
     level3.level.build(pkg)
+    touch.add_pads(pkg)
     return pkg
 
 
