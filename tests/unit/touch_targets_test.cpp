@@ -83,13 +83,14 @@ Reach reachOf(const Runtime& rt, const Tappable& t) {
             runFrom(rt, c, t.point, 0, -1) + runFrom(rt, c, t.point, 0, 1)};
 }
 
-// What lies in the rooms and is still smaller: the things a room holds, not
-// controls (their pads are the rooms' own, tools/artgen/spots.py). Known
-// here so that no other gets smaller, and taken off once one grows.
+// What lies in the rooms and is still smaller: things a room holds rather
+// than controls (the rooms' spots have pads of their own,
+// tools/artgen/spots.py finger_pad). Known here so that no other gets
+// smaller, and taken off once one grows.
 const std::set<std::string> kKnownSmall = {
-    "/StartGameMc/MainGameMc1/Clip1/m2",       "/StartGameMc/MainGameMc1/Clip1/m5",
-    "/StartGameMc/MainGameMc1/Clip1/m8",       "/StartGameMc/MainGameMc3/Clip1/obj1_0",
-    "/StartGameMc/MainGameMc3/Clip1/obj2_0",   "/StartGameMc/MainGameMc3/Clip1/obj3_0",
+    "/StartGameMc/MainGameMc3/Clip1/obj1_0",  // level 3's things lying about:
+    "/StartGameMc/MainGameMc3/Clip1/obj2_0",  // the item's own picture, which
+    "/StartGameMc/MainGameMc3/Clip1/obj3_0",  // its slot and flight share
     "/StartGameMc/MainGameMc3/Clip3/m13/hitMc",
 };
 
