@@ -91,7 +91,6 @@ const std::set<std::string> kKnownSmall = {
     "/StartGameMc/MainGameMc3/Clip1/obj1_0",  // level 3's things lying about:
     "/StartGameMc/MainGameMc3/Clip1/obj2_0",  // the item's own picture, which
     "/StartGameMc/MainGameMc3/Clip1/obj3_0",  // its slot and flight share
-    "/StartGameMc/MainGameMc3/Clip3/m13/hitMc",
 };
 
 TEST(TouchTargets, EveryControlOnTheWalkthroughsScreensIsAFingerWide) {

@@ -39,7 +39,9 @@ CONTROLS = {
 #    Down_Arr at y 14 up to the stage's top and down to y 55, into the
 #    window's margin above the first place (a selected slot reaches up to
 #    y 57), Up_Arr from y 390, below the last place, down to the Items
-#    plate at y 448.
+#    plate at y 448;
+#  - level 3's rat-hole socket (52 x 46, the lock's item target) grows to a
+#    square round its centre.
 PADS = {
     "MenuSoundButton": (-12, -8, 49, 48),
     "MenuHintButton": (-5, -8, 53, 48),
@@ -50,6 +52,7 @@ PADS = {
     "L1DownArr": (0, -14, 72, 41),
     "L2DownArr": (0, -14, 72, 41),
     "L3DownArr": (0, -14, 72, 41),
+    "L3R3S13Hit": (-28, -28, 28, 28),
     "L1UpArr": (0, -1, 72, 57),
     "L2UpArr": (0, -1, 72, 57),
     "L3UpArr": (0, -1, 72, 57),
