@@ -69,6 +69,17 @@ std::vector<ArtRequirement> levelEndDoor() {
     return out;
 }
 
+// What each level card shows of a finished level (MainClass::showCardRecords).
+std::vector<ArtRequirement> cardRecords() {
+    std::vector<ArtRequirement> out;
+    for (int n = 1; n <= levels::count(); ++n) {
+        const std::string card = "a4:L" + std::to_string(n);
+        out.push_back({card + "/doneMark", {}, Kind::Clip});
+        out.push_back({card + "/doneMark/bestTxt", {}, Kind::Text});
+    }
+    return out;
+}
+
 // Inside every level clip, relative to it.
 const std::vector<ArtRequirement> kLevelPages = {
     {"StartPage:play_btn",                 {},              Kind::Clip},
@@ -127,6 +138,7 @@ std::vector<LevelClip> levelClips() {
 std::vector<ArtRequirement> gameArtRequirements() {
     std::vector<ArtRequirement> out = shell();
     for (const ArtRequirement& r : levelEndDoor()) out.push_back(r);
+    for (const ArtRequirement& r : cardRecords()) out.push_back(r);
     for (const LevelClip& level : levelClips()) {
         const std::string base = level.path;
         Labels labels = {"StartPage", "FinalPage"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/level_end_door.h"
+#include "app/score_store.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 #include "levels/level_catalog.h"
@@ -33,6 +34,7 @@ MainClass::MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig con
         dataFolder_ = std::make_unique<FolderHold>(services_.dataDir);
         if (dataFolder_->claim() == StoreFault::OtherGame) reportStoreFault(StoreFault::OtherGame);
     }
+    scores_ = std::make_unique<ScoreStore>(services_.dataDir, levels::count());
     if (!rootClip) return;
     rootClip->gotoAndStop(1);
     rootClip->setPosition(0, 0);
@@ -238,6 +240,18 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
         b->gotoAndStop(levelUnlocked(n) ? 1 : 2);
         Clip* raw = b.get();  // the handler lives on the button itself
         b->onTap("SELECT_LEVEL_FUN", [this, raw] { SELECT_LEVEL_FUN(raw); });
+    }
+    showCardRecords();
+}
+
+// Each card shows whether its level was ever finished and its best score.
+// Only a picture: the cards open and lock as they did.
+void MainClass::showCardRecords() {
+    for (int n = 1; n <= levels::count(); ++n) {
+        ClipPtr mark = childAt(rootClip, "L" + std::to_string(n) + "/doneMark");
+        const std::optional<int> best = scores_->best(n);
+        setVisible(mark, best.has_value());
+        if (best) setText(childAt(mark, "bestTxt"), "Best " + std::to_string(*best));
     }
 }
 
@@ -845,6 +859,12 @@ bool MainClass::levelUnlocked(int levelNumber) const {
 
 void MainClass::setLevelUnlocked(int levelNumber, bool unlocked) {
     if (levels::entry(levelNumber)) levelsUnlocked[size_t(levelNumber - 1)] = unlocked;
+}
+
+void MainClass::keepFinishedScore(int levelNumber, int score) {
+    const StoreFault fault = scores_->keep(levelNumber, score);
+    // A newer game's file is left alone without a word: the levels still save.
+    if (fault != StoreFault::NewerRecord) reportStoreFault(fault);
 }
 
 void MainClass::releaseRetired() {

@@ -23,6 +23,7 @@ namespace lk {
 
 class FolderHold;
 class LevelBase;
+class ScoreStore;
 
 class MainClass final : public ShellPort {
 public:
@@ -128,6 +129,9 @@ public:
     bool levelUnlocked(int levelNumber) const;
     void setLevelUnlocked(int levelNumber, bool unlocked);
     void setLevelFinished(int levelNumber, bool finished) override;
+    void keepFinishedScore(int levelNumber, int score) override;
+    // The levels finished, in this run or an earlier one, and their best scores.
+    const ScoreStore& scores() const { return *scores_; }
     void setLevelEnding(bool ending) override { levelEnding = ending; }
     void runLevelEndSequence() override;
     void resetLevelEndCurtain() override;
@@ -225,6 +229,7 @@ private:
     void resumeLevelEnd();
     bool levelEndRunning() const;  // the root shows "a5" and nMc stands at "a2"
     void openLevelNumber(int number);
+    void showCardRecords();
 
     Runtime& rt_;
     Services services_;
@@ -247,6 +252,7 @@ private:
     bool exitRequested_ = false;
     // The data folder, held for the shell's life: one game stores there at a time.
     std::unique_ptr<FolderHold> dataFolder_;
+    std::unique_ptr<ScoreStore> scores_;
     std::vector<std::string> told_;
     std::array<bool, 6> storeFaultsTold_{};  // by StoreFault
     StoreFault storeFaultTold_ = StoreFault::None;

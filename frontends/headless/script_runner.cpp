@@ -602,6 +602,7 @@ public:
 
     // With `ring`, a ring is drawn round what the target shows, to point at it.
     Outcome screenshot(const std::string& file, const ClipPtr& ring = nullptr) {
+        if (options_.inspectScreen) options_.inspectScreen(file, rt());
         if (options_.captureScreenshot) {  // the stage as the game draws it, no ring
             DisplayList list;
             rt().buildDisplayList(list);
@@ -1264,7 +1265,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
     if (!header.records.empty()) {
         const fs::path from = fs::path(file).parent_path() / header.records;
         std::vector<std::string> copied;
-        if (!copyRecords(from.string(), data.path(), Game::storeNames(), copied, error)) {
+        if (!copyRecords(from.string(), data.path(), Game::recordNames(), copied, error)) {
             err << file << ": " << error << "\n";
             return kScriptWrong;
         }

@@ -26,6 +26,7 @@ import facts  # noqa: E402
 import level_art  # noqa: E402
 import shell  # noqa: E402
 import sounds  # noqa: E402
+import touch  # noqa: E402
 from core import FPS, STAGE_H, STAGE_W, Package  # noqa: E402
 
 
@@ -40,6 +41,7 @@ def build():
     ads.build(pkg)
     for _, art in level_art.levels():
         art.build(pkg)
+    touch.add_pads(pkg)
     return pkg
 
 

@@ -14,6 +14,7 @@ import re
 import sys
 
 import facts
+import touch
 from check_layout import SLOT_REACH, DrawnBounds, covered, place, shape_box, text_lines
 
 ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
@@ -186,7 +187,9 @@ class Checker:
             self.err(where, "bad join")
         if s.get("cap", "round") not in ("butt", "round", "square"):
             self.err(where, "bad cap")
-        extra = set(s) - set(GEOMETRY) - {"r", "fill", "stroke", "width", "join", "cap"}
+        if "hitOnly" in s and not isinstance(s["hitOnly"], bool):
+            self.err(where, "'hitOnly' must be true or false")
+        extra = set(s) - set(GEOMETRY) - {"r", "fill", "stroke", "width", "join", "cap", "hitOnly"}
         if extra:
             self.err(where, "unknown fields %s" % sorted(extra))
 
@@ -417,6 +420,9 @@ class Checker:
         # then what the start-up check does not look at: frames, places, order
         for n in facts.LEVELS:
             self.need("a4:L%d" % n, kind="clip", frames=2)
+        # every control a finger's width (tools/artgen/touch.py)
+        for fault in touch.check(self.syms):
+            self.err("touch", fault)
         ext = self.child(root, "ext_level")
         if ext and (ext.get("from", 1) != 1 or ext.get("to", root["frames"]) != root["frames"]
                     or root["items"][-1] is not ext):

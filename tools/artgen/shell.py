@@ -1,5 +1,6 @@
 """The root clip GAME_MC and its screens: loader, play page, instructions,
 level select, game screen, and the dialogs the shell shows."""
+import card_record
 import facts
 import level_art
 import level_end_door
@@ -191,6 +192,7 @@ def level_card(pkg, n, door):
             icon_film(34, 262, 20, BRASS_L), frm=2)
     s.text("Watch a video\nto unlock", 48, 243, 134, 40, size=14, color=CREAM, align="center", frm=2,
            lineHeight=1.15)
+    card_record.place(pkg, s)
     return s
 
 

@@ -254,6 +254,21 @@ def tap_pad(box, margin=6):
     return [rect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin, 8, fill=PAD)]
 
 
+FINGER = 56   # stage units a finger needs, with a little to spare (tools/artgen/touch.py)
+
+
+def finger_pad(box, scale=1.0, margin=6):
+    """A pad that draws nothing (hitOnly) round a small thing's tap pad, grown
+    about its centre to a finger's size on the stage; none for a big one."""
+    x0, y0, x1, y1 = box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin
+    need = FINGER / scale
+    if x1 - x0 >= need and y1 - y0 >= need:
+        return []
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    w, h = max(x1 - x0, need), max(y1 - y0, need)
+    return [{"rect": [cx - w / 2, cy - h / 2, w, h], "hitOnly": True}]
+
+
 class Kit:
     """What a level gives the spot builders: its package, file, name prefix,
     item pictures and room themes."""
@@ -443,7 +458,7 @@ def spot(kit, name, theme, prop, at, inner, inner_inst, room_view=None, room_ins
     """mK: a1 the room view (room_view, or the prop drawn as done_t), a2 the
     close view holding inner. The room view takes taps over all its area."""
     s = kit.sym(name, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
-    at.put(s, tap_pad(prop.box), frm=1, to=1)
+    at.put(s, tap_pad(prop.box) + finger_pad(prop.box, at.s), frm=1, to=1)
     if room_view is not None:
         s.clip(room_view, name=room_inst, frm=1, to=1)
     else:
