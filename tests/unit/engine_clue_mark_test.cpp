@@ -19,7 +19,7 @@
 namespace lk {
 namespace {
 
-ClipPtr kid(const ClipPtr& c, const std::string& path) { return childAt(c, path); }
+using test::kid;
 
 // One gated lock: where it is, what its gate is, which controls it dims and
 // whether its controls lie behind a panel tap.

@@ -16,7 +16,7 @@ namespace {
 using test::Level1Game;
 using json = nlohmann::json;
 
-ClipPtr kid(const ClipPtr& c, const std::string& name) { return c ? c->child(name) : nullptr; }
+using test::kid;
 std::string button(int k) { return "c" + std::to_string(k); }
 
 // Level 2 with the given spots drawn, a new game started, in room `room`.

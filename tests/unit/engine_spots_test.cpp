@@ -7,7 +7,7 @@ namespace {
 
 using test::Level1Game;
 
-ClipPtr kid(const ClipPtr& c, const std::string& name) { return c ? c->child(name) : nullptr; }
+using test::kid;
 
 TEST(EngineSpots, FinishedSpotStaysOpenUntilLeftAndThenTakesNoTaps) {
     Level1Game g({{4, 8}});  // a4 m8: tap trigger, flag 1, reveals item 1

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,22 @@
 namespace lk::test {
 
 using json = nlohmann::json;
+
+// What a test goes on to use must be there: a missing clip or level fails
+// the test where it was asked for, naming it, instead of crashing the run on
+// a null pointer (GoogleTest reports the exception as the test's failure).
+struct Missing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+template <typename P>
+P need(P p, const std::string& what) {
+    if (!p) throw Missing("missing: " + what);
+    return p;
+}
+// A child of a clip, which must be there.
+inline ClipPtr kid(const ClipPtr& c, const std::string& path) {
+    return need(childAt(need(c, "the clip holding " + path), path), (c ? c->path() : "") + "/" + path);
+}
 
 inline json square(double x, double y, double size = 40) {
     return {{"shape", json::array({{{"rect", {x, y, size, size}}, {"fill", "#fff"}}})}};
@@ -306,14 +323,12 @@ public:
         LevelBase* open = game->shell().openLevel();
         return open && open->levelNumber() == number ? open : nullptr;
     }
-    ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
+    // These must be there (need()); base() may say that no level is open.
+    ClipPtr clip(const std::string& path) { return need(childAt(need(game.get(), "the game")->runtime().root(), path), path); }
     ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
     // A spot of the room shown, and the open spot's inner clip.
     ClipPtr spot(int room, int k) { return inLevel("Clip" + std::to_string(room) + "/m" + std::to_string(k)); }
-    ClipPtr inner(int room, int k) {
-        ClipPtr s = spot(room, k);
-        return s ? s->child("m" + std::to_string(k) + "_1") : nullptr;
-    }
+    ClipPtr inner(int room, int k) { return kid(spot(room, k), "m" + std::to_string(k) + "_1"); }
 
     void tapAt(Vec2 p) {
         game->pointerDown(p);
@@ -332,12 +347,13 @@ public:
     void tapIn(const std::string& path) { tap(levelPath + "/" + path); }
     // Presses the slot of an item held in the panel.
     void press(int item) {
-        ClipPtr s = base()->slot(item);
-        ASSERT_TRUE(s);
+        ClipPtr s = need(base(), "the open level")->slot(item);
+        ASSERT_TRUE(s) << "no slot for item " << item;
         tapAt(s->stageBounds().centre());
     }
     // Puts items into the panel as if picked up, oldest first.
     void give(std::initializer_list<int> items) {
+        need(base(), "the open level");
         for (int n : items) {
             base()->itemTaken[size_t(n)][1] = 1;
             base()->inventory.insert(base()->inventory.begin(), n);
@@ -372,7 +388,7 @@ public:
     explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
         : LevelGame(Level1Art(std::move(spots), level).build().dump(), level) {}
 
-    LevelBase* level() { return base(); }
+    LevelBase* level() { return need(base(), "level " + std::to_string(number) + " open"); }
     std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
 };
 
