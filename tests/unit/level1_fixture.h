@@ -88,7 +88,11 @@ class Level1Art {
 public:
     // `spots`: the (room, spot) pairs to draw, of level `level` (1 or 2).
     explicit Level1Art(std::vector<std::pair<int, int>> spots, int level = 1)
-        : wanted_(std::move(spots)), level_(level) {}
+        : wanted_(std::move(spots)), level_(level), content_(&contentOf(level)) {}
+    // Every spot of a table the test owns, played as level 1.
+    explicit Level1Art(const LevelContent& content) : level_(1), content_(&content) {
+        for (const SpotDef& d : content.spots) wanted_.push_back({d.room, d.spot});
+    }
 
     static const LevelContent& contentOf(int level) { return level == 2 ? levels::level2Content() : levels::level1Content(); }
 
@@ -185,7 +189,7 @@ private:
     }
 
     void level() {
-        const LevelContent& c = contentOf(level_);
+        const LevelContent& c = *content_;
         std::vector<json> rooms(size_t(c.rooms() + 1), json::array());
         for (auto [r, k] : wanted_) {
             const SpotDef* d = c.spot(r, k);
@@ -271,6 +275,7 @@ private:
 
     std::vector<std::pair<int, int>> wanted_;
     int level_ = 1;
+    const LevelContent* content_;
     json syms_;
 };
 
@@ -304,6 +309,7 @@ public:
         s.sound = &sound;
         game = std::make_unique<Game>(r.package, s);
         game->start();
+        if (opener) game->shell().levelOpener = opener;
         seconds(3);
         tap("play_btn");
         tap("next_btns");
@@ -375,6 +381,10 @@ public:
 
     const int number;  // the level played
     const std::string levelPath;
+    // Set before launch: how the shell makes the level object (unset: the
+    // shipped level), and the table it plays, which outlives the game.
+    MainClass::LevelOpener opener;
+    std::shared_ptr<const LevelContent> ownContent;
     ArtDir art;
     std::string dataDir;
     std::string log;
@@ -382,14 +392,32 @@ public:
     std::unique_ptr<Game> game;
 };
 
+// A table a test owns, for Level1Game to play.
+struct OwnTable {
+    explicit OwnTable(const LevelContent& c) : content(c) {}
+    const LevelContent& content;
+};
+
 // A game on level 1's (or level 2's) art made from its own spot records.
 class Level1Game : public LevelGame {
 public:
     explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
         : LevelGame(Level1Art(std::move(spots), level).build().dump(), level) {}
+    // A table the test owns, played as level 1 on art drawn from it, every
+    // spot of it: the test's taps follow its own solutions, not the shipped
+    // level's.
+    explicit Level1Game(OwnTable own) : LevelGame(Level1Art(own.content).build().dump(), 1) {
+        ownContent = std::make_shared<const LevelContent>(own.content);
+        opener = [c = ownContent](int number, ShellPort& shell, ClipPtr clip) {
+            auto level = std::make_unique<LevelBase>(shell, number, std::move(clip), *c);
+            level->bindToClip();
+            return level;
+        };
+    }
 
     LevelBase* level() { return need(base(), "level " + std::to_string(number) + " open"); }
-    std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
+    const LevelContent& content() const { return ownContent ? *ownContent : Level1Art::contentOf(number); }
+    std::string storeFile() const { return dataDir + "/" + content().storeName + ".json"; }
 };
 
 }  // namespace lk::test
