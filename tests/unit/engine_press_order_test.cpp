@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GlowCase{"OneWrongFirst", true,
                                [](const PressOrder& p) { return joined({notFirst(p.order, p.buttons)}, p.order); },
                                false},
-                      GlowCase{"Reversed", true, [](const PressOrder& p) { return Presses(p.order.rbegin(), p.order.rend()); },
-                               false},
+                      GlowCase{"Reversed", true,
+                               [](const PressOrder& p) { return Presses(p.order.rbegin(), p.order.rend()); }, false},
                       GlowCase{"RightOrderBeforeTheClue", false, [](const PressOrder& p) { return p.order; }, false},
                       GlowCase{"TooFew", true, [](const PressOrder& p) { return allBut(p.order); }, false}),
     [](const auto& info) { return std::string(info.param.name); });

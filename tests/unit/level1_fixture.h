@@ -330,7 +330,9 @@ public:
         return open && open->levelNumber() == number ? open : nullptr;
     }
     // These must be there (need()); base() may say that no level is open.
-    ClipPtr clip(const std::string& path) { return need(childAt(need(game.get(), "the game")->runtime().root(), path), path); }
+    ClipPtr clip(const std::string& path) {
+        return need(childAt(need(game.get(), "the game")->runtime().root(), path), path);
+    }
     ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
     // A spot of the room shown, and the open spot's inner clip.
     ClipPtr spot(int room, int k) { return inLevel("Clip" + std::to_string(room) + "/m" + std::to_string(k)); }
