@@ -125,7 +125,7 @@ struct StepJson {
     Json operator()(const ExitFinal&) const { return {{"step", "ExitFinal"}}; }
 };
 
-// "WindingKey" -> "winding_key": the names as the art and the pages spell them.
+// "WindingKey" -> "winding_key": the names as the art and its checks spell them.
 std::string snakeName(const char* name) {
     std::string out;
     for (const char* p = name; *p; ++p) {
