@@ -292,7 +292,8 @@ void MainClass::openLevelNumber(int number) {
     if (!levelClip) return;
     // Coming back to the game screen always brings a fresh level object.
     if (openLevel_) retire(std::move(openLevel_));
-    openLevel_ = levels::open(number, *this, std::move(levelClip));
+    openLevel_ = levelOpener ? levelOpener(number, *this, std::move(levelClip))
+                             : levels::open(number, *this, std::move(levelClip));
 }
 
 void MainClass::GAME_AD_FUN() {

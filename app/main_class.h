@@ -216,6 +216,12 @@ public:
     // Called by Game after each event, when no handler is running.
     void releaseRetired();
 
+    // Makes the level object on a level clip, bound to it. Unset: the
+    // shipped level (levels::open). Engine tests put in one that plays tables
+    // of their own.
+    using LevelOpener = std::function<std::unique_ptr<LevelBase>(int number, ShellPort& shell, ClipPtr levelClip)>;
+    LevelOpener levelOpener;
+
     // The app asked to exit (the exit dialog's Yes, Back during the loader).
     bool exitRequested() const { return exitRequested_; }
 

@@ -137,3 +137,48 @@ def rule_steps(program, kind):
             if st["step"] == "ChildView":
                 out += rule_steps(st["program"], kind)
     return out
+
+
+def item_names(n):
+    """Level n's items by number, as its names header spells them: {1: 'winding_key', ..}."""
+    return {e["n"]: e["name"] for e in level(n)["itemNames"]}
+
+
+def flag_names(n):
+    """Level n's progress flags by number: {37: 'moon_safe_open', ..}."""
+    return {e["n"]: e["name"] for e in level(n)["flagNames"]}
+
+
+def item(n, name):
+    """The number of level n's item called name."""
+    for k, v in item_names(n).items():
+        if v == name:
+            return k
+    raise KeyError("level %d has no item %r" % (n, name))
+
+
+def flag(n, name):
+    """The number of level n's flag called name."""
+    for k, v in flag_names(n).items():
+        if v == name:
+            return k
+    raise KeyError("level %d has no flag %r" % (n, name))
+
+
+def check_item_art(n, item_art):
+    """A level's pictures by item number (ITEM_ART: None, then item 1..) must
+    be its items' names, each with one prefix the level's art shares
+    ('ws_spanner' for the spanner): a table that numbers its items otherwise
+    than the content does stops the build."""
+    names = item_names(n)
+    count = level(n)["items"]
+    if sorted(names) != list(range(1, count + 1)):
+        raise SystemExit("artgen: level %d names items %s, wants 1..%d" % (n, sorted(names), count))
+    if len(item_art) != count + 1:
+        raise SystemExit("artgen: level %d draws %d items, its facts have %d" % (n, len(item_art) - 1, count))
+    first = item_art[1]
+    prefix = first[:len(first) - len(names[1])] if first.endswith(names[1]) else None
+    wrong = [k for k in range(1, count + 1) if prefix is None or item_art[k] != prefix + names[k]]
+    if wrong:
+        raise SystemExit("artgen: level %d's item pictures do not follow its item names: %s" % (
+            n, ", ".join("%d %s (named %s)" % (k, item_art[k], names[k]) for k in wrong)))

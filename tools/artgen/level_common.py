@@ -339,6 +339,8 @@ def room_views(pkg, spec):
 
 def build_level(pkg, spec, add_room_children=None):
     """The level clip LevelNClip: StartPage, rooms a1.., FinalPage."""
+    if spec.item_art:
+        facts.check_item_art(spec.number, spec.item_art)
     shared(pkg)
     room_views(pkg, spec)
     r = spec.rooms

@@ -126,6 +126,26 @@ struct StepJson {
     Json operator()(const ExitFinal&) const { return {{"step", "ExitFinal"}}; }
 };
 
+// "WindingKey" -> "winding_key": the names as the art and its checks spell them.
+std::string snakeName(const char* name) {
+    std::string out;
+    for (const char* p = name; *p; ++p) {
+        if (*p >= 'A' && *p <= 'Z') {
+            if (p != name) out += '_';
+            out += char(*p - 'A' + 'a');
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+Json namesJson(const std::vector<NumberName>& names) {
+    Json out = Json::array();
+    for (const NumberName& n : names) out.push_back({{"n", n.n}, {"name", snakeName(n.name)}});
+    return out;
+}
+
 Json clipRules(const ClipRules& c) {
     return {{"room", c.room}, {"clip", c.clip}, {"labels", programJson(c.labels)}};
 }
@@ -227,6 +247,8 @@ Json levelJson(int level, const LevelContent& c, const rules::RuleContent* rules
                 {"glow", {{"color", colorText(c.glow.color)}, {"alpha", c.glow.alpha}}}};
     out["rules"] = rules ? rulesJson(*rules) : Json();
     out["artNeeds"] = artNeedsJson(needs);
+    out["itemNames"] = namesJson(c.itemNames);
+    out["flagNames"] = namesJson(c.flagNames);
     return out;
 }
 

@@ -4,6 +4,18 @@
 // extraLevels() is linked ahead of the game's, levels/no_extra_levels.cpp),
 // so it is level 4 there; the game never contains it.
 #include "levels/level_catalog.h"
+#include "levels/level_names.h"
+
+// Its items and flags by name, as a shipping level's names header has them.
+#define LK_TEST_LEVEL_ITEMS(X) \
+    X(BronzeKey, 1)            \
+    X(GoldKey, 2)
+#define LK_TEST_LEVEL_FLAGS(X) \
+    X(ToolboxOpened, 1)        \
+    X(ChestOpened, 2)          \
+    X(ExitDoorDone, 3)         \
+    X(ExitDoorArmed, 4)        \
+    X(ExitDoorOpened, 5)
 
 // The tables name only the fields that differ from their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -11,6 +23,9 @@
 namespace lk {
 
 namespace {
+
+LK_TEST_LEVEL_ITEMS(LK_ITEM_CONSTANT)
+LK_TEST_LEVEL_FLAGS(LK_FLAG_CONSTANT)
 
 const LevelContent kTestLevel = {
     .storeName = "dare_shed",
@@ -22,15 +37,18 @@ const LevelContent kTestLevel = {
     .arrowsLeadTo = {{"", "a2", "", ""}, {"a1", "", "", ""}},
     .spots = {
         // --- room a1: a tap on the toolbox gives the bronze key ---
-        {.room = 1, .spot = 1, .pattern = TapTrigger{}, .flag = 1, .reveals = 1, .roomView = {1},
-         .completes = {taken(1)}},
+        {.room = 1, .spot = 1, .pattern = TapTrigger{}, .flag = kFlagToolboxOpened, .reveals = kItemBronzeKey,
+         .roomView = {1}, .completes = {taken(kItemBronzeKey)}},
         // --- room a2: the bronze key opens the chest, which holds the door's key ---
-        {.room = 2, .spot = 1, .pattern = ItemLock{.item = 1}, .flag = 2, .reveals = 2, .roomView = {2},
-         .completes = {taken(2)}},
-        {.room = 2, .spot = 2, .pattern = ExitDoor{.key = 2, .armed = 4, .opened = 5}, .flag = 3,
-         .roomView = {3}, .completes = {flagSet(3)}},
+        {.room = 2, .spot = 1, .pattern = ItemLock{.item = kItemBronzeKey}, .flag = kFlagChestOpened,
+         .reveals = kItemGoldKey, .roomView = {2}, .completes = {taken(kItemGoldKey)}},
+        {.room = 2, .spot = 2,
+         .pattern = ExitDoor{.key = kItemGoldKey, .armed = kFlagExitDoorArmed, .opened = kFlagExitDoorOpened},
+         .flag = kFlagExitDoorDone, .roomView = {3}, .completes = {flagSet(kFlagExitDoorDone)}},
     },
     .reservedKeys = false,
+    .itemNames = {LK_TEST_LEVEL_ITEMS(LK_NUMBER_NAME)},
+    .flagNames = {LK_TEST_LEVEL_FLAGS(LK_NUMBER_NAME)},
 };
 
 const LevelContent& testLevelContent() { return kTestLevel; }
