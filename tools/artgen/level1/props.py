@@ -357,7 +357,7 @@ def grandfather_clock():
                 circle(sw, 92, 16, fill=metal(76, 108, BRASS), stroke=INK, width=1.5)]
         out += leaf(-50, -60, 100, 200, t, "#5a3218", hinge="left", glass=True, knob=BRASS)
         return out
-    return Prop(draw, (-90, -190, 90, 170), socket=(14, -132), anchor=(-10, 40), item_scale=1.1)
+    return Prop(draw, (-90, -190, 90, 170), socket=(14, -132), anchor=(28, 108), item_scale=1.1)
 
 
 def fuse_box():
@@ -637,7 +637,7 @@ def star_cabinet(wood_c="#2e4a5a"):
                 rect(-96, -144, 192, 290, 2, fill="#0c1216")]
         for sy in (-60, 30, 110):
             out.append(rect(-96, sy, 192, 8, 1, fill=lighter(wood_c, 0.1)))
-        out += [ellipse(-40, 20, 20, 10, fill=alpha("#ffffff", 0.1))]
+        out += [ellipse(-2, 29, 30, 5, fill=alpha("#ffffff", 0.1))]   # the shelf's glint under the key
         for k, (x, y) in enumerate(((-60, -110), (40, -90), (-20, -80), (70, -120))):
             out += mark("star", x, y, 6 + k % 2 * 3, "#f6e6a0")
         out += leaf(-96, -144, 96, 290, t, wood_c, hinge="left", knob=None, panels=3)
@@ -764,7 +764,7 @@ def footlocker(mark_kind="diamond"):
                     rect(-48, 26 + dy, 96, 90, 10, fill=metal(26 + dy, 116 + dy, BRASS), stroke=INK, width=2)]
             out += mark(mark_kind, 0, 70 + dy, 22)
         return out
-    return Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -50), item_scale=1.2)
+    return Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -61), item_scale=1.2)
 
 
 def suitcase(key_c="#dfe4ea"):
@@ -895,8 +895,8 @@ def lantern_box():
         out += [rect(-70, -140, 140, 150, 6, fill=alpha("#cfe6f0", 0.25), stroke=INK, width=2)]
         if e > 0.05:
             out += glow(0, -70, 140, "#ffd870", 0.5 * e)
-        if t > 0:   # the candle stands in the cup it was put in
-            out += xform(picture("candle"), 0, -54, 0.9)
+        if t > 0:   # the candle stands in the cup it was put in, its dish on the cup's rim
+            out += xform(picture("candle"), 0, -45, 0.9)
         for x in (-70, 66):
             out.append(rect(x, -140, 4 + 4, 150, 1, fill=metal(-140, 10, "#5a5e64")))
         out += [poly([-80, -140, 80, -140, 40, -180, -40, -180], fill=metal(-180, -140, "#5a5e64"), stroke=INK,
@@ -904,7 +904,7 @@ def lantern_box():
                 path("M -20 -180 Q 0 -212 20 -180", stroke="#3a3e45", width=5),
                 rect(-30, -20, 60, 12, 3, fill=metal(-20, -8, BRASS), stroke=INK, width=1.2)]
         return out
-    return Prop(draw, (-140, -212, 140, 168), socket=(0, -54), anchor=(0, 36), item_scale=0.9)
+    return Prop(draw, (-140, -212, 140, 168), socket=(0, -45), anchor=(0, 36), item_scale=0.9)
 
 
 def exit_lock(door_colour):
