@@ -31,9 +31,13 @@ def T(text, x, y, w, size=20, color=INK, bold=True, align="center", italic=False
             "italic": italic}
 
 
-def P(symbol, x, y, scale=1.0, alpha_=1.0):
-    """A picture (a symbol, centred on its origin) in a prop's drawing."""
-    return {"_clip": symbol, "x": x, "y": y, "scale": scale, "alpha": alpha_}
+def P(symbol, x, y, scale=1.0, alpha_=1.0, rotation=0):
+    """A picture (a symbol, centred on its origin) in a prop's drawing, turned
+    by rotation degrees clockwise."""
+    p = {"_clip": symbol, "x": x, "y": y, "scale": scale, "alpha": alpha_}
+    if rotation:
+        p["rotation"] = rotation
+    return p
 
 
 class Prop:
@@ -75,7 +79,8 @@ class At:
             elif "_clip" in th:
                 flush()
                 x, y = self.pt(th["x"], th["y"])
-                sym.clip(th["_clip"], x=x, y=y, scale=self.s * th["scale"], alpha=th["alpha"], **span)
+                turn = {"rotation": th["rotation"]} if th.get("rotation") else {}
+                sym.clip(th["_clip"], x=x, y=y, scale=self.s * th["scale"], alpha=th["alpha"], **turn, **span)
             else:
                 run.append(th)
         flush()

@@ -187,7 +187,7 @@ def wall_safe():
         # the cable that brings the power
         out += [path("M 170 -100 Q 210 -100 210 -170", stroke="#1a1a1a", width=5)]
         return out
-    return Prop(draw, (-170, -150, 170, 150), socket=(0, -30), anchor=(0, 10), item_scale=1.3)
+    return Prop(draw, (-170, -150, 170, 150), socket=(0, -35), anchor=(0, 23), item_scale=1.3)
 
 
 def fuse_box():
@@ -235,8 +235,10 @@ def toolbox():
                 rect(-150, 40, 300, 6, 1, fill=alpha("#000000", 0.25))]
         if t < 0.5:
             out += [path("M -60 -50 Q -60 -80 0 -80 Q 60 -80 60 -50", stroke="#3a3e45", width=9)]
-        ly = -4 - 30 * e
-        out += [rect(-14, ly - 10, 28, 30, 4, fill=metal(ly - 10, ly + 20, "#c8ccd2"), stroke=INK, width=1.5)]
+        # the latch swings down on its hinge under the rim (it stays on the box)
+        ly = -4 + 30 * e
+        out += [rect(-14, ly - 10, 28, 30, 4, fill=metal(ly - 10, ly + 20, "#c8ccd2"), stroke=INK, width=1.5),
+                rect(-17, 13, 34, 7, 3, fill=metal(13, 20, "#6c747d"), stroke=INK, width=1.2)]
         return out
     return Prop(draw, (-165, -110, 165, 125), socket=(0, -2), anchor=(0, -40), item_scale=1.1)
 
@@ -608,7 +610,7 @@ def switch_cabinet(kind):
             out += [_g(mark(kind, 0, 40, 26))]
             out.append(T("10 switches", -100, 80, 200, size=16, color=alpha(CREAM, 0.7), bold=False))
         return out
-    return Prop(draw, (-160, -170, 160, 160), socket=(0, -60), anchor=(0, 20), item_scale=1.3)
+    return Prop(draw, (-160, -170, 160, 160), socket=(0, -60), anchor=(0, 30), item_scale=1.3)
 
 
 def wall_lever():
@@ -703,7 +705,7 @@ def iron_door(kind):
             out += [rect(120, y - 14, bx - 120, 28, 4, fill=metal(y - 14, y + 14, "#b0b6bc"), stroke=INK, width=2)]
         out.append(T("OPEN" if e > 0.6 else "LOCKED", -120, 54, 240, size=18, color=alpha(CREAM, 0.85)))
         return out
-    return Prop(draw, (-260, -190, 260, 190), socket=(0, 0))
+    return Prop(draw, (-260, -190, 260, 190), socket=(0, -10))   # the lock plate's centre
 
 
 def triangle_cupboard(kind):
@@ -724,7 +726,7 @@ def triangle_cupboard(kind):
                     rect(-60, -16 + dy, 120, 100, 12, fill=metal(-16 + dy, 84 + dy, BRASS), stroke=INK, width=2)]
             out += [_g(mark(kind, 0, 30 + dy, 24))]
         return out
-    return Prop(draw, (-150, -160, 150, 140), socket=(0, 30), anchor=(0, -22), item_scale=1.2)
+    return Prop(draw, (-150, -160, 150, 140), socket=(0, 30), anchor=(0, -18), item_scale=1.2)
 
 
 def wall_fan():

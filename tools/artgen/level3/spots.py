@@ -141,8 +141,13 @@ def _place_items(at, sym, kit, prop, reveal, frm, to=None):
 
 
 def _inserted(kit, prop, item, socket=None):
+    """The used item as it goes in: at the socket, or where and turned as the
+    prop's insert (x, y, degrees) says, when it goes in elsewhere than it is tapped."""
     x, y = socket or prop.socket
-    return [P(kit.item_icon(item), x, y, prop.item_scale)]
+    turn = 0
+    if socket is None and getattr(prop, "insert", None):
+        x, y, turn = prop.insert
+    return [P(kit.item_icon(item), x, y, prop.item_scale, rotation=turn)]
 
 
 def inner_lock(kit, name, prop, item, reveal, hit, at=None, n=ANIM):
