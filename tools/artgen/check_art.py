@@ -13,6 +13,7 @@ import os
 import re
 import sys
 
+import check_parts
 import facts
 from check_layout import SLOT_REACH, DrawnBounds, covered, place, shape_box, text_lines
 
@@ -437,6 +438,12 @@ class Checker:
             lv = facts.level(n)
             self.level(n, len(lv["rooms"]), lv["items"], len(lv["windows"]))
         self.stars_clear_of_text()
+        self.parts()
+
+    def parts(self):
+        """Texts clear of their frames, item pictures not hidden (check_parts.py)."""
+        for fault in check_parts.text_frame_faults(self.syms) + check_parts.hidden_item_faults(self.syms):
+            self.errors.append(fault)
 
     def stars_clear_of_text(self):
         """On the shell's screens no star of the night sky lies just before or

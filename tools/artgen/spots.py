@@ -14,6 +14,8 @@ door (a1 closed, a2..a3 opening, a4 open)."""
 import math
 
 import clue_mark
+import pictures
+import resting
 
 from core import STAGE_W, alpha, circle, darker, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS_D, CREAM, INK, star_points
@@ -49,6 +51,7 @@ class Prop:
         self.anchor = anchor            # where the item it yields lies once open
         self.tmax = tmax
         self.item_scale = item_scale    # the item's size there, relative to its picture
+        self.rests_on = None            # the top (y) of what that item lies on, where it lies on something
 
 
 class At:
@@ -303,6 +306,8 @@ def _inserted(kit, prop, item, is_key):
 
 def _item(at, sym, kit, prop, n, frm, to=None, room=False):
     x, y = prop.anchor
+    if kit.spec.item_art:
+        resting.check(prop, pictures.picture(kit.spec.item_art[n]), sym.name)
     at.clip(sym, kit.item_icon(n), x, y, prop.item_scale, name="obj%d_0" % n, frm=frm, to=to if to else frm)
 
 

@@ -145,7 +145,7 @@ def star_painting(colour, count, name):
         out += [rect(-102, 120, 196, 40, 5, fill=lin(0, 120, 0, 160, BRASS_L, BRASS_D), stroke=INK, width=2)]
         out.append(T(name, -98, 126, 66, size=22, color=INK))
         out += mark("star", -16, 140, 13, colour)
-        out.append(T("= %d" % count, 0, 122, 78, size=28, color=INK))
+        out.append(T("= %d" % count, 0, 127, 78, size=28, color=INK))   # clear of the plate's edge
         return out
     return Prop(draw, (-176, -150, 168, 160))
 
@@ -357,7 +357,9 @@ def grandfather_clock():
                 circle(sw, 92, 16, fill=metal(76, 108, BRASS), stroke=INK, width=1.5)]
         out += leaf(-50, -60, 100, 200, t, "#5a3218", hinge="left", glass=True, knob=BRASS)
         return out
-    return Prop(draw, (-90, -190, 90, 170), socket=(14, -132), anchor=(28, 108), item_scale=1.1)
+    p = Prop(draw, (-90, -190, 90, 170), socket=(14, -132), anchor=(28, 108), item_scale=1.1)
+    p.rests_on = 140   # the case's floor
+    return p
 
 
 def fuse_box():
@@ -645,7 +647,9 @@ def star_cabinet(wood_c="#2e4a5a"):
         if t < 0.1:
             out += [circle(0, -20, 40, fill=metal(-60, 20, "#b0a070"), stroke=INK, width=2)]
         return out
-    return Prop(draw, (-120, -170, 120, 168), socket=(0, -20), anchor=(0, 12), item_scale=1.2)
+    p = Prop(draw, (-120, -170, 120, 168), socket=(0, -20), anchor=(0, 12), item_scale=1.2)
+    p.rests_on = 30   # the middle shelf
+    return p
 
 
 def planet_tube():
@@ -764,7 +768,9 @@ def footlocker(mark_kind="diamond"):
                     rect(-48, 26 + dy, 96, 90, 10, fill=metal(26 + dy, 116 + dy, BRASS), stroke=INK, width=2)]
             out += mark(mark_kind, 0, 70 + dy, 22)
         return out
-    return Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -61), item_scale=1.2)
+    p = Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -61), item_scale=1.2)
+    p.rests_on = -30   # the front's rim
+    return p
 
 
 def suitcase(key_c="#dfe4ea"):

@@ -879,7 +879,7 @@ def stamp_desk(kind, numbers):
         out += [rect(150, 70, 100, 60, 6, fill=metal(70, 130, "#3a3e45"), stroke=INK, width=2),
                 rect(160, 80, 80, 40, 4, fill="#5a1a2a")]
         out += paper(-240, -150, 370, 190)
-        out += [T("Record card", -240, -146, 370, size=34, color="#5a4030", bold=False, italic=True)]
+        out += [T("Record card", -240, -140, 370, size=34, color="#5a4030", bold=False, italic=True)]
         k = min(1, max(0, (e - 0.45) / 0.3))
         if k > 0:
             ink = alpha("#a01c38", k)
@@ -1078,8 +1078,10 @@ def forge_hearth():
                 out += xform(picture("ws_handwheel"), lx, ly, 1.1)
                 out += xform(picture("ws_tongs"), lx + 10, ly - 46, 2.0)
         return out
-    return Prop(draw, (-230, -150, 230, 172), socket=(30, -30), anchor=(-178, -50), item_scale=1.2,
-                room=lambda t: draw(t, chimney=-600))
+    p = Prop(draw, (-230, -150, 230, 172), socket=(30, -30), anchor=(-178, -50), item_scale=1.2,
+             room=lambda t: draw(t, chimney=-600))
+    p.rests_on = -16   # the hearth's rim
+    return p
 
 
 def coal_hatch():

@@ -40,7 +40,7 @@ def slot_clue(cx, cy, kind, pos, digit, colour=CHALK, a=1.0, size=46):
         x = cx - 70 + i * 70
         out.append(_g([rect(x - 28, cy - 32, 56, 64, 4, stroke=col, width=3)]))
         if i + 1 == pos:
-            out.append(T(str(digit), x - 28, cy - size * 0.62, 56, size=size, color=col))
+            out.append(T(str(digit), x - 28, cy - size * 0.435, 56, size=size, color=col))   # its figure centred in the box
         else:
             out.append(_g([line([x - 10, cy + 18, x + 10, cy + 18], stroke=alpha(colour, a * 0.5), width=3)]))
     return out
@@ -187,7 +187,9 @@ def wall_safe():
         # the cable that brings the power
         out += [path("M 170 -100 Q 210 -100 210 -170", stroke="#1a1a1a", width=5)]
         return out
-    return Prop(draw, (-170, -150, 170, 150), socket=(0, -35), anchor=(0, 23), item_scale=1.3)
+    p = Prop(draw, (-170, -150, 170, 150), socket=(0, -35), anchor=(0, 23), item_scale=1.3)
+    p.rests_on = 40   # the shelf inside
+    return p
 
 
 def fuse_box():
@@ -203,7 +205,7 @@ def fuse_box():
             k = min(1, (e - 0.4) / 0.5)
             out += [rect(-124, -96, 248, 60, 4, fill=alpha("#2a1a04", k), stroke=alpha(AMBER, k), width=2)]
             for i, n in enumerate((3, 6, 1, 2)):
-                out.append(T(str(n), -118 + i * 60, -96, 56, size=44, color=alpha(AMBER, k)))
+                out.append(T(str(n), -118 + i * 60, -85, 56, size=44, color=alpha(AMBER, k)))   # centred on the screen
             out += glow(0, -66, 140, AMBER, 0.3 * k)
         # the fuse holder
         out += [rect(-60, 0, 120, 80, 8, fill="#e8e0d0", stroke=INK, width=2),
@@ -610,7 +612,9 @@ def switch_cabinet(kind):
             out += [_g(mark(kind, 0, 40, 26))]
             out.append(T("10 switches", -100, 80, 200, size=16, color=alpha(CREAM, 0.7), bold=False))
         return out
-    return Prop(draw, (-160, -170, 160, 160), socket=(0, -60), anchor=(0, 30), item_scale=1.3)
+    p = Prop(draw, (-160, -170, 160, 160), socket=(0, -60), anchor=(0, 30), item_scale=1.3)
+    p.rests_on = 60   # the shelf inside
+    return p
 
 
 def wall_lever():
@@ -726,7 +730,9 @@ def triangle_cupboard(kind):
                     rect(-60, -16 + dy, 120, 100, 12, fill=metal(-16 + dy, 84 + dy, BRASS), stroke=INK, width=2)]
             out += [_g(mark(kind, 0, 30 + dy, 24))]
         return out
-    return Prop(draw, (-150, -160, 150, 140), socket=(0, 30), anchor=(0, -18), item_scale=1.2)
+    p = Prop(draw, (-150, -160, 150, 140), socket=(0, 30), anchor=(0, -18), item_scale=1.2)
+    p.rests_on = 0   # the shelf inside
+    return p
 
 
 def wall_fan():
@@ -942,7 +948,7 @@ def brick_patch():
 def crank_indicator(opened):
     """The crank box's bolt indicator: SHUT in red, OPEN in green."""
     return [rect(120, -150, 90, 40, 6, fill="#0a0c0e", stroke=INK, width=2),
-            T("OPEN" if opened else "SHUT", 120, -146, 90, size=20, color="#60ff70" if opened else "#ff6050")]
+            T("OPEN" if opened else "SHUT", 120, -139, 90, size=20, color="#60ff70" if opened else "#ff6050")]
 
 
 def vault_leaf(w):
