@@ -500,7 +500,7 @@ def room1(kit, room):
     # m3: the safe, a dial lock with a button
     pr = p3.wall_safe()
     at = At(250, 245, 0.3)
-    plate = pad_sym(kit, "R1S3Plate", [], 236, 126)
+    plate = pad_sym(kit, "R1S3Plate", [], 228, 118)   # the dial plate and a little round it (the focus ring follows the pad)
     given = _one(gives((1, 3)))
     inner = inner_board(kit, "R1S3Inner", pr, safe_board(kit), given, plate)
     m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(given, 0, 23)])
