@@ -178,7 +178,9 @@ def wall_safe(door="#4a5058", mark_kind="moon"):
             out += mark(mark_kind, 0, 0, 28)
             out += [rect(78, -40, 18, 80, 6, fill=metal(-40, 40, BRASS), stroke=INK, width=1.5)]
         return out
-    return Prop(draw, (-150, -150, 150, 150), socket=(0, 0), anchor=(0, 0), item_scale=1.4)
+    p = Prop(draw, (-150, -150, 150, 150), socket=(0, 0), anchor=(0, 0), item_scale=1.4)
+    p.rests_on = 40   # the shelf inside
+    return p
 
 
 def desk_lamp(share_colour, share_n, share_name):
@@ -248,7 +250,9 @@ def glass_bookcase(wood_c="#4a2a18", key_c="#b8733a"):
         out += books(-108, -30, 0, 60, seed=5) + books(60, 108, 0, 60, seed=9)
         out += leaf(-112, -140, 224, 290, t, wood_c, hinge="left", glass=True, knob=None)
         return out
-    return Prop(draw, (-140, -168, 140, 168), socket=(98, 10), anchor=(15, -22), item_scale=1.2)
+    p = Prop(draw, (-140, -168, 140, 168), socket=(98, 10), anchor=(15, -22), item_scale=1.2)
+    p.rests_on = 0   # the shelf with the gap in its books
+    return p
 
 
 def strongbox(body="#3a4a40", mark_kind="sun"):
@@ -265,7 +269,9 @@ def strongbox(body="#3a4a40", mark_kind="sun"):
         out += mark(mark_kind, 0, 26, 26)
         out += [T("3 dials", -70, 79, 140, size=15, color=INK, bold=True)]
         return out
-    return Prop(draw, (-166, -100, 166, 130), socket=(0, 26), anchor=(0, -58), item_scale=1.2)
+    p = Prop(draw, (-166, -100, 166, 130), socket=(0, 26), anchor=(0, -55), item_scale=1.2)
+    p.rests_on = -40   # the box's rim
+    return p
 
 
 def chained_book():
