@@ -347,8 +347,10 @@ def _closeup_frames(c, n):
     c.stops = [n]
 
 
-def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None, take=None):
-    """take: what the player is told to tap once the item lies there, to take it."""
+def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None, take=None,
+                  left=None):
+    """take: what the player is told to tap once the item lies there, to take it; left: what the view
+    shows under the item, seen once it is taken (where the thing itself goes with it)."""
     n = 2 + HOLD + ANIM
     _closeup_frames(c, n)
     at.put(c, prop.draw(0), frm=1, to=1 + HOLD)
@@ -361,6 +363,8 @@ def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=T
         at.put(c, prop.draw((i + 1) / ANIM), frm=2 + HOLD + i, to=2 + HOLD + i)
     if keep_thing:
         at.put(c, prop.draw(1), frm=n, to=n)
+    if left:
+        at.put(c, left, frm=n, to=n)
     ax, ay = prop.anchor
     if take:
         # what lies there now is to be taken: a soft ring round it and a line saying so, both gone with it
@@ -445,8 +449,10 @@ def closeup_torch(pkg, spec, c):
     prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
     prop.insert = (-119, 0, 90)   # the battery goes in end first at the open tube, narrower than its mouth
     used, given = _one(clip_takes(0, 3, "windows")), _one(clip_gives(0, 3, "windows"))
+    # the torch goes whole into the items: under its body, hidden until then, the view says so
+    taken = [T("Taken", 11 - 40, -6.5, 80, size=15, color="#5a4030", bold=True)]
     _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", used, 110, 90, 1.2), "hitMc", given, big=2.6,
-                  keep_thing=False, item=used, take="It lights! Tap the torch to take it")
+                  keep_thing=False, item=used, take="It lights! Tap the torch to take it", left=taken)
 
 
 def closeup_parcel(pkg, spec, c):
