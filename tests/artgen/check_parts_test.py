@@ -1,6 +1,6 @@
 """The parts checks on small fixtures: a text crowding its frame, an item
-picture hidden under what is drawn after it, an item floating over (or sunk
-into) the shelf it lies on. Each finds its fault and lets the mended drawing
+picture hidden under what is drawn after it, a close button crowding the
+menu buttons, an item floating over (or sunk into) the shelf it lies on. Each finds its fault and lets the mended drawing
 pass."""
 import os
 import sys
@@ -120,6 +120,28 @@ class HiddenItem(unittest.TestCase):
         beside = {"shape": [{"rect": [206, 94, 12, 12], "fill": "#4a5a34"}]}
         self.assertEqual(len(self.check([item, over])), 1)
         self.assertEqual(self.check([item, beside]), [])
+
+
+class ButtonsApart(unittest.TestCase):
+    def test_a_close_button_crowding_the_menu_is_found_and_one_clear_of_it_passes(self):
+        button = ("Round", [{"shape": [{"circle": [23, 23, 23], "fill": "#f0c040", "stroke": INK, "width": 2}]}], 1)
+
+        def level(close_y):
+            return ("Lv", [{"clip": "Round", "name": "HOME_BTN", "x": 744, "y": 8},
+                           {"clip": "Round", "name": "CloseBtn", "x": 705, "y": close_y, "visible": False},
+                           {"clip": "Round", "name": "HINT_BTN", "x": 690, "y": 8, "from": 2}], 2)
+
+        # the close button sits under the gap between the two, overlapping both sideways
+        for what, y, n in (("overlapping them", 50, 2), ("2 px under them", 58, 2), ("6 px under them", 62, 0)):
+            with self.subTest(what):
+                s = syms(button, level(y))
+                found = check_parts.apart_faults(s, s["Lv"], ["CloseBtn"], ["HINT_BTN", "HOME_BTN"], 2)
+                self.assertEqual(len(found), n, found)
+        # on a frame where the hint button is not there, only the home button counts
+        s = syms(button, level(50))
+        found = check_parts.apart_faults(s, s["Lv"], ["CloseBtn"], ["HINT_BTN", "HOME_BTN"], 1)
+        self.assertEqual(len(found), 1, found)
+        self.assertIn("HOME_BTN", found[0])
 
 
 class Resting(unittest.TestCase):

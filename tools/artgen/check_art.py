@@ -507,6 +507,8 @@ class Checker:
                 self.err(base, "%r must span every room frame as one item" % c)
             elif c in HUD_CONTROLS:
                 self.inside_stage(base + "/" + c, ci)
+        # the close-up's close button (hidden until a close-up opens) clear of the menu buttons
+        self.errors += check_parts.apart_faults(self.syms, lv, ["CloseBtn"], ["MUTE_BTN", "HINT_BTN", "HOME_BTN"], 2)
         self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
         self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
         strip, cont = self.need(base + "/a1:PAN_MC/CONT_MC", kind="clip")

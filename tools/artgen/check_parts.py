@@ -6,7 +6,9 @@ package:
   px inside the smallest drawn rect that holds it, drawn before it in the
   same symbol;
 - an item's picture (a level's LnItemK) is not hidden: opaque shapes drawn
-  after it on the same frame cover no more than HIDDEN_SHARE of what it draws.
+  after it on the same frame cover no more than HIDDEN_SHARE of what it draws;
+- two buttons a level shows together (the close-up's close button and the
+  menu buttons) stay CONTROL_GAP apart.
 
 Both measure in the symbol's own coordinates, placements applied (no
 rotation), from the measures check_layout.py keeps.
@@ -168,4 +170,37 @@ def hidden_item_faults(syms):
                                                             it.get("x", 0), it.get("y", 0),
                                                             round(100 * hid / len(pts)), frame))
                     break
+    return faults
+
+
+CONTROL_GAP = 4.0   # px between two buttons' drawings (shadows included) that a finger tells apart
+
+
+def apart_faults(syms, sym, firsts, others, frame, gap=CONTROL_GAP):
+    """Buttons of a symbol (by instance name, as drawn on the frame) that come
+    within gap of one another: a tap meant for one lands on the other."""
+    from check_layout import DrawnBounds
+    drawn = DrawnBounds(syms)
+
+    def box(name):
+        # shown or not yet: a button the code shows (a close-up's close button) counts where it waits
+        it = next((i for i in sym.get("items", []) if i.get("name") == name and
+                   i.get("from", 1) <= frame <= i.get("to", sym["frames"])), None)
+        if it is None or it.get("clip") not in syms:
+            return None
+        b = drawn(it["clip"])
+        return place(it, b) if b else None
+
+    faults = []
+    for a in firsts:
+        ba = box(a)
+        for o in others:
+            bo = box(o)
+            if ba is None or bo is None:
+                continue
+            apart = max(bo[0] - ba[2], ba[0] - bo[2], bo[1] - ba[3], ba[1] - bo[3])
+            if apart < gap:
+                how = "overlaps %s by %.1f px" % (o, -apart) if apart < 0 else "comes within %.1f px of %s" % (apart, o)
+                faults.append("%s: symbol '%s': %s %s (keep %g px apart)" % (sym.get("_file", "?"), sym["name"], a,
+                                                                             how, gap))
     return faults
