@@ -522,14 +522,14 @@ def room1(kit, room):
     latch = pad_sym(kit, "R1S5Latch", [rect(-18, -14, 36, 32, 5, stroke=alpha("#fff1b0", 0.45), width=2)], 70, 60)
     given = _one(gives((1, 5)))
     inner = inner_tap(kit, "R1S5Inner", _room_box(pr, (-165, -30, 165, 125)), given, latch)
-    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(given, 0, -40)])
+    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(given, 0, -31)])
     # m6: the tile chest
     pr = _room_box(p3.tile_chest(), (-205, -60, 205, 152))
     at = At(520, 352, 0.27)
     board = pad_sym(kit, "R1S6Board", [], 180, 70)
     left, right = gives(TILES)
     inner = inner_board(kit, "R1S6Inner", pr, tile_board(kit), [left, right], board)
-    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(left, -70, -40), (right, 70, -40)])
+    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(left, -70, -44), (right, 70, -34)])
     for k, s in ((4, m4), (3, m3), (5, m5), (1, m1), (6, m6), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m7: the door out, two stages: its handle, then its key

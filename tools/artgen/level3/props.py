@@ -242,7 +242,9 @@ def toolbox():
         out += [rect(-14, ly - 10, 28, 30, 4, fill=metal(ly - 10, ly + 20, "#c8ccd2"), stroke=INK, width=1.5),
                 rect(-17, 13, 34, 7, 3, fill=metal(13, 20, "#6c747d"), stroke=INK, width=1.2)]
         return out
-    return Prop(draw, (-165, -110, 165, 125), socket=(0, -2), anchor=(0, -40), item_scale=1.1)
+    p = Prop(draw, (-165, -110, 165, 125), socket=(0, -2), anchor=(0, -31), item_scale=1.1)
+    p.rests_on = -20   # the tray inside
+    return p
 
 
 def tile_chest():
@@ -264,7 +266,8 @@ def tile_chest():
                 out += [_g(fn(-50 + i * 50, -28, 14))]
         return out
     p = Prop(draw, (-205, -130, 205, 152), socket=(0, -28), anchor=(-60, -30), item_scale=1.15)
-    p.anchors = {8: (-70, -40), 9: (70, -40)}
+    p.anchors = {8: (-70, -44), 9: (70, -34)}
+    p.rests_on = -10   # the chest's rim
     return p
 
 
