@@ -13,6 +13,7 @@ import os
 import re
 import sys
 
+import check_parts
 import facts
 import touch
 from check_layout import SLOT_REACH, DrawnBounds, covered, place, shape_box, text_lines
@@ -443,6 +444,12 @@ class Checker:
             lv = facts.level(n)
             self.level(n, len(lv["rooms"]), lv["items"], len(lv["windows"]))
         self.stars_clear_of_text()
+        self.parts()
+
+    def parts(self):
+        """Texts clear of their frames, item pictures not hidden (check_parts.py)."""
+        for fault in check_parts.text_frame_faults(self.syms) + check_parts.hidden_item_faults(self.syms):
+            self.errors.append(fault)
 
     def stars_clear_of_text(self):
         """On the shell's screens no star of the night sky lies just before or
@@ -506,6 +513,8 @@ class Checker:
                 self.err(base, "%r must span every room frame as one item" % c)
             elif c in HUD_CONTROLS:
                 self.inside_stage(base + "/" + c, ci)
+        # the close-up's close button (hidden until a close-up opens) clear of the menu buttons
+        self.errors += check_parts.apart_faults(self.syms, lv, ["CloseBtn"], ["MUTE_BTN", "HINT_BTN", "HOME_BTN"], 2)
         self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
         self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
         strip, cont = self.need(base + "/a1:PAN_MC/CONT_MC", kind="clip")

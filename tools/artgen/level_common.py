@@ -256,7 +256,8 @@ def hud(pkg, spec, lv, frm, to):
     lv.text("Score", 246, 12, 80, 16, size=14, color=alpha(CREAM, 0.75), frm=frm, to=to)
     lv.text("0", 246, 27, 84, 26, size=20, bold=True, color=BRASS_L, name="Scoretxt", frm=frm, to=to)
     lv.clip(closeup_window(pkg, spec), name="InWind", frm=frm, to=to)
-    lv.clip("CloseButton", name="CloseBtn", x=705, y=56, frm=frm, to=to, visible=False)
+    # on the close-up's corner, well clear of the menu buttons above it
+    lv.clip("CloseButton", name="CloseBtn", x=705, y=67, frm=frm, to=to, visible=False)
     lv.clip(panel(pkg, spec), name="PAN_MC", frm=frm, to=to)
     for inst, sym, x in (("MUTE_BTN", "MenuSoundButton", 636), ("HINT_BTN", "MenuHintButton", 690),
                          ("HOME_BTN", "MenuHomeButton", 744)):

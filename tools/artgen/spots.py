@@ -14,6 +14,8 @@ door (a1 closed, a2..a3 opening, a4 open)."""
 import math
 
 import clue_mark
+import pictures
+import resting
 
 from core import STAGE_W, alpha, circle, darker, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS_D, CREAM, INK, star_points
@@ -31,9 +33,13 @@ def T(text, x, y, w, size=20, color=INK, bold=True, align="center", italic=False
             "italic": italic}
 
 
-def P(symbol, x, y, scale=1.0, alpha_=1.0):
-    """A picture (a symbol, centred on its origin) in a prop's drawing."""
-    return {"_clip": symbol, "x": x, "y": y, "scale": scale, "alpha": alpha_}
+def P(symbol, x, y, scale=1.0, alpha_=1.0, rotation=0):
+    """A picture (a symbol, centred on its origin) in a prop's drawing, turned
+    by rotation degrees clockwise."""
+    p = {"_clip": symbol, "x": x, "y": y, "scale": scale, "alpha": alpha_}
+    if rotation:
+        p["rotation"] = rotation
+    return p
 
 
 class Prop:
@@ -45,6 +51,7 @@ class Prop:
         self.anchor = anchor            # where the item it yields lies once open
         self.tmax = tmax
         self.item_scale = item_scale    # the item's size there, relative to its picture
+        self.rests_on = None            # the top (y) of what that item lies on, where it lies on something
 
 
 class At:
@@ -75,7 +82,8 @@ class At:
             elif "_clip" in th:
                 flush()
                 x, y = self.pt(th["x"], th["y"])
-                sym.clip(th["_clip"], x=x, y=y, scale=self.s * th["scale"], alpha=th["alpha"], **span)
+                turn = {"rotation": th["rotation"]} if th.get("rotation") else {}
+                sym.clip(th["_clip"], x=x, y=y, scale=self.s * th["scale"], alpha=th["alpha"], **turn, **span)
             else:
                 run.append(th)
         flush()
@@ -313,6 +321,8 @@ def _inserted(kit, prop, item, is_key):
 
 def _item(at, sym, kit, prop, n, frm, to=None, room=False):
     x, y = prop.anchor
+    if kit.spec.item_art:
+        resting.check(prop, pictures.picture(kit.spec.item_art[n]), sym.name)
     at.clip(sym, kit.item_icon(n), x, y, prop.item_scale, name="obj%d_0" % n, frm=frm, to=to if to else frm)
 
 

@@ -201,8 +201,7 @@ def _steel_wall(**theme):
     out += [rect(90, 360, 710, 120, fill=lin(0, 360, 0, 480, "#7a7c78", "#4a4c48"))]
     for k in range(-5, 7):
         out.append(line([445 + k * 80, 360, 445 + k * 170, 480], stroke=alpha("#000000", 0.2), width=1.5))
-    out += [line([90, 410, 800, 410], stroke=alpha("#000000", 0.18), width=1.5),
-            ellipse(600, 440, 80, 10, fill=alpha("#2a3a40", 0.4))]
+    out += [line([90, 410, 800, 410], stroke=alpha("#000000", 0.18), width=1.5)]
     return out
 
 
