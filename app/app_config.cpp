@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levels/level_catalog.h"
 #include "platform/runtime/bounded_json.h"
 #include "platform/runtime/file_read.h"
 
@@ -90,6 +91,9 @@ public:
         return v;
     }
 
+    bool has(const char* section) const { return doc_.contains(section) && doc_[section].is_object(); }
+    bool has(const char* section, const char* key) const { return has(section) && doc_[section].contains(key); }
+
     void fail(const std::string& key, const std::string& what) {
         if (error_.empty()) error_ = source_ + ": " + key + ": " + what;
     }
@@ -154,12 +158,20 @@ AppConfigResult parseAppConfig(std::string_view text, const std::string& source)
     c.rta = r.text("firstAdNetwork", "rewardedVideoUnitId");
     c.secondAppId = r.text("secondAdNetwork", "applicationId");
     c.videoZone = r.text("secondAdNetwork", "videoZoneId");
-    const char* const levels[] = {"level1", "level2", "level3"};
-    for (int n = 1; n <= 3; ++n) {
-        c.WalkIdArr[size_t(n)] = r.text("walkthroughs", levels[n - 1]);
+    // One address per registered level, under the level's key.
+    c.WalkIdArr.assign(size_t(levels::count()) + 1, "");
+    for (int n = 1; n <= levels::count(); ++n) {
+        const std::string key(levels::entry(n)->walkthroughKey);
+        if (!r.failed() && r.has("walkthroughs") && !r.has("walkthroughs", key.c_str())) {
+            r.fail("walkthroughs." + key, "missing: every level needs a walkthrough address, and level " +
+                                              std::to_string(n) + " of " + std::to_string(levels::count()) +
+                                              " has none");
+            break;
+        }
+        c.WalkIdArr[size_t(n)] = r.text("walkthroughs", key.c_str());
         const std::string& url = c.WalkIdArr[size_t(n)];
         if (!r.failed() && !isHttpAddress(url) && !isGamePage(url))
-            r.fail(std::string("walkthroughs.") + levels[n - 1],
+            r.fail("walkthroughs." + key,
                    "must be an http or https address, or a page of the game's own (assets/walkthrough/level1.html)");
     }
     c.privacyHost = r.text("privacyPolicyHost");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lk {
 
@@ -21,8 +22,9 @@ struct AppConfig {
     // The second ad network.
     std::string secondAppId;
     std::string videoZone;
-    // Walkthrough addresses by level number; index 0 is empty.
-    std::array<std::string, 4> WalkIdArr;
+    // Walkthrough addresses by level number; index 0 is empty. Parsed, it has
+    // one for every level of the registry (levels/level_catalog.h).
+    std::vector<std::string> WalkIdArr;
     // Host of the maker's web site; the privacy-policy page lies under it.
     std::string privacyHost;
 

@@ -19,10 +19,16 @@ using Kind = ArtRequirement::Kind;
 using Labels = std::vector<std::string>;
 
 const Labels kRootLabels = {"a1", "a2", "a3", "a4", "a5"};
-const Labels kA1toA3 = {"a1", "a2", "a3"};
 const Labels kA1toA4 = {"a1", "a2", "a3", "a4"};
 
-// The shell's screens.
+// "a1" .. "aN", one label per level.
+Labels levelLabels() {
+    Labels out;
+    for (int n = 1; n <= levels::count(); ++n) out.push_back("a" + std::to_string(n));
+    return out;
+}
+
+// The shell's screens up to level select's cards, and after them.
 const std::vector<ArtRequirement> kShell = {
     // path                               labels           kind
     {"",                                   kRootLabels,     Kind::Clip},
@@ -32,24 +38,45 @@ const std::vector<ArtRequirement> kShell = {
     {"a3:next_btns",                       {},              Kind::Clip},
     {"a3:rateBtn",                         {},              Kind::Clip},
     {"a3:PrivacyClip",                     {},              Kind::Clip},
-    {"a4:L1",                              {},              Kind::Clip},
-    {"a4:L2",                              {},              Kind::Clip},
-    {"a4:L3",                              {},              Kind::Clip},
+};
+const std::vector<ArtRequirement> kShellAfterCards = {
     {"a4:level_ad/levelYes",               {},              Kind::Clip},
     {"a4:level_ad/levelNo",                {},              Kind::Clip},
     {"ext_level/exYes",                    {},              Kind::Clip},
     {"ext_level/exNo",                     {},              Kind::Clip},
     {"a5:Loadpan_mc",                      {"a1"},          Kind::Clip},
-    {"a5:StartGameMc",                     kA1toA3,         Kind::Clip},
+};
+const std::vector<ArtRequirement> kShellEnd = {
     {"a5:nMc",                             {"a1", "a2"},    Kind::Clip},
     {"a5:nMc/a2:ins",                      kA1toA4,         Kind::Clip},
 };
+
+// The shell, its level-select cards (L1 ..) and the level holder (a frame per level) among it.
+std::vector<ArtRequirement> shell() {
+    std::vector<ArtRequirement> out = kShell;
+    for (int n = 1; n <= levels::count(); ++n) out.push_back({"a4:L" + std::to_string(n), {}, Kind::Clip});
+    out.insert(out.end(), kShellAfterCards.begin(), kShellAfterCards.end());
+    out.push_back({"a5:StartGameMc", levelLabels(), Kind::Clip});
+    out.insert(out.end(), kShellEnd.begin(), kShellEnd.end());
+    return out;
+}
 
 // The level end's door, one picture per level.
 std::vector<ArtRequirement> levelEndDoor() {
     std::vector<ArtRequirement> out;
     for (const char* part : kLevelEndDoorParts)
-        out.push_back({std::string("a5:nMc/a2:ins/") + part, kA1toA3, Kind::Clip});
+        out.push_back({std::string("a5:nMc/a2:ins/") + part, levelLabels(), Kind::Clip});
+    return out;
+}
+
+// What each level card shows of a finished level (MainClass::showCardRecords).
+std::vector<ArtRequirement> cardRecords() {
+    std::vector<ArtRequirement> out;
+    for (int n = 1; n <= levels::count(); ++n) {
+        const std::string card = "a4:L" + std::to_string(n);
+        out.push_back({card + "/doneMark", {}, Kind::Clip});
+        out.push_back({card + "/doneMark/bestTxt", {}, Kind::Text});
+    }
     return out;
 }
 
@@ -97,7 +124,7 @@ struct LevelClip {
 
 std::vector<LevelClip> levelClips() {
     std::vector<LevelClip> clips;
-    for (int n = 1; n <= levels::kCount; ++n) {
+    for (int n = 1; n <= levels::count(); ++n) {
         const LevelContent& c = levels::content(n);
         const rules::RuleContent* r = levels::rules(n);
         clips.push_back({"a5:StartGameMc/a" + std::to_string(n) + ":" + levels::clipName(n), c.rooms(),
@@ -109,8 +136,9 @@ std::vector<LevelClip> levelClips() {
 }  // namespace
 
 std::vector<ArtRequirement> gameArtRequirements() {
-    std::vector<ArtRequirement> out = kShell;
+    std::vector<ArtRequirement> out = shell();
     for (const ArtRequirement& r : levelEndDoor()) out.push_back(r);
+    for (const ArtRequirement& r : cardRecords()) out.push_back(r);
     for (const LevelClip& level : levelClips()) {
         const std::string base = level.path;
         Labels labels = {"StartPage", "FinalPage"};

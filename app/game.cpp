@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/main_class.h"
+#include "app/score_store.h"
 #include "engine/level_base.h"
 #include "levels/level_catalog.h"
 #include "platform/services/local_store.h"
@@ -143,7 +144,13 @@ std::vector<std::string> Game::levelValueNames() {
 
 std::vector<std::string> Game::storeNames() {
     std::vector<std::string> names;
-    for (int n = 1; n <= levels::kCount; ++n) names.push_back(levels::content(n).storeName);
+    for (int n = 1; n <= levels::count(); ++n) names.push_back(levels::content(n).storeName);
+    return names;
+}
+
+std::vector<std::string> Game::recordNames() {
+    std::vector<std::string> names = storeNames();
+    names.push_back(ScoreStore::kName);
     return names;
 }
 

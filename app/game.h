@@ -106,6 +106,9 @@ public:
     static std::vector<std::string> levelValueNames();
     // The levels' local stores, by name.
     static std::vector<std::string> storeNames();
+    // Every store a run starts from: the levels' and the scores (what a
+    // recording copies and a script's "# records:" brings).
+    static std::vector<std::string> recordNames();
     // The open level's tables; nullopt when no level is open or the number is
     // outside its table.
     std::optional<int> levelFlag(int flag) const;                // progressFlags

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "levels/level_catalog.h"
+
 namespace lk {
 
 void showLevelEndDoor(Clip& ins, int level) {
-    if (level < 1 || level > 3) return;
+    if (!levels::entry(level)) return;
     const std::string label = "a" + std::to_string(level);
     for (const char* part : kLevelEndDoorParts)
         if (ClipPtr c = ins.child(part)) c->gotoAndStop(label);

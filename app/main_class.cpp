@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/level_end_door.h"
+#include "app/score_store.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 #include "levels/level_catalog.h"
@@ -26,10 +27,14 @@ MainClass::MainClass(Runtime& rt, ClipPtr root, Services services, AppConfig con
       config_(std::move(config)),
       ads1_(services.firstAds ? services.firstAds : &noAds1_),
       ads2_(services.secondAds ? services.secondAds : &noAds2_) {
+    levelsFinished.assign(size_t(levels::count()), false);
+    levelsUnlocked.assign(size_t(levels::count()), false);
+    if (!levelsUnlocked.empty()) levelsUnlocked[0] = true;
     if (!services_.dataDir.empty()) {
         dataFolder_ = std::make_unique<FolderHold>(services_.dataDir);
         if (dataFolder_->claim() == StoreFault::OtherGame) reportStoreFault(StoreFault::OtherGame);
     }
+    scores_ = std::make_unique<ScoreStore>(services_.dataDir, levels::count());
     if (!rootClip) return;
     rootClip->gotoAndStop(1);
     rootClip->setPosition(0, 0);
@@ -48,33 +53,47 @@ MainClass::~MainClass() {
 
 const std::vector<std::pair<std::string_view, MainClass::FlagReader>>& MainClass::flagTable() {
 #define LK_FLAG(name, expr) {name, [](const MainClass& m) { return bool(expr); }}
-    static const std::vector<std::pair<std::string_view, FlagReader>> table = {
-        LK_FLAG("GAME_STARTED", m.playing()),
-        LK_FLAG("GAME_DEACTIVE", m.paused(PauseReason::AppInactive)),
-        LK_FLAG("HOME_PRESSED", m.paused(PauseReason::HomePanel)),
-        LK_FLAG("HINT_PRESSED", m.paused(PauseReason::HintPanel)),
-        LK_FLAG("MUTE_PRESSED", m.paused(PauseReason::SoundPanel)),
-        LK_FLAG("gameInterPause", m.paused(PauseReason::Offline)),
-        LK_FLAG("GAME_ONCE", m.bannerShownOnce),
-        LK_FLAG("GAME_LEVEL1_END", m.levelFinished(1)),
-        LK_FLAG("GAME_LEVEL2_END", m.levelFinished(2)),
-        LK_FLAG("GAME_LEVEL3_END", m.levelFinished(3)),
-        LK_FLAG("LevelCompletbg", m.levelEnding),
-        LK_FLAG("SCREEN_DISMISS", m.hintVideoWatched),
-        LK_FLAG("isBackground", m.exitDialogOpen),
-        LK_FLAG("BackPressed", m.backKeyPressed),
-        LK_FLAG("onLoaderStart", m.loaderStarted),
-        LK_FLAG("OnLoaderComplete", m.loaderHeldByDeactivation),
-        LK_FLAG("LoadOnce", m.loaderHeldByExitDialog),
-        LK_FLAG("OnAdComplete", m.interstitialUsed),
-        LK_FLAG("addisposed", m.interstitialDisposed),
-        LK_FLAG("FinalAdShow", m.levelEndAdDue),
-        LK_FLAG("ExitAdShow", m.exitDialogAfterAd),
-        LK_FLAG("RequestFilled", m.hintVideoReady),
-        LK_FLAG("LevelAdShow", m.rewardVideoEnded),
-        LK_FLAG("LevelAdShow2", m.level2Unlocked),
-        LK_FLAG("LevelAdShow3", m.level3Unlocked),
+    using Table = std::vector<std::pair<std::string_view, FlagReader>>;
+    // The per-level flags are named by the level's number; their names live here.
+    static std::vector<std::string> names;
+    const auto perLevel = [](Table& t, const std::string& prefix, const std::string& suffix, int from,
+                             bool (MainClass::*read)(int) const) {
+        for (int n = from; n <= levels::count(); ++n) {
+            names.push_back(prefix + std::to_string(n) + suffix);
+            t.push_back({names.back(), [n, read](const MainClass& m) { return (m.*read)(n); }});
+        }
     };
+    static const Table table = [&] {
+        names.reserve(2 * size_t(levels::count()));  // the table's views must not move
+        Table t = {
+            LK_FLAG("GAME_STARTED", m.playing()),
+            LK_FLAG("GAME_DEACTIVE", m.paused(PauseReason::AppInactive)),
+            LK_FLAG("HOME_PRESSED", m.paused(PauseReason::HomePanel)),
+            LK_FLAG("HINT_PRESSED", m.paused(PauseReason::HintPanel)),
+            LK_FLAG("MUTE_PRESSED", m.paused(PauseReason::SoundPanel)),
+            LK_FLAG("gameInterPause", m.paused(PauseReason::Offline)),
+            LK_FLAG("GAME_ONCE", m.bannerShownOnce),
+        };
+        perLevel(t, "GAME_LEVEL", "_END", 1, &MainClass::levelFinished);  // GAME_LEVEL1_END ..
+        const Table rest = {
+            LK_FLAG("LevelCompletbg", m.levelEnding),
+            LK_FLAG("SCREEN_DISMISS", m.hintVideoWatched),
+            LK_FLAG("isBackground", m.exitDialogOpen),
+            LK_FLAG("BackPressed", m.backKeyPressed),
+            LK_FLAG("onLoaderStart", m.loaderStarted),
+            LK_FLAG("OnLoaderComplete", m.loaderHeldByDeactivation),
+            LK_FLAG("LoadOnce", m.loaderHeldByExitDialog),
+            LK_FLAG("OnAdComplete", m.interstitialUsed),
+            LK_FLAG("addisposed", m.interstitialDisposed),
+            LK_FLAG("FinalAdShow", m.levelEndAdDue),
+            LK_FLAG("ExitAdShow", m.exitDialogAfterAd),
+            LK_FLAG("RequestFilled", m.hintVideoReady),
+            LK_FLAG("LevelAdShow", m.rewardVideoEnded),
+        };
+        t.insert(t.end(), rest.begin(), rest.end());
+        perLevel(t, "LevelAdShow", "", 2, &MainClass::levelUnlocked);  // LevelAdShow2 ..: unlocked by the video
+        return t;
+    }();
 #undef LK_FLAG
     return table;
 }
@@ -213,15 +232,26 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
         videoFailures_ = 0;
         requestHintVideo();
     }
-    const bool unlocked[] = {true, level2Unlocked, level3Unlocked};
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= levels::count(); ++n) {
         ClipPtr b = rootClip->child("L" + std::to_string(n));
         if (!b) continue;
         b->setButtonMode(true);
         b->setField("num", n);
-        b->gotoAndStop(unlocked[n - 1] ? 1 : 2);
+        b->gotoAndStop(levelUnlocked(n) ? 1 : 2);
         Clip* raw = b.get();  // the handler lives on the button itself
         b->onTap("SELECT_LEVEL_FUN", [this, raw] { SELECT_LEVEL_FUN(raw); });
+    }
+    showCardRecords();
+}
+
+// Each card shows whether its level was ever finished and its best score.
+// Only a picture: the cards open and lock as they did.
+void MainClass::showCardRecords() {
+    for (int n = 1; n <= levels::count(); ++n) {
+        ClipPtr mark = childAt(rootClip, "L" + std::to_string(n) + "/doneMark");
+        const std::optional<int> best = scores_->best(n);
+        setVisible(mark, best.has_value());
+        if (best) setText(childAt(mark, "bestTxt"), "Best " + std::to_string(*best));
     }
 }
 
@@ -229,10 +259,9 @@ void MainClass::SELECT_LEVEL_FUN(Clip* button) {
     if (!button) return;
     tappedLevelButton = button->shared_from_this();
     chosenLevel = button->field("num");
-    const bool open = chosenLevel == 1 || (chosenLevel == 2 && level2Unlocked) || (chosenLevel == 3 && level3Unlocked);
-    if (open)
+    if (levelUnlocked(chosenLevel))
         rootClip->gotoAndStop("a5");
-    else if (chosenLevel == 2 || chosenLevel == 3)
+    else if (levels::entry(chosenLevel))
         Ad_Show_Func();
 }
 
@@ -252,9 +281,8 @@ void MainClass::GAMELEVEL_START_FUN() {
     levelHolder->gotoAndStop(chosenLevel);
     // The holder stands on the level's frame now: its handler runs once
     // this one is over.
-    levelHolder->bindLabel("a1", [this] { LEVEL_1_FUN(); });
-    levelHolder->bindLabel("a2", [this] { LEVEL_2_FUN(); });
-    levelHolder->bindLabel("a3", [this] { LEVEL_3_FUN(); });
+    for (int n = 1; n <= levels::count(); ++n)
+        levelHolder->bindLabel("a" + std::to_string(n), [this, n] { openLevelNumber(n); });
 }
 
 void MainClass::openLevelNumber(int number) {
@@ -264,12 +292,9 @@ void MainClass::openLevelNumber(int number) {
     if (!levelClip) return;
     // Coming back to the game screen always brings a fresh level object.
     if (openLevel_) retire(std::move(openLevel_));
-    openLevel_ = levels::open(number, *this, std::move(levelClip));
+    openLevel_ = levelOpener ? levelOpener(number, *this, std::move(levelClip))
+                             : levels::open(number, *this, std::move(levelClip));
 }
-
-void MainClass::LEVEL_1_FUN() { openLevelNumber(1); }
-void MainClass::LEVEL_2_FUN() { openLevelNumber(2); }
-void MainClass::LEVEL_3_FUN() { openLevelNumber(3); }
 
 void MainClass::GAME_AD_FUN() {
     levelEndCurtain = rootClip->child("nMc");
@@ -503,9 +528,8 @@ void MainClass::Ad_Show_Func() {
 void MainClass::Yes_Tween() {
     // The level opens at the tap, whatever becomes of the video.
     if (shows(rootClip, "a4") && !rewardVideoEnded) {
-        bool* unlocked = chosenLevel == 2 ? &level2Unlocked : chosenLevel == 3 ? &level3Unlocked : nullptr;
-        if (unlocked && !*unlocked) {
-            *unlocked = true;
+        if (levels::entry(chosenLevel) && !levelUnlocked(chosenLevel)) {
+            setLevelUnlocked(chosenLevel, true);
             if (ClipPtr b = rootClip->child("L" + std::to_string(chosenLevel))) b->gotoAndStop(1);
             showPendingReward();
         }
@@ -581,7 +605,7 @@ void MainClass::handleInterstitialEvent(const VideoAdEvent& e) {
 }
 
 void MainClass::openWalkthrough() {
-    if (chosenLevel < 1 || chosenLevel > 3 || !services_.browser) return;
+    if (!levels::entry(chosenLevel) || size_t(chosenLevel) >= config_.WalkIdArr.size() || !services_.browser) return;
     const std::string& url = config_.WalkIdArr[size_t(chosenLevel)];
     if (!url.empty()) services_.browser->open(url);
 }
@@ -821,13 +845,27 @@ void MainClass::releaseLevel(const LevelBase* level) {
     if (level && openLevel_.get() == level) retire(std::move(openLevel_));
 }
 
-// A number outside 1..3 counts as level 1, as it always has.
-static size_t finishedIndex(int levelNumber) { return levelNumber == 2 || levelNumber == 3 ? size_t(levelNumber - 1) : 0; }
+// A number outside 1..levels::count() counts as level 1, as it always has.
+static size_t finishedIndex(int levelNumber) { return levels::entry(levelNumber) ? size_t(levelNumber - 1) : 0; }
 
 bool MainClass::levelFinished(int levelNumber) const { return levelsFinished[finishedIndex(levelNumber)]; }
 
 void MainClass::setLevelFinished(int levelNumber, bool finished) {
     levelsFinished[finishedIndex(levelNumber)] = finished;
+}
+
+bool MainClass::levelUnlocked(int levelNumber) const {
+    return levels::entry(levelNumber) && levelsUnlocked[size_t(levelNumber - 1)];
+}
+
+void MainClass::setLevelUnlocked(int levelNumber, bool unlocked) {
+    if (levels::entry(levelNumber)) levelsUnlocked[size_t(levelNumber - 1)] = unlocked;
+}
+
+void MainClass::keepFinishedScore(int levelNumber, int score) {
+    const StoreFault fault = scores_->keep(levelNumber, score);
+    // A newer game's file is left alone without a word: the levels still save.
+    if (fault != StoreFault::NewerRecord) reportStoreFault(fault);
 }
 
 void MainClass::releaseRetired() {

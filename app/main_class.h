@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ namespace lk {
 
 class FolderHold;
 class LevelBase;
+class ScoreStore;
 
 class MainClass final : public ShellPort {
 public:
@@ -33,7 +35,7 @@ public:
     // --- the shell's flags: all false at launch, never stored ---------------
     // Scripts and tests read them by their old names through flagTable().
     bool bannerShownOnce = false;           // the first visit to level select asked for the banner
-    std::array<bool, 3> levelsFinished{};   // per level: its final page was reached; no Continue
+    std::vector<bool> levelsFinished;       // per level from level 1: its final page was reached; no Continue
     bool levelEnding = false;               // the exit door opened; ends with a new start of play
     bool hintVideoWatched = false;          // a hint video was closed: later hints open the walkthrough at once
     bool exitDialogOpen = false;            // the Back key's exit dialog is up
@@ -47,17 +49,17 @@ public:
     bool exitDialogAfterAd = false;         // the Back key's interstitial is to be followed by the exit dialog
     bool hintVideoReady = false;            // the video network has a hint video ready
     bool rewardVideoEnded = false;          // the rewarded video played to its end and is not yet closed
-    bool level2Unlocked = false;            // the unlock prompt's Yes opened level 2
-    bool level3Unlocked = false;            // the unlock prompt's Yes opened level 3
+    std::vector<bool> levelsUnlocked;       // per level from level 1: open to play (level 1 always; the others
+                                            // once the unlock prompt's Yes opened them)
 
     // The one table of the shell's script names: each flag (the pause
     // reasons among them) under the name scripts and recordings use
     // (docs/script-language.md, "Names of the state").
-    using FlagReader = bool (*)(const MainClass&);
+    using FlagReader = std::function<bool(const MainClass&)>;
     static const std::vector<std::pair<std::string_view, FlagReader>>& flagTable();
 
     // --- the level chosen and the clips the shell works on ------------------------
-    int chosenLevel = 0;          // the level button tapped last (1..3), script name LEVEL_NUM
+    int chosenLevel = 0;          // the level button tapped last (1..levels::count()), script name LEVEL_NUM
     ClipPtr rootClip;             // the root clip, for the whole run
     ClipPtr tappedLevelButton;    // the level button tapped last
     ClipPtr levelHolder;          // StartGameMc: one frame per level
@@ -86,9 +88,6 @@ public:
     void SELECT_LEVEL_FUN(Clip* button);
     void GAME_PROCESS_FUN();
     void GAMELEVEL_START_FUN();
-    void LEVEL_1_FUN();
-    void LEVEL_2_FUN();
-    void LEVEL_3_FUN();
     void GAME_AD_FUN();
 
     // --- level end ----------------------------------------------------------
@@ -126,7 +125,13 @@ public:
     bool paused(PauseReason reason) const override { return pauses_.has(reason); }
     bool timersRun() const override { return pauses_.timersRun(); }
     bool levelFinished(int levelNumber) const override;
+    // Level n is open to play; false outside 1..levels::count().
+    bool levelUnlocked(int levelNumber) const;
+    void setLevelUnlocked(int levelNumber, bool unlocked);
     void setLevelFinished(int levelNumber, bool finished) override;
+    void keepFinishedScore(int levelNumber, int score) override;
+    // The levels finished, in this run or an earlier one, and their best scores.
+    const ScoreStore& scores() const { return *scores_; }
     void setLevelEnding(bool ending) override { levelEnding = ending; }
     void runLevelEndSequence() override;
     void resetLevelEndCurtain() override;
@@ -211,6 +216,12 @@ public:
     // Called by Game after each event, when no handler is running.
     void releaseRetired();
 
+    // Makes the level object on a level clip, bound to it. Unset: the
+    // shipped level (levels::open). Engine tests put in one that plays tables
+    // of their own.
+    using LevelOpener = std::function<std::unique_ptr<LevelBase>(int number, ShellPort& shell, ClipPtr levelClip)>;
+    LevelOpener levelOpener;
+
     // The app asked to exit (the exit dialog's Yes, Back during the loader).
     bool exitRequested() const { return exitRequested_; }
 
@@ -224,6 +235,7 @@ private:
     void resumeLevelEnd();
     bool levelEndRunning() const;  // the root shows "a5" and nMc stands at "a2"
     void openLevelNumber(int number);
+    void showCardRecords();
 
     Runtime& rt_;
     Services services_;
@@ -240,12 +252,13 @@ private:
     bool videoRequested_ = false;  // a video request is waiting for its answer
     std::vector<LevelBase*> networkListeners_;
     ClipPtr loaderClip_;  // the loader animation, while the root shows "a1"
-    std::unique_ptr<LevelBase> openLevel_;  // the level in play (LEVEL_1_FUN..LEVEL_3_FUN)
+    std::unique_ptr<LevelBase> openLevel_;  // the level in play (openLevelNumber)
     std::vector<std::unique_ptr<LevelBase>> retired_;
     PauseReasons pauses_;  // why the open level's countdown and score are held
     bool exitRequested_ = false;
     // The data folder, held for the shell's life: one game stores there at a time.
     std::unique_ptr<FolderHold> dataFolder_;
+    std::unique_ptr<ScoreStore> scores_;
     std::vector<std::string> told_;
     std::array<bool, 6> storeFaultsTold_{};  // by StoreFault
     StoreFault storeFaultTold_ = StoreFault::None;

@@ -1,8 +1,6 @@
 // The cost of drawing the game's real screens, per class and window size:
 // the first frame of a screen (cold: a renderer with nothing cached) and the
-// same frame drawn again in full (warm), and a countdown tick in a room;
-// p90_ms and max_ms beside the mean are per frame. On one core:
-//   LATCHKEY_RENDER_THREADS=1 taskset -c 2 latchkey_bench --benchmark_filter=Screen
+// same frame drawn again in full (warm), and a countdown tick in a room.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,24 +64,6 @@ void describe(benchmark::State& state, const lk::DisplayList& list) {
     state.counters["linears"] = linears;
 }
 
-// Each frame's own time, for the counters beside the mean: the 90th
-// percentile and the slowest frame of the run (ms, wall clock).
-class FrameTimes {
-public:
-    void start() { t0_ = std::chrono::steady_clock::now(); }
-    void stop() { ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count()); }
-    void report(benchmark::State& state) {
-        if (ms_.empty()) return;
-        std::sort(ms_.begin(), ms_.end());
-        state.counters["p90_ms"] = ms_[std::min(ms_.size() - 1, ms_.size() * 9 / 10)];
-        state.counters["max_ms"] = ms_.back();
-    }
-
-private:
-    std::chrono::steady_clock::time_point t0_;
-    std::vector<double> ms_;
-};
-
 // cold: the first frame of a screen never shown before (the renderer has
 // drawn another screen at that size, with nothing of this one cached);
 // warm: the same frame drawn again in full, with the renderer's caches.
@@ -93,7 +73,7 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
     if (!list || !other) return;
     lk::FrameRenderer renderer;
     renderer.render(cold ? *other : *list, size.w, size.h);
-    FrameTimes times;
+    std::vector<double> ms;  // each frame's wall-clock time
     for (auto _ : state) {
         state.PauseTiming();
         if (cold) {
@@ -103,13 +83,22 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
             renderer.invalidate();
         }
         state.ResumeTiming();
-        times.start();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(renderer.render(*list, size.w, size.h));
         benchmark::ClobberMemory();
-        times.stop();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     describe(state, *list);
-    times.report(state);
+    // The spread of single frames beside the mean: a frame that waits for
+    // a core is what a player sees.
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p90_ms"] = at(0.9);
+        state.counters["max_ms"] = ms.back();
+    }
+    state.counters["render_threads"] = lk::Painter::threads();
 }
 
 // A second of the countdown in level 1's first room: the two frames differ
@@ -124,16 +113,12 @@ void BM_CountdownTick(benchmark::State& state) {
     r.render(*a, w, h);
     bool flip = false;
     long redrawn = 0;
-    FrameTimes times;
     for (auto _ : state) {
         flip = !flip;
-        times.start();
         redrawn = r.render(flip ? *b : *a, w, h).area();
         benchmark::ClobberMemory();
-        times.stop();
     }
     describe(state, *a);
-    times.report(state);
     state.counters["redrawn_px"] = double(redrawn);
 }
 

@@ -217,6 +217,7 @@ void LevelBase::REMOVE_LIST() {
 void LevelBase::FINAL_PAGE_FUN() {
     showLabel(levelClip_, "FinalPage");
     shell_.setLevelFinished(levelNumber(), true);
+    shell_.keepFinishedScore(levelNumber(), score);
     shell_.setLevelEnding(true);
     shell_.dropInterstitial();
     EnabledFunc();

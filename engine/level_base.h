@@ -230,7 +230,7 @@ protected:
     virtual bool bindWindowContents(int /*window*/, const ClipPtr& /*contents*/) { return false; }
 
     ShellPort& shell_;
-    int levelNumber_;  // 1..3
+    int levelNumber_;  // 1..levels::count(), its row in the registry
     ClipPtr levelClip_;  // the level clip, MainGameMcN
     const LevelContent& content_;
     std::unique_ptr<LocalStore> store_;  // null without a data folder

@@ -52,6 +52,9 @@ public:
     // A finished level offers no Continue until it is played again.
     virtual bool levelFinished(int levelNumber) const = 0;
     virtual void setLevelFinished(int levelNumber, bool finished) = 0;
+    // The level-complete page is up with the run's score: the shell keeps
+    // the level as finished, with its best score, across runs.
+    virtual void keepFinishedScore(int levelNumber, int score) = 0;
     // From the exit door's opening to a new start: Back and a return to the
     // app no longer bring an interstitial.
     virtual void setLevelEnding(bool ending) = 0;

@@ -133,6 +133,14 @@ struct WindowDef {
     int contents = 0;
 };
 
+// A number's name, for the tools (the art, the walkthrough, the checks): an
+// item or a flag as its level's names header spells it, "WindingKey". The
+// engine and the stored records work with the numbers alone.
+struct NumberName {
+    int n = 0;
+    const char* name = "";
+};
+
 struct LevelContent {
     std::string storeName;  // the level's local store
     int items = 0;
@@ -153,6 +161,10 @@ struct LevelContent {
         g.alpha = 2;
         return g;
     }();
+    // Every item and flag by name, from 1 (levels/levelN/levelN_names.h); a
+    // table a test makes may leave them empty.
+    std::vector<NumberName> itemNames;
+    std::vector<NumberName> flagNames;
 
     int rooms() const { return int(spotsPerRoom.size()); }
     int spotsIn(int room) const { return room >= 1 && room <= rooms() ? spotsPerRoom[size_t(room - 1)] : 0; }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r.error.rfind("config.json: ", 0) != 0) __builtin_trap();
         return 0;
     }
-    for (size_t n = 1; n <= 3; ++n)
+    for (size_t n = 1; n < r.config->WalkIdArr.size(); ++n)
         if (!lk::isHttpAddress(r.config->WalkIdArr[n])) __builtin_trap();
     if (!lk::isHttpAddress(r.config->privacyPageUrl())) __builtin_trap();
     return 0;

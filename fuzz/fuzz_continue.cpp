@@ -80,10 +80,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const lk::LevelContent* levels[] = {&lk::levels::level1Content(), &lk::levels::level2Content(), &lk::levels::level3Content()};
     const std::string record(reinterpret_cast<const char*>(data), size);
-    for (int level = 1; level <= 3; ++level) {
-        const lk::LevelContent& content = *levels[level - 1];
+    for (int level = 1; level <= lk::levels::count(); ++level) {
+        const lk::LevelContent& content = lk::levels::content(level);
         const std::string path = "fuzz/" + content.storeName + ".json";
         backend.records.clear();
         backend.records[path] = record;
@@ -105,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lk::Game g(art, services);
         g.start();
         settle(g);
-        if (level == 2) g.shell().level2Unlocked = true;  // unlocked, as the prompt's Yes would
-        if (level == 3) g.shell().level3Unlocked = true;
+        g.shell().setLevelUnlocked(level, true);  // unlocked, as the prompt's Yes would
         // The walk every player takes; a step the art does not offer is a
         // fault of the fuzzer's walk, not of the record.
         const std::string walk[] = {"play_btn", "next_btns", "L" + std::to_string(level),

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const lk::LevelContent* levels[] = {&lk::levels::level1Content(), &lk::levels::level2Content(), &lk::levels::level3Content()};
-    for (const lk::LevelContent* content : levels) {
+    for (const lk::levels::LevelEntry& level : lk::levels::all()) {
+        const lk::LevelContent* content = &level.content();
         backend.records.clear();
         backend.records["fuzz/dare.json"] = std::string(reinterpret_cast<const char*>(data), size);
         lk::LocalStore store("fuzz", "dare");

@@ -35,23 +35,31 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--web" ]; then
   # node serves it (and runs its tests); any node already on PATH will do
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   if [ "${1:-}" = "--test" ]; then
-    packages+=(chromium)
+    # the browsers it is played in: Chromium; Firefox ESR (driven over
+    # WebDriver BiDi); WebKitGTK's MiniBrowser with its WebDriver (under xvfb)
+    packages+=(chromium firefox-esr webkit2gtk-driver)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
   fi
 fi
 
-# The browser tests' one npm package (playwright-core, which drives Debian's
-# chromium: it never downloads a browser).
+# The browser tests' npm packages: playwright-core (which drives Debian's
+# chromium) and puppeteer-core (Debian's Firefox ESR over WebDriver BiDi).
+# Neither downloads a browser: no package in the lock has an install script,
+# npm runs none, and both are told to skip any download.
 npm_test_packages() {
   [ "${1:-}" = "--test" ] || return 0
   local dir
   dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-  local locked installed
-  locked=$(cd "$dir" && node -p "require('./package-lock.json').packages['node_modules/playwright-core'].version")
-  installed=$(cd "$dir" && node -p "require('./node_modules/playwright-core/package.json').version" 2>/dev/null || true)
+  local p locked installed
+  for p in playwright-core puppeteer-core; do
+    locked=$(cd "$dir" && node -p "require('./package-lock.json').packages['node_modules/$p'].version")
+    installed=$(cd "$dir" && node -p "require('./node_modules/$p/package.json').version" 2>/dev/null || true)
+    [ "$locked" = "$installed" ] || break
+  done
   [ "$locked" = "$installed" ] && return 0
   echo "Installing the browser tests' npm packages in tests/web"
-  (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+     npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 }
 
 missing=()

@@ -99,11 +99,11 @@ std::string DesktopRecording::open(const RecordingStart& start, NetworkService& 
     // The stores' records the session starts from go beside the script.
     const std::string records = recordsFolderFor(file_);
     std::error_code ec;
-    for (const std::string& name : Game::storeNames()) fs::remove(fs::path(records) / (name + ".json"), ec);
+    for (const std::string& name : Game::recordNames()) fs::remove(fs::path(records) / (name + ".json"), ec);
     std::vector<std::string> copied;
     std::string why;
     if (fs::is_directory(start.dataDir, ec) &&
-        !copyRecords(start.dataDir, records, Game::storeNames(), copied, why))
+        !copyRecords(start.dataDir, records, Game::recordNames(), copied, why))
         return why;
     if (copied.empty()) fs::remove(records, ec);  // only when empty
 

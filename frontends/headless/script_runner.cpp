@@ -22,6 +22,7 @@
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/recorded_script.h"
 #include "frontends/headless/target.h"
+#include "levels/level_catalog.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/runtime/tappables.h"
 #include "platform/runtime/timeline_miss.h"
@@ -457,7 +458,8 @@ std::string checkOpened(const Command& c) {
     if (w.text == "walkthrough") {
         if (c.words.size() != 4) return "expect opened walkthrough N";
         auto n = script::parseInt(c.words[3].text);
-        if (!n || *n < 1 || *n > 3) return "a walkthrough is that of level 1, 2 or 3";
+        if (!n || *n < 1 || *n > levels::count())
+            return "a walkthrough is that of a level, 1 to " + std::to_string(levels::count());
         return {};
     }
     if (c.words.size() != 3) return "expect opened walkthrough N|privacy|\"URL\"|none";
@@ -600,6 +602,7 @@ public:
 
     // With `ring`, a ring is drawn round what the target shows, to point at it.
     Outcome screenshot(const std::string& file, const ClipPtr& ring = nullptr) {
+        if (options_.inspectScreen) options_.inspectScreen(file, rt());
         if (options_.captureScreenshot) {  // the stage as the game draws it, no ring
             DisplayList list;
             rt().buildDisplayList(list);
@@ -1048,8 +1051,9 @@ Outcome expectOpened(Session& s, const Command& c) {
     std::optional<std::string> found = s.browser().takeOpened();
     if (!w.quoted && w.text == "walkthrough") {
         if (!found) return failed(c, "none");
-        const std::string& url = s.config().WalkIdArr[size_t(*script::parseInt(c.words[3].text))];
-        return *found == url ? ok() : failed(c, quote(*found));
+        const size_t n = size_t(*script::parseInt(c.words[3].text));
+        const std::vector<std::string>& urls = s.config().WalkIdArr;
+        return n < urls.size() && *found == urls[n] ? ok() : failed(c, quote(*found));
     }
     if (!w.quoted && w.text == "privacy") {
         if (!found) return failed(c, "none");
@@ -1261,7 +1265,7 @@ int runFile(const std::shared_ptr<const ArtPackage>& art, const ScriptOptions& o
     if (!header.records.empty()) {
         const fs::path from = fs::path(file).parent_path() / header.records;
         std::vector<std::string> copied;
-        if (!copyRecords(from.string(), data.path(), Game::storeNames(), copied, error)) {
+        if (!copyRecords(from.string(), data.path(), Game::recordNames(), copied, error)) {
             err << file << ": " << error << "\n";
             return kScriptWrong;
         }

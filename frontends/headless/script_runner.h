@@ -17,6 +17,8 @@
 
 namespace lk {
 
+class Runtime;
+
 struct ScriptOptions {
     std::vector<std::string> files;
     std::string dataDir;        // "" = a fresh temporary folder per file, removed afterwards
@@ -30,6 +32,10 @@ struct ScriptOptions {
     // of writing a PNG: benchmarks and the renderer's tests take the game's
     // real screens this way.
     std::function<void(const std::string& file, const DisplayList& list)> captureScreenshot;
+    // When set, called at every `screenshot` with the game as it stands (the
+    // screenshot is still written or captured): tests look at the screens
+    // a script walks through.
+    std::function<void(const std::string& file, const Runtime& runtime)> inspectScreen;
 };
 
 // Exit codes of run-script.

@@ -44,7 +44,11 @@ public:
 
 // Each store's record under its path as the localStorage key
 // ("latchkey/dare1.json"). One setItem replaces a record whole, so a write
-// is atomic; a damaged record moves to its ".corrupt" key.
+// is atomic; a damaged record moves to its ".corrupt" key. A damaged record
+// with no room for its copy beside it (too big for the quota, or the quota
+// nearly used up) is moved all the same: as much of it as fits, cut with a
+// note of what was kept, leaving room for the record that replaces it. The
+// console says what was kept.
 class WebStoreBackend final : public StoreBackend {
 public:
     bool read(const std::string& path, std::string& text) override;
@@ -53,6 +57,12 @@ public:
                  std::string& why) override;
     bool remove(const std::string& path) override;
     bool move(const std::string& from, const std::string& to, std::string& why) override;
+
+private:
+    // Whether the browser takes a record's worth more beside what it holds.
+    bool roomLeft();
+    // Stores text under path if room is left after it; else leaves none.
+    bool keep(const std::string& path, const std::string& text);
 };
 
 }  // namespace lk::web

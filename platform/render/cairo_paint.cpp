@@ -1,5 +1,7 @@
 #include "platform/render/cairo_paint.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 namespace lk {
@@ -44,6 +46,42 @@ void buildPath(cairo_t* cr, const Path& path) {
         case PathCmd::Op::Close: cairo_close_path(cr); break;
         }
     }
+}
+
+namespace {
+
+constexpr size_t kMapApart = 1 << 20;
+
+struct Mapped {
+    void* at;
+    size_t bytes;
+};
+const cairo_user_data_key_t kMappedKey{};
+
+void unmap(void* data) {
+    auto* m = static_cast<Mapped*>(data);
+    ::munmap(m->at, m->bytes);
+    delete m;
+}
+
+}  // namespace
+
+cairo_surface_t* makeImage(int w, int h) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const size_t bytes = stride > 0 && h > 0 ? size_t(stride) * size_t(h) : 0;
+    if (bytes < kMapApart) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(at), CAIRO_FORMAT_ARGB32, w, h, stride);
+    auto* m = new Mapped{at, bytes};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kMappedKey, m, unmap) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        unmap(m);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    return s;
 }
 
 }  // namespace lk

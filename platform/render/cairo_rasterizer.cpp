@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/render/cairo_paint.h"
 #include "platform/runtime/display_diff.h"
 #include "platform/runtime/merge_boxes.h"
 
@@ -15,13 +16,15 @@ constexpr int kMaxEdits = 200;
 // Changed boxes closer than this are redrawn as one.
 constexpr int kMergeGap = 8;
 constexpr size_t kMaxBoxes = 8;
-// Screens left that are kept to come back to.
+// Screens left that are kept to come back to, at most (and within their
+// budget).
 constexpr size_t kKeptScreens = 2;
 
-// The gradient images kept: a few frames' worth.
-size_t cacheBudget(int w, int h) { return std::max<size_t>(16u << 20, size_t(w) * size_t(h) * 4 * 4); }
-// The tiles kept: three frames' worth, beyond the screens kept whole.
-size_t tileBudget(int w, int h) { return size_t(w) * size_t(h) * 4 * 3; }
+size_t frameBytes(int w, int h) { return size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) * size_t(h); }
+size_t surfaceBytes(cairo_surface_t* s) {
+    return s ? size_t(cairo_image_surface_get_stride(s)) * size_t(cairo_image_surface_get_height(s)) : 0;
+}
+
 // A whole redraw lacking more than this share of its tiles draws them all:
 // the bands split the work better than the tiles' boxes.
 constexpr double kMostTiles = 0.6;
@@ -42,13 +45,38 @@ void CairoRasterizer::draw(const DisplayList& list, unsigned char* pixels, int p
     }
     CommandBoxes boxes;
     computeBoxes(list, pixelWidth, pixelHeight, nullptr, nullptr, scratch_, boxes);
+    const RenderMemory budget = FrameRenderer::budgets(pixelWidth, pixelHeight);
+    painter_.setBudget(budget.gradients);
     painter_.paint(list, boxes, {PixelBox{0, 0, pixelWidth, pixelHeight}}, target, pixelWidth, pixelHeight);
-    painter_.endFrame(cacheBudget(pixelWidth, pixelHeight));
+    painter_.endFrame(budget.scratch);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
 }
 
 FrameRenderer::FrameRenderer() : scratch_(makeScratchContext()) {}
+
+RenderMemory FrameRenderer::budgets(int w, int h) {
+    const size_t frame = frameBytes(std::max(w, 1), std::max(h, 1));
+    // In frames of the output size, so that a bigger window keeps as many
+    // frames' worth (docs/memory.md has the figures).
+    RenderMemory b;
+    b.screens = kKeptScreens * frame;
+    b.tiles = 2 * frame;  // two whole screens' tiles: one outlasts the next
+    b.gradients = std::max<size_t>(4u << 20, frame / 2);
+    // A whole frame's bands take a frame of drawing surfaces while it is
+    // drawn; a quarter stays for the boxes of the frames after it.
+    b.scratch = frameBytes(w, std::max(h, 1) + 8 * Painter::kMargin * Painter::threads()) / 4;
+    return b;
+}
+
+RenderMemory FrameRenderer::memory() const {
+    RenderMemory m;
+    for (const Shot& k : kept_) m.screens += surfaceBytes(k.frame);
+    m.tiles = tiles_.bytes();
+    m.gradients = painter_.gradientBytes();
+    m.scratch = painter_.scratchBytes();
+    return m;
+}
 
 FrameRenderer::~FrameRenderer() {
     invalidate();
@@ -103,7 +131,8 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
         if (current_.valid) {
             kept_.push_back(std::move(current_));
             current_.frame = nullptr;
-            if (kept_.size() > kKeptScreens) {
+            const size_t keep = std::min(kKeptScreens, budgets(w_, h_).screens / frameBytes(w_, h_));
+            while (kept_.size() > keep) {
                 if (!back.frame) back.frame = std::exchange(kept_.front().frame, nullptr);  // its memory, reused
                 release(kept_.front());
                 kept_.erase(kept_.begin());
@@ -117,7 +146,7 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
         screenChanged = true;
     }
     if (!current_.frame) {
-        current_.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+        current_.frame = makeImage(w_, h_);
         if (cairo_surface_status(current_.frame) != CAIRO_STATUS_SUCCESS) {
             release(current_);
             return {};
@@ -154,12 +183,14 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
         if (double(lacking) > kMostTiles * double(whole.area())) region_ = {whole};
         else region_ = tileRegion(missing, w_, h_);
     }
+    const RenderMemory budget = budgets(w_, h_);
+    painter_.setBudget(budget.gradients);
     if (!region_.empty()) painter_.paint(list, boxes, region_, current_.frame, w_, h_);
-    painter_.endFrame(cacheBudget(w_, h_));
+    painter_.endFrame(budget.scratch);
     if (!diff) {
         tiles_.store(tileKeys, missing, w_, h_, cairo_image_surface_get_data(current_.frame),
-                     cairo_image_surface_get_stride(current_.frame), forEach);
-        tiles_.endFrame(tileBudget(w_, h_));
+                     cairo_image_surface_get_stride(current_.frame), forEach, budget.tiles);
+        tiles_.endFrame(budget.tiles);
     }
     current_.list = list;
     current_.contexts = std::move(contexts);

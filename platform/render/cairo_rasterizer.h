@@ -32,6 +32,16 @@ private:
     cairo_t* scratch_;
 };
 
+// What the window's renderer keeps between frames beside the frame itself,
+// in bytes.
+struct RenderMemory {
+    size_t screens = 0;    // the screens left, kept to come back to
+    size_t tiles = 0;      // the tile cache, its spare pixels included
+    size_t gradients = 0;  // every band's gradient images
+    size_t scratch = 0;    // the bands' drawing surfaces
+    size_t total() const { return screens + tiles + gradients + scratch; }
+};
+
 // The window's renderer: keeps the frame it last drew and the list it drew
 // it from, and brings the frame up to date by redrawing only the boxes where
 // the two lists differ. It also keeps the last screens it left: coming back
@@ -67,6 +77,11 @@ public:
     int height() const { return h_; }
     // The boxes the last render redrew.
     const std::vector<PixelBox>& lastRegion() const { return region_; }
+
+    // What it keeps now, and what it may keep at an output size: each part
+    // is within its budget after every render (docs/memory.md).
+    RenderMemory memory() const;
+    static RenderMemory budgets(int width, int height);
 
 private:
     // A frame and what it shows.

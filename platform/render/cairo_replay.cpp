@@ -11,14 +11,12 @@
 #include <thread>
 
 #include "platform/render/cairo_paint.h"
+#include "platform/render/render_threads.h"
 #include "platform/render/gradient_fill.h"
 
 namespace lk {
 
 namespace {
-
-// Device pixels drawn around a redrawn box and thrown away.
-constexpr int kRegionMargin = 16;
 
 cairo_matrix_t stageToPixels(const DisplayList& list, int w, int h) {
     const double sw = list.width > 0 ? list.width : 800;
@@ -380,7 +378,7 @@ private:
         const PixelBox rect = groupBox.intersected(layers_.back().rect.padded(px, py)).clamped(w_, h_);
         if (rect.empty()) return false;
         Layer l;
-        l.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect.x1 - rect.x0, rect.y1 - rect.y0);
+        l.surface = makeImage(rect.x1 - rect.x0, rect.y1 - rect.y0);
         if (cairo_surface_status(l.surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(l.surface);
             return false;
@@ -446,7 +444,7 @@ private:
             for (float& v : blurred_) v = 1.0f - v;
         for (int i = 0; i < passes; ++i) boxBlur(blurred_, tmp_, aw, ah, rx, ry);
 
-        cairo_surface_t* halo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, aw, ah);
+        cairo_surface_t* halo = makeImage(aw, ah);
         if (cairo_surface_status(halo) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(halo);
             return nullptr;
@@ -631,11 +629,15 @@ struct Painter::Band {
     ~Band() {
         if (scratch) cairo_surface_destroy(scratch);
     }
+    size_t bytes() const {
+        return scratch ? size_t(cairo_image_surface_get_stride(scratch)) * size_t(cairo_image_surface_get_height(scratch))
+                       : 0;
+    }
     // A surface of at least w x h, kept for the next frame.
     cairo_surface_t* surface(int w, int h) {
         if (!scratch || cairo_image_surface_get_width(scratch) != w || cairo_image_surface_get_height(scratch) < h) {
             if (scratch) cairo_surface_destroy(scratch);
-            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            scratch = makeImage(w, h);
         }
         return cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS ? scratch : nullptr;
     }
@@ -707,15 +709,15 @@ Painter::Painter() = default;
 Painter::~Painter() = default;
 
 int Painter::threads() {
-    static const int n = [] {
-        if (const char* env = std::getenv("LATCHKEY_RENDER_THREADS"); env && *env) return std::clamp(std::atoi(env), 1, 64);
-        return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    }();
+    static const int n = renderThreadCount(processCpuAllowance());
     return n;
 }
 
 Painter::Band& Painter::band(size_t i) {
-    while (bands_.size() <= i) bands_.push_back(std::make_unique<Band>());
+    while (bands_.size() <= i) {
+        bands_.push_back(std::make_unique<Band>());
+        bands_.back()->gradients.setBudget(budget_ / size_t(threads()));
+    }
     return *bands_[i];
 }
 
@@ -730,7 +732,7 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
     // moves the odd edge pixel by a few levels; the margin keeps that outside
     // what is kept.
     auto drawPart = [&](Band& b, const PixelBox& part) {
-        const PixelBox area = part.padded(kRegionMargin, kRegionMargin).clamped(w, h);
+        const PixelBox area = part.padded(Painter::kMargin, Painter::kMargin).clamped(w, h);
         if (area.empty() || !out) return;
         cairo_surface_t* scratch = b.surface(area.x1 - area.x0, area.y1 - area.y0);
         if (!scratch) return;
@@ -781,11 +783,32 @@ void Painter::dropCaches() {
     for (auto& b : bands_) b->gradients.clear();
 }
 
-void Painter::endFrame(size_t budget) {
-    for (auto& b : bands_) {
-        b->gradients.setBudget(budget / bands_.size());
-        b->gradients.endFrame();
+void Painter::setBudget(size_t bytes) {
+    budget_ = bytes;
+    for (auto& b : bands_) b->gradients.setBudget(bytes / size_t(threads()));
+}
+
+void Painter::endFrame(size_t scratchBudget) {
+    for (auto& b : bands_) b->gradients.endFrame();
+    while (scratchBytes() > scratchBudget) {
+        Band* biggest = nullptr;
+        for (auto& b : bands_)
+            if (b->scratch && (!biggest || b->bytes() > biggest->bytes())) biggest = b.get();
+        cairo_surface_destroy(biggest->scratch);
+        biggest->scratch = nullptr;
     }
+}
+
+size_t Painter::gradientBytes() const {
+    size_t n = 0;
+    for (const auto& b : bands_) n += b->gradients.bytes();
+    return n;
+}
+
+size_t Painter::scratchBytes() const {
+    size_t n = 0;
+    for (const auto& b : bands_) n += b->bytes();
+    return n;
 }
 
 }  // namespace lk

@@ -47,6 +47,9 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
 // keeps its own gradient cache.
 class Painter {
 public:
+    // Device pixels drawn around a part of the frame and thrown away.
+    static constexpr int kMargin = 16;
+
     Painter();
     ~Painter();
     Painter(const Painter&) = delete;
@@ -57,16 +60,25 @@ public:
     // the commands that lie outside all of them.
     void paint(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
                cairo_surface_t* target, int w, int h);
-    // After a frame: the caches keep to `budget` bytes between them.
-    void endFrame(size_t budget);
+    // The gradient images of all bands together never hold more than this
+    // (each band a share of it, one per drawing thread); lowered, images go
+    // at once.
+    void setBudget(size_t bytes);
+    // After a frame: the bands' drawing surfaces beyond `scratchBudget`
+    // bytes are given back, the biggest first.
+    void endFrame(size_t scratchBudget);
     // Forgets every cached fill.
     void dropCaches();
+    // What the bands keep: their gradient images, and their drawing surfaces.
+    size_t gradientBytes() const;
+    size_t scratchBytes() const;
     // Runs job(0) .. job(n - 1) on the drawing threads and returns when all
     // are done.
     void forEach(int n, const std::function<void(int)>& job);
 
     // How many threads draw a whole frame: LATCHKEY_RENDER_THREADS when set,
-    // else the machine's cores, at most 8.
+    // else the CPUs the process may run on (its affinity and cgroup quota),
+    // at most 8 (render_threads.h).
     static int threads();
 
 private:
@@ -75,6 +87,7 @@ private:
     Band& band(size_t i);
     std::vector<std::unique_ptr<Band>> bands_;
     std::unique_ptr<Pool> pool_;
+    size_t budget_ = 48u << 20;
 };
 
 // A 1 x 1 context for measuring text; destroy with cairo_destroy.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_fill.h"
 
 namespace lk {
@@ -71,8 +72,13 @@ bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha, const Pi
         }
         PixelBox box = shown;
         if (it != entries_.end()) box.unite(it->second.box);  // a fill that moves back and forth
-        if (box.area() > kMaxImagePixels || size_t(box.area()) * 4 > budget_) return false;
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0);
+        if (box.area() > kMaxImagePixels) return false;
+        // A row of the image is at least as wide as the box, in whole words.
+        const size_t need = size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, box.x1 - box.x0)) *
+                            size_t(box.y1 - box.y0);
+        const size_t freed = it != entries_.end() ? it->second.bytes : 0;
+        if (need > budget_ || !makeRoom(need > freed ? need - freed : 0, &key)) return false;
+        cairo_surface_t* image = makeImage(box.x1 - box.x0, box.y1 - box.y0);
         if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(image);
             return false;
@@ -109,25 +115,34 @@ bool GradientCache::fill(cairo_t* cr, const ShapeData& s, double alpha, const Pi
     return true;
 }
 
-void GradientCache::endFrame() {
-    if (bytes_ > budget_) {
-        std::vector<std::pair<uint64_t, const Key*>> byAge;
-        for (const auto& [key, e] : entries_) byAge.emplace_back(e.used, &key);
-        std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Key> drop;
-        size_t left = bytes_;
-        for (const auto& [used, key] : byAge) {
-            if (left <= budget_ || used == frame_) break;
-            left -= entries_.at(*key).bytes;
-            drop.push_back(*key);
-        }
-        for (const Key& k : drop) {
-            auto it = entries_.find(k);
-            bytes_ -= it->second.bytes;
-            cairo_surface_destroy(it->second.image);
-            entries_.erase(it);
-        }
+bool GradientCache::makeRoom(size_t need, const Key* keep) {
+    if (bytes_ + need <= budget_) return true;
+    std::vector<std::pair<uint64_t, const Key*>> byAge;
+    for (const auto& [key, e] : entries_)
+        if (e.used != frame_ && !(keep && key == *keep)) byAge.emplace_back(e.used, &key);
+    std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Key> drop;
+    size_t left = bytes_;
+    for (const auto& [used, key] : byAge) {
+        if (left + need <= budget_) break;
+        left -= entries_.at(*key).bytes;
+        drop.push_back(*key);
     }
+    for (const Key& k : drop) {
+        auto it = entries_.find(k);
+        bytes_ -= it->second.bytes;
+        cairo_surface_destroy(it->second.image);
+        entries_.erase(it);
+    }
+    return bytes_ + need <= budget_;
+}
+
+void GradientCache::setBudget(size_t bytes) {
+    budget_ = bytes;
+    makeRoom(0, nullptr);
+}
+
+void GradientCache::endFrame() {
     // What was drawn once long ago is forgotten.
     if (seen_.size() > 8192) seen_.clear();
     ++frame_;

@@ -29,9 +29,12 @@ public:
     // budget: the caller fills it. cr's path is left as it was.
     bool fill(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target);
 
-    // After a frame: drops the least recently used images beyond the budget.
+    // After a frame.
     void endFrame();
-    void setBudget(size_t bytes) { budget_ = bytes; }
+    // The images never hold more than this: the least recently used go to
+    // make room for a new one, and one that still does not fit is not kept
+    // (the fill is drawn directly). Lowered, it drops images at once.
+    void setBudget(size_t bytes);
     // Forgets every fill, as if none had been drawn.
     void clear();
     size_t bytes() const { return bytes_; }
@@ -53,6 +56,10 @@ private:
         size_t bytes = 0;
         uint64_t used = 0;
     };
+
+    // Drops images not used in this frame, least recently used first, until
+    // `need` more bytes fit; false when they cannot. `keep` stays.
+    bool makeRoom(size_t need, const Key* keep);
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::unordered_map<Key, uint64_t, KeyHash> seen_;  // drawn once, by frame

@@ -244,6 +244,15 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
 
 }  // namespace
 
+namespace {
+
+// A thread's gradient buffer holds at most this many pixels (1 MB): a
+// bigger fill is drawn in strips of rows that fit it, so that every drawing
+// thread does not keep a frame's worth.
+constexpr size_t kBufferPixels = 256u * 1024;
+
+}  // namespace
+
 cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_t& m, const PixelBox& box) {
     if (box.empty() || (p.kind != Paint::Kind::Linear && p.kind != Paint::Kind::Radial) || p.stops.empty())
         return nullptr;
@@ -252,10 +261,18 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
     // The image lives only while its fill is drawn: its pixels come from one
     // buffer per thread, kept, so that big fills do not map fresh memory.
+    // A bigger image has memory of its own.
     thread_local std::vector<uint32_t> buffer;
-    if (buffer.size() < size_t(w) * size_t(h)) buffer.resize(size_t(w) * size_t(h));
-    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()),
-                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    const size_t pixels = size_t(w) * size_t(h);
+    if (pixels <= kBufferPixels && buffer.size() < pixels) {
+        buffer = {};  // grown to the size asked, not to twice the last
+        buffer.resize(pixels);
+    }
+    cairo_surface_t* image =
+        pixels <= kBufferPixels
+            ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()), CAIRO_FORMAT_ARGB32,
+                                                  w, h, w * 4)
+            : makeImage(w, h);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return nullptr;
@@ -279,18 +296,29 @@ void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox&
     cairo_identity_matrix(cr);
     cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
     box = box.intersected({int(std::floor(cx0)), int(std::floor(cy0)), int(std::ceil(cx1)), int(std::ceil(cy1))});
-    cairo_surface_t* image = box.empty() ? nullptr : gradientImage(s.fill, alpha, m, box);
-    if (!image) {
+    // In strips of whole rows that fit the thread's buffer, each filled
+    // inside its rows only: the clip lies on pixel edges, so every pixel gets
+    // the coverage it gets from one fill.
+    const int rows = box.empty() ? 0 : std::max(1, int(kBufferPixels / size_t(box.x1 - box.x0)));
+    const bool strips = !box.empty() && box.y1 - box.y0 > rows;
+    for (int y0 = box.y0; !box.empty() && y0 < box.y1; y0 += rows) {
+        const PixelBox strip{box.x0, y0, box.x1, std::min(box.y1, y0 + rows)};
+        cairo_surface_t* image = gradientImage(s.fill, alpha, m, strip);
+        if (!image) break;
+        cairo_save(cr);
+        if (strips) {
+            cairo_rectangle(cr, strip.x0, strip.y0, strip.x1 - strip.x0, strip.y1 - strip.y0);
+            cairo_clip(cr);
+        }
+        cairo_set_source_surface(cr, image, strip.x0, strip.y0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_set_matrix(cr, &m);  // the source stays put in device pixels
+        buildPath(cr, s.path);
+        cairo_fill(cr);
         cairo_restore(cr);
-        return;
+        cairo_surface_destroy(image);
     }
-    cairo_set_source_surface(cr, image, box.x0, box.y0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_set_matrix(cr, &m);  // the source stays put in device pixels
-    buildPath(cr, s.path);
-    cairo_fill(cr);
     cairo_restore(cr);
-    cairo_surface_destroy(image);
 }
 
 }  // namespace lk

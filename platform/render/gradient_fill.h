@@ -13,12 +13,14 @@ namespace lk {
 
 // An ARGB32 image of the paint (linear or radial) over `box` of the device
 // pixels of a context whose user-to-device matrix is m; alpha multiplies
-// the stops. Null for a singular matrix or an empty box. Its pixels belong
-// to the calling thread and are reused by its next call: destroy it first.
+// the stops. Null for a singular matrix or an empty box. Up to 256 K pixels
+// its pixels belong to the calling thread and are reused by its next call:
+// destroy it first.
 cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_t& m, const PixelBox& box);
 
 // Fills the shape's gradient fill under cr's current matrix; `target` is what
-// cr's device pixels cover. cr's path is replaced.
+// cr's device pixels cover. cr's path is replaced. A big fill is drawn in
+// strips of rows, so that no thread keeps more than 1 MB for it.
 void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target);
 
 }  // namespace lk

@@ -143,9 +143,17 @@ std::vector<size_t> TileCache::restore(const std::vector<uint64_t>& keys, int w,
 }
 
 void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_t>& which, int w, int h,
-                      const unsigned char* frame, int stride, const ForEach& forEach) {
+                      const unsigned char* frame, int stride, const ForEach& forEach, size_t budget) {
     std::vector<Entry*> made;
     std::vector<size_t> from;
+    if (budget != SIZE_MAX) {
+        // Tiles of this frame replace none of its own: what they need beyond
+        // the spare pixels of their sizes is made room for first.
+        size_t need = 0;
+        for (size_t i : which)
+            if (i < keys.size()) need += size_t(tileBox(i, w, h).area()) * 4;
+        makeRoom(need > spareBytes_ ? need - spareBytes_ : 0, budget);
+    }
     for (size_t i : which) {
         if (i >= keys.size()) continue;
         auto [it, fresh] = entries_.try_emplace(keys[i]);
@@ -156,6 +164,7 @@ void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_
             bytes_ -= e.pixels.size() * 4;
             auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& s) { return s.size() == need; });
             if (spare != spare_.end()) {
+                spareBytes_ -= spare->size() * 4;
                 e.pixels = std::move(*spare);
                 spare_.erase(spare);
             } else {
@@ -180,36 +189,52 @@ void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_
         });
 }
 
-void TileCache::endFrame(size_t budget) {
-    if (bytes_ > budget) {
-        std::vector<std::pair<uint64_t, uint64_t>> byAge;  // (used, key)
-        for (const auto& [key, e] : entries_)
-            if (e.used != frame_) byAge.emplace_back(e.used, key);
-        std::sort(byAge.begin(), byAge.end());
-        for (const auto& [used, key] : byAge) {
-            if (bytes_ <= budget) break;
-            auto it = entries_.find(key);
-            bytes_ -= it->second.pixels.size() * 4;
-            if (spare_.size() < kMaxSpare) spare_.push_back(std::move(it->second.pixels));
-            entries_.erase(it);
-        }
+void TileCache::keepSpare(std::vector<uint32_t>&& pixels, size_t budget) {
+    const size_t b = pixels.size() * 4;
+    if (spare_.size() >= kMaxSpare || bytes() + b > budget) return;
+    spareBytes_ += b;
+    spare_.push_back(std::move(pixels));
+}
+
+void TileCache::makeRoom(size_t need, size_t budget) {
+    // Spare pixels first: they only save mapping memory afresh.
+    while (bytes() + need > budget && !spare_.empty()) {
+        spareBytes_ -= spare_.back().size() * 4;
+        spare_.pop_back();
     }
+    if (bytes_ + need <= budget) return;
+    std::vector<std::pair<uint64_t, uint64_t>> byAge;  // (used, key)
+    for (const auto& [key, e] : entries_)
+        if (e.used != frame_) byAge.emplace_back(e.used, key);
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [used, key] : byAge) {
+        if (bytes_ + need <= budget) break;
+        auto it = entries_.find(key);
+        bytes_ -= it->second.pixels.size() * 4;
+        std::vector<uint32_t> pixels = std::move(it->second.pixels);
+        entries_.erase(it);
+        keepSpare(std::move(pixels), budget > need ? budget - need : 0);
+    }
+}
+
+void TileCache::endFrame(size_t budget) {
+    budget_ = budget;
+    makeRoom(0, budget);
     ++frame_;
 }
 
 void TileCache::clear() {
-    // The memory stays for the next tiles: mapping it afresh costs as much
-    // as copying it.
-    for (auto& [key, e] : entries_)
-        if (spare_.size() < kMaxSpare) spare_.push_back(std::move(e.pixels));
-    entries_.clear();
+    // The memory stays for the next tiles, as far as the budget goes:
+    // mapping it afresh costs as much as copying it.
     bytes_ = 0;
+    for (auto& [key, e] : entries_) keepSpare(std::move(e.pixels), budget_);
+    entries_.clear();
 }
 
 void TileCache::release() {
     entries_.clear();
     spare_.clear();
-    bytes_ = 0;
+    bytes_ = spareBytes_ = 0;
 }
 
 std::vector<PixelBox> tileRegion(const std::vector<size_t>& tiles, int w, int h) {

@@ -34,16 +34,20 @@ public:
     // returns the indexes of those it lacks.
     std::vector<size_t> restore(const std::vector<uint64_t>& keys, int w, int h, unsigned char* frame, int stride,
                                 const ForEach& forEach);
-    // Keeps the given tiles of frame.
+    // Keeps the given tiles of frame, within `budget` bytes: the least
+    // recently used tiles not used in this frame go first to make room.
     void store(const std::vector<uint64_t>& keys, const std::vector<size_t>& which, int w, int h,
-               const unsigned char* frame, int stride, const ForEach& forEach);
-    // After a frame: the least recently used tiles beyond `budget` bytes go.
+               const unsigned char* frame, int stride, const ForEach& forEach, size_t budget = SIZE_MAX);
+    // After a frame: the least recently used tiles beyond `budget` bytes go
+    // (the spare pixels kept for new tiles count too). Tiles used in the
+    // frame stay: a budget of at least a frame's bytes is always kept to.
     void endFrame(size_t budget);
     // Forgets every tile.
     void clear();
     // Forgets every tile and frees their memory.
     void release();
-    size_t bytes() const { return bytes_; }
+    // The tiles' pixels and the spare ones.
+    size_t bytes() const { return bytes_ + spareBytes_; }
     size_t size() const { return entries_.size(); }
 
 private:
@@ -53,9 +57,15 @@ private:
         uint64_t used = 0;
     };
     std::unordered_map<uint64_t, Entry> entries_;
+    void keepSpare(std::vector<uint32_t>&& pixels, size_t budget);
+    // Drops spare pixels, then the least recently used tiles not used in
+    // this frame, until `need` more bytes fit the budget.
+    void makeRoom(size_t need, size_t budget);
+
     static constexpr size_t kMaxSpare = 160;     // a 1920 x 1080 frame's worth
     std::vector<std::vector<uint32_t>> spare_;  // pixels of dropped tiles, for the next ones
-    size_t bytes_ = 0;
+    size_t bytes_ = 0, spareBytes_ = 0;
+    size_t budget_ = SIZE_MAX;  // the last endFrame's
     uint64_t frame_ = 1;
 };
 

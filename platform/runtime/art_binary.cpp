@@ -20,7 +20,7 @@ namespace lk {
 namespace {
 
 constexpr char kMagic[8] = {'L', 'K', 'A', 'R', 'T', 'B', 'I', 'N'};
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 
 // A float that is a whole number of hundredths within a path's range, as
 // that number; else kNoHundredths.
@@ -523,6 +523,7 @@ std::string writeArtBinary(const ArtPackage& art, const std::vector<std::string>
                     w.num(sh.strokeWidth);
                     w.u8(uint8_t(sh.join));
                     w.u8(uint8_t(sh.cap));
+                    w.u8(sh.hitOnly);
                 }
                 break;
             case Placement::Kind::Text: {
@@ -654,6 +655,7 @@ std::shared_ptr<const ArtPackage> readArtBinary(std::string_view bytes, const st
                     sh.strokeWidth = r.num();
                     sh.join = ShapeData::Join(r.kind(3));
                     sh.cap = ShapeData::Cap(r.kind(3));
+                    sh.hitOnly = r.flag();
                 }
                 break;
             case Placement::Kind::Text: {

@@ -303,6 +303,10 @@ bool parseShape(const json& j, ShapeData& s, Errors& e, const std::string& ctx) 
     if (j.contains("stroke") && !parsePaint(j["stroke"], s.stroke, e, ctx + " stroke")) return false;
     if (open) s.fill = Paint{};  // an open line is stroked only
     if (!getNumber(j, "width", s.strokeWidth, e, ctx)) return false;
+    if (j.contains("hitOnly")) {
+        if (!j["hitOnly"].is_boolean()) return e.fail(ctx + ": 'hitOnly' is true or false");
+        s.hitOnly = j["hitOnly"].get<bool>();
+    }
     std::string join = "round", cap = "round";
     if (!getString(j, "join", join, e, ctx) || !getString(j, "cap", cap, e, ctx)) return false;
     if (join == "miter") s.join = ShapeData::Join::Miter;

@@ -56,13 +56,14 @@ bool nearPath(const Path& path, Vec2 p, double pad) {
 }
 
 bool shapeHit(const ShapeData& s, Vec2 local) {
+    if (s.hitOnly) return nearPath(s.path, local, 0) && s.path.contains(local);
     const double reach = std::max(1.0, s.strokeWidth / 2);
     if (!nearPath(s.path, local, s.stroke.visible() ? reach : 0)) return false;
     if (s.fill.visible() && s.path.contains(local)) return true;
     return s.stroke.visible() && strokeHit(s, local);
 }
 
-bool drawsSomething(const ShapeData& s) { return s.fill.visible() || s.stroke.visible(); }
+bool drawsSomething(const ShapeData& s) { return !s.hitOnly && (s.fill.visible() || s.stroke.visible()); }
 
 void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out) {
     if (!c.visible()) return;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace lk {
 
@@ -19,7 +20,12 @@ enum class FileRead {
 };
 
 // Reads `path` into `out`. On anything but Ok, `why` says what is wrong in
-// a few words ("it is a folder", "Permission denied").
+// a few words ("it is a folder", "Permission denied"). The type is checked
+// before the file is opened, so a FIFO or a device is never opened.
 FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why);
+
+// What a file of this mode is, in those words ("it is a socket, not a
+// regular file").
+const char* fileKind(mode_t mode);
 
 }  // namespace lk

@@ -116,6 +116,10 @@ struct ShapeData {
     double strokeWidth = 1;
     enum class Join { Miter, Round, Bevel } join = Join::Round;
     enum class Cap { Butt, Round, Square } cap = Cap::Round;
+    // A pad: takes the presses that land inside its path and draws nothing,
+    // so it is no part of what a clip shows (its bounds, the focus ring)
+    // either. It widens a small control's reach for a finger.
+    bool hitOnly = false;
     bool operator==(const ShapeData&) const = default;
 };
 

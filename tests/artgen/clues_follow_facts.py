@@ -20,12 +20,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "artgen"))
 import build_art  # noqa: E402
 import check_art  # noqa: E402
 import facts  # noqa: E402
+from level3 import level as level3  # noqa: E402
 
 FACTS_DIR = None
 
-# (level, room, spot) -> numbers that differ from the real table's, with no
-# face beyond the lock's own
-CHANGED = {(1, 1, 6): [5, 2], (2, 4, 5): [4, 9, 1], (3, 3, 8): [2, 8, 4]}
+# The locks whose numbers change: (level, room, spot) -> the faces of its
+# dials (level 3's rule records leave them to the art)
+LOCKS = {(1, 1, 6): None, (2, 4, 5): None, (3, 3, 8): level3.LOCKS[(3, 8)]["faces"],
+         (3, 1, 3): level3.LOCKS[(1, 3)]["faces"]}
 # (level, room, spot) whose lock waits on no clue in the changed facts: the
 # table's gate emptied, and with it the clue lamp the game would ask for
 UNGATED = {(2, 1, 3)}
@@ -39,21 +41,37 @@ def real_docs():
     return docs
 
 
+def solution_of(docs, n, room, k):
+    """A lock's numbers as the facts hold them (the list itself, to change in
+    place) and its faces: a DialLock's solution, or a rule spot's Dials step."""
+    lv = docs["level%d" % n]
+    if lv["rules"] is None:
+        p = next(s for s in lv["spots"] if (s["room"], s["spot"]) == (room, k))["pattern"]
+        return p["solution"], p["faces"]
+    spot = next(s for s in lv["rules"]["spots"] if (s["room"], s["spot"]) == (room, k))
+    steps = facts.rule_steps(spot["inner"], "Dials")
+    assert len(steps) == 1
+    return steps[0]["solution"], LOCKS[(n, room, k)]
+
+
+def real_numbers(n, room, k):
+    return list(solution_of(real_docs(), n, room, k)[0])
+
+
+def changed_numbers(n, room, k):
+    """Every dial one face on from the real table's, wrapping as the dial does:
+    each number differs from the real one, and none lies beyond the lock's
+    faces, whatever the table says."""
+    numbers, faces = solution_of(real_docs(), n, room, k)
+    return [v % faces + 1 for v in numbers]
+
+
 def changed_docs():
-    """The real facts with CHANGED's numbers put in: a DialLock's solution, or
-    a rule spot's Dials step."""
+    """The real facts with each of LOCKS's numbers changed."""
     docs = copy.deepcopy(real_docs())
-    for (n, room, k), numbers in CHANGED.items():
-        lv = docs["level%d" % n]
-        if lv["rules"] is None:
-            spot = next(s for s in lv["spots"] if (s["room"], s["spot"]) == (room, k))
-            assert spot["pattern"]["solution"] != numbers
-            spot["pattern"]["solution"] = numbers
-        else:
-            spot = next(s for s in lv["rules"]["spots"] if (s["room"], s["spot"]) == (room, k))
-            steps = facts.rule_steps(spot["inner"], "Dials")
-            assert len(steps) == 1 and steps[0]["solution"] != numbers
-            steps[0]["solution"] = numbers
+    for (n, room, k) in LOCKS:
+        numbers = solution_of(docs, n, room, k)[0]
+        numbers[:] = changed_numbers(n, room, k)
     for (n, room, k) in UNGATED:
         lv = docs["level%d" % n]
         spot = next(s for s in lv["spots"] if (s["room"], s["spot"]) == (room, k))
@@ -113,24 +131,44 @@ class CluesFollowFacts(unittest.TestCase):
         self.assertEqual(self.check(self.real, real_docs()), [])
         self.assertEqual(self.check(self.changed, changed_docs()), [])
 
+    def test_the_changed_numbers_are_other_numbers_on_the_same_dials(self):
+        for lock, faces in LOCKS.items():
+            real, changed = real_numbers(*lock), changed_numbers(*lock)
+            faces = faces or solution_of(real_docs(), *lock)[1]
+            with self.subTest(lock=lock):
+                self.assertEqual(len(changed), len(real))
+                self.assertTrue(all(a != b for a, b in zip(real, changed)), (real, changed))
+                self.assertTrue(all(1 <= v <= faces for v in changed), changed)
+
     def test_the_real_art_fails_the_checks_of_changed_facts(self):
         errors = self.check(self.real, changed_docs())
         # level 3's cupboard tag carries its lock's numbers
-        self.assertTrue(any("cupboard's numbers [2, 8, 4]" in e for e in errors), errors)
+        want = "cupboard's numbers %s" % changed_numbers(3, 3, 8)
+        self.assertTrue(any(want in e for e in errors), (want, errors))
 
     def test_level1_moon_clue_shows_the_tables_numbers(self):
-        self.assertEqual(texts(self.real, "level1.json", "L1Closeup3")[1:], ["3", "6", "first 3, then 6"])
-        self.assertEqual(texts(self.changed, "level1.json", "L1Closeup3")[1:], ["5", "2", "first 5, then 2"])
+        for art, numbers in ((self.real, real_numbers(1, 1, 6)), (self.changed, changed_numbers(1, 1, 6))):
+            want = [str(v) for v in numbers] + ["first %d, then %d" % tuple(numbers)]
+            self.assertEqual(texts(art, "level1.json", "L1Closeup3")[1:], want)
 
     def test_level2_torn_card_and_notice_board_share_the_bolt_safes_numbers(self):
+        real, changed = real_numbers(2, 4, 5), changed_numbers(2, 4, 5)
         card = texts(self.changed, "level2.json", "L2Closeup1")
-        self.assertIn("4", card)
-        self.assertIn("1", card)
-        self.assertNotIn("6", card)
+        # the card keeps the first and the last number; the middle one is on the board
+        self.assertIn(str(changed[0]), card)
+        self.assertIn(str(changed[2]), card)
+        self.assertNotIn(str(real[0]), card)
+        self.assertNotIn(str(real[2]), card)
         board = all_texts(self.changed, "level2.json")
-        self.assertIn("Middle dial: 9", board)
-        self.assertNotIn("Middle dial: 10", board)
-        self.assertIn("Middle dial: 10", all_texts(self.real, "level2.json"))
+        self.assertIn("Middle dial: %d" % changed[1], board)
+        self.assertNotIn("Middle dial: %d" % real[1], board)
+        self.assertIn("Middle dial: %d" % real[1], all_texts(self.real, "level2.json"))
+
+    def test_level3_fuse_box_screen_shows_the_safes_numbers(self):
+        # the screen lit, as the room shows the box with its fuse in
+        for art, numbers in ((self.real, real_numbers(3, 1, 3)), (self.changed, changed_numbers(3, 1, 3))):
+            self.assertEqual(texts(art, "level3.json", "L3R1S4"),
+                             ["SAFE", "POWER", "SAFE"] + [str(v) for v in numbers] + ["POWER"])
 
     def test_a_lock_with_no_gate_shows_no_clue_lamp(self):
         self.assertIn("clueMark", children(self.real, "level2.json", "L2R1S3Inner"))

@@ -25,9 +25,9 @@ def level(n, **extra):
 
 
 def docs(**levels):
-    out = {"level%d" % n: level(n) for n in facts.LEVELS}
+    out = {"level%d" % n: level(n) for n in (1, 2, 3)}
     out.update(levels)
-    out["game"] = {"format": 1, "levels": [], "artNeeds": []}
+    out["game"] = {"format": 1, "levels": [{"level": n, "path": ""} for n in (1, 2, 3)], "artNeeds": []}
     return out
 
 
@@ -55,7 +55,7 @@ class Export(unittest.TestCase):
     def test_a_whole_export_is_read(self):
         facts.use_dir(self.dir)
         self.assertEqual(facts.level(2)["level"], 2)
-        self.assertEqual(facts.game()["levels"], [])
+        self.assertEqual(facts.LEVELS, (1, 2, 3))  # as game.json lists them
 
     def test_a_missing_file_names_the_target_that_writes_it(self):
         os.remove(os.path.join(self.dir, "game.json"))
@@ -146,6 +146,43 @@ class RoomArrows(unittest.TestCase):
         rooms = [room("", "a2"), room("a1", "a3"), room("a2", "")]
         facts.use(docs(level2=level(2, rooms=rooms)))
         self.assertEqual(check_layout.room_arrows(2), ["R", "LR", "L"])
+
+
+
+class ItemNames(unittest.TestCase):
+    """The art's pictures by item number follow the names the content exports."""
+    NAMES = [{"n": 1, "name": "spanner"}, {"n": 2, "name": "door_key"}]
+
+    def setUp(self):
+        facts.use(docs(level2=level(2, items=2, itemNames=self.NAMES, flagNames=[{"n": 1, "name": "lathe_on"}])))
+
+    def tearDown(self):
+        facts.use(None)
+
+    def test_names_and_numbers_look_each_other_up(self):
+        self.assertEqual(facts.item_names(2), {1: "spanner", 2: "door_key"})
+        self.assertEqual((facts.item(2, "door_key"), facts.flag(2, "lathe_on")), (2, 1))
+        with self.assertRaises(KeyError):
+            facts.item(2, "lathe_on")
+
+    def test_pictures_named_after_the_items_with_one_prefix_pass(self):
+        facts.check_item_art(2, [None, "ws_spanner", "ws_door_key"])
+        facts.check_item_art(2, [None, "spanner", "door_key"])
+
+    def test_pictures_out_of_step_with_the_names_stop_the_build(self):
+        for art, text in (([None, "ws_door_key", "ws_spanner"], "1 ws_door_key (named spanner)"),
+                          ([None, "ws_spanner", "door_key"], "2 door_key (named door_key)"),
+                          ([None, "ws_spanner"], "draws 1 items, its facts have 2")):
+            with self.subTest(art=art):
+                with self.assertRaises(SystemExit) as e:
+                    facts.check_item_art(2, art)
+                self.assertIn(text, str(e.exception))
+
+    def test_an_unnamed_item_stops_the_build(self):
+        facts.use(docs(level2=level(2, items=3, itemNames=self.NAMES)))
+        with self.assertRaises(SystemExit) as e:
+            facts.check_item_art(2, [None, "spanner", "door_key", "mallet"])
+        self.assertIn("wants 1..3", str(e.exception))
 
 
 if __name__ == "__main__":

@@ -14,18 +14,10 @@
 set -u
 
 LATCHKEY=${1:?usage: $0 PATH/TO/latchkey}
-fail() {
-    echo "window.full_screen: FAIL: $*" >&2
-    if [[ -n "${LOG:-}" && -f "$LOG" ]]; then
-        echo "--- latchkey log ---" >&2
-        cat "$LOG" >&2
-    fi
-    exit 1
-}
-for tool in xdotool python3 timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
-[[ -n "${DISPLAY:-}" ]] || fail "no X display (run under xvfb-run)"
+TEST=window.full_screen
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
+need_tools xdotool python3 timeout
 ART_DIR=${LATCHKEY_ART_DIR:-$(dirname "$LATCHKEY")/assets/art}
 [[ -f "$ART_DIR/package.json" ]] || fail "no art package in $ART_DIR"
 
@@ -39,15 +31,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for_log() {
-    local line=$1 secs=$2 i
-    for ((i = 0; i < secs * 10; i++)); do
-        grep -qx "$line" "$LOG" 2>/dev/null && return 0
-        kill -0 "$PID" 2>/dev/null || fail "latchkey ended early while waiting for '$line'"
-        sleep 0.1
-    done
-    fail "no '$line' within $secs s"
-}
 # Starts the game; sets PID, WID and LOG ($1 names the log).
 start() {
     LOG=$WORK/$1.log

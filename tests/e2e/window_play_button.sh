@@ -11,20 +11,12 @@ LATCHKEY=${1:?usage: $0 PATH/TO/latchkey}
 WIN_W=1000
 WIN_H=700
 
-fail() {
-    echo "window.play_button: FAIL: $*" >&2
-    if [[ -n "${LOG:-}" && -f "$LOG" ]]; then
-        echo "--- latchkey log ---" >&2
-        cat "$LOG" >&2
-    fi
-    exit 1
-}
+TEST=window.play_button
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
 
-for tool in xdotool xprop python3 timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+need_tools xdotool xprop python3 timeout
 [[ -x "$LATCHKEY" ]] || fail "no latchkey binary at $LATCHKEY"
-[[ -n "${DISPLAY:-}" ]] || fail "no X display (run under xvfb-run)"
 
 ART_DIR=${LATCHKEY_ART_DIR:-$(dirname "$LATCHKEY")/assets/art}
 [[ -f "$ART_DIR/package.json" ]] || fail "no art package in $ART_DIR"
@@ -42,17 +34,6 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-# Waits up to $2 seconds for the log to hold the line $1.
-wait_for_log() {
-    local line=$1 secs=$2 i
-    for ((i = 0; i < secs * 10; i++)); do
-        grep -qx "$line" "$LOG" 2>/dev/null && return 0
-        kill -0 "$PID" 2>/dev/null || fail "latchkey ended early while waiting for '$line'"
-        sleep 0.1
-    done
-    return 1
-}
 
 # The centre on the stage of the first placement named $2 on the root
 # symbol's frame labelled $1 (searched through nested clips), from the art:

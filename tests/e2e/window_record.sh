@@ -9,18 +9,10 @@
 set -u
 
 LATCHKEY=${1:?usage: $0 PATH/TO/latchkey}
-fail() {
-    echo "window.record: FAIL: $*" >&2
-    if [[ -n "${LOG:-}" && -f "$LOG" ]]; then
-        echo "--- latchkey log ---" >&2
-        cat "$LOG" >&2
-    fi
-    exit 1
-}
-for tool in xdotool timeout cmp; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
-[[ -n "${DISPLAY:-}" ]] || fail "no X display (run under xvfb-run)"
+TEST=window.record
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
+need_tools xdotool timeout cmp
 
 WORK=$(mktemp -d /tmp/latchkey-record-XXXXXX)
 export XDG_CONFIG_HOME=$WORK/config  # the window's place is kept there
@@ -32,16 +24,6 @@ cleanup() {
     [[ -n "${KEEP:-}" ]] || rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-wait_for_log() {
-    local line=$1 secs=$2 i
-    for ((i = 0; i < secs * 10; i++)); do
-        grep -qx "$line" "$LOG" 2>/dev/null && return 0
-        kill -0 "$PID" 2>/dev/null || fail "latchkey ended early while waiting for '$line'"
-        sleep 0.1
-    done
-    fail "no '$line' within $secs s"
-}
 
 # Starts a recording session into $1; sets PID, WID and LOG.
 start() {

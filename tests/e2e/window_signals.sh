@@ -8,18 +8,10 @@
 set -u
 
 LATCHKEY=${1:?usage: $0 PATH/TO/latchkey}
-fail() {
-    echo "window.signals: FAIL: $*" >&2
-    if [[ -n "${LOG:-}" && -f "$LOG" ]]; then
-        echo "--- latchkey log ---" >&2
-        cat "$LOG" >&2
-    fi
-    exit 1
-}
-for tool in xdotool python3 timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
-[[ -n "${DISPLAY:-}" ]] || fail "no X display (run under xvfb-run)"
+TEST=window.signals
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
+need_tools xdotool python3 timeout
 
 WORK=$(mktemp -d /tmp/latchkey-signals-XXXXXX)
 export XDG_CONFIG_HOME=$WORK/config
@@ -30,15 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for_log() {
-    local line=$1 secs=$2 i
-    for ((i = 0; i < secs * 10; i++)); do
-        grep -qx "$line" "$LOG" 2>/dev/null && return 0
-        kill -0 "$PID" 2>/dev/null || fail "latchkey ended early while waiting for '$line'"
-        sleep 0.1
-    done
-    fail "no '$line' within $secs s"
-}
 keys() { timeout 10 xdotool key --delay 150 "$@" || fail "cannot press $*"; }
 
 # The room the stored level 1 shows, or "none".

@@ -18,6 +18,7 @@
 #include "app/app_config.h"
 #include "app/game.h"
 #include "app/host_start.h"
+#include "levels/level_catalog.h"
 #include "monkey.h"
 #include "platform/runtime/art.h"
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
 
     std::vector<WalkthroughTape> tapes;
     if (a.walkthroughs != "none") {
-        for (int level = 1; level <= 3; ++level) {
+        for (int level = 1; level <= lk::levels::count(); ++level) {
             WalkthroughTape t;
             std::string error;
             if (!t.load(a.walkthroughs + "/level" + std::to_string(level) + "_walkthrough.lks", error))

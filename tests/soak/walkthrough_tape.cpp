@@ -21,6 +21,8 @@ bool WalkthroughTape::load(const std::string& file, std::string& error) {
     play_.clear();
     bool inLevel = false, started = false;
     for (const script::Command& c : sc.commands) {
+        // What follows a relaunch plays another run of the app, past the level's end.
+        if (started && !c.words.front().quoted && c.verb() == "relaunch") break;
         if (!drivesGame(c)) continue;
         const bool tap = c.verb() == "tap" && c.words.size() == 2;
         if (started) {

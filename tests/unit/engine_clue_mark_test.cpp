@@ -12,6 +12,8 @@
 #include "engine/clue_mark.h"
 #include "level1_fixture.h"
 #include "level3_fixture.h"
+#include "levels/level1/level1_names.h"
+#include "levels/level3/level3_names.h"
 
 // The tables of locks name only the fields that differ from their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,7 +21,7 @@
 namespace lk {
 namespace {
 
-ClipPtr kid(const ClipPtr& c, const std::string& path) { return childAt(c, path); }
+using test::kid;
 
 // One gated lock: where it is, what its gate is, which controls it dims and
 // whether its controls lie behind a panel tap.
@@ -92,17 +94,18 @@ INSTANTIATE_TEST_SUITE_P(EveryLock, PatternClueMark, ::testing::ValuesIn(pattern
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST(PatternClueMark, ACloseUpShownOverTheOpenLockLightsItAtOnce) {
-    // a1 m6 waits on the close-up of item 25 (window 3, flag 36).
+    // a1 m6 waits on the close-up of the scroll.
+    using namespace level1;
     test::Level1Game g({{1, 6}});
     g.newGame();
-    g.give({25});
+    g.give({kItemScroll});
     g.tapClip(g.spot(1, 6));
     ClipPtr inner = g.inner(1, 6);
     g.tapClip(kid(inner, "clickmc"));
-    const GatedLock l{1, 1, 6, {36}, 2};
+    const GatedLock l{1, 1, 6, {kFlagScrollRead}, 2};
     expectMark(inner, l, false);
-    g.press(25);
-    ASSERT_TRUE(g.base()->flag(36));
+    g.press(kItemScroll);
+    ASSERT_TRUE(g.base()->flag(kFlagScrollRead));
     expectMark(inner, l, true);
 }
 
@@ -131,11 +134,15 @@ TEST_P(RuleClueMark, DimUntilEveryGateFlagIsSetThenLitOnTheNextShowing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLock, RuleClueMark,
-                         ::testing::Values(GatedLock{3, 1, 3, {5}, 4, true, "btn_clk"},
-                                           GatedLock{3, 3, 2, {60}, 10},
-                                           GatedLock{3, 3, 6, {22, 30, 10}, 3},
-                                           GatedLock{3, 3, 8, {11}, 3},
-                                           GatedLock{3, 4, 4, {50}, 2, true, "", {51}}),
+                         ::testing::Values(GatedLock{3, 1, 3, {level3::kFlagFuseBoxOn}, 4, true, "btn_clk"},
+                                           GatedLock{3, 3, 2, {level3::kFlagTickerRun}, 10},
+                                           GatedLock{3, 3, 6,
+                                                     {level3::kFlagWellLit, level3::kFlagGrateLit,
+                                                      level3::kFlagChuteLit},
+                                                     3},
+                                           GatedLock{3, 3, 8, {level3::kFlagPlantTagSeen}, 3},
+                                           GatedLock{3, 4, 4, {level3::kFlagTabletRightIn}, 2, true, "",
+                                                     {level3::kFlagCrankBoxWheelOn}}),
                          [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace

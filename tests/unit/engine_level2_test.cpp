@@ -1,7 +1,8 @@
-// Level 2's mechanisms on a small art package drawn from level 2's own tables:
-// the press-order puzzles (glow and latch feedback, open and behind a panel),
-// the double item lock, the replayed stretch, the two-flag clue gate, the
-// loose item and the fifth room in the stored record.
+// The mechanisms level 2 brought, on a small table of the test's own with its
+// art drawn from it: the double item lock, the replayed stretch, the
+// two-flag clue gate, five-face dials, the panel lock and the loose item; and
+// on level 2's own tables, the art they bind to and the fifth room in the
+// stored record. (The press-order puzzles: engine_press_order_test.cpp.)
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -10,18 +11,21 @@
 
 #include "engine/art_needs.h"
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace lk {
 namespace {
 
 using test::Level1Game;
 using json = nlohmann::json;
 
-ClipPtr kid(const ClipPtr& c, const std::string& name) { return c ? c->child(name) : nullptr; }
+using test::kid;
 std::string button(int k) { return "c" + std::to_string(k); }
 
 // Level 2 with the given spots drawn, a new game started, in room `room`.
 struct Level2Game : Level1Game {
     explicit Level2Game(std::vector<std::pair<int, int>> spots) : Level1Game(std::move(spots), 2) {}
+    explicit Level2Game(test::OwnTable own) : Level1Game(own) {}
     LevelBase& L() { return *base(); }
     void open(int room, int k) {
         goRoom(room);
@@ -38,298 +42,145 @@ struct Level2Game : Level1Game {
     }
 };
 
-// --- a1 m3: open layout, glow feedback, order 3, 1, 2, gate flag 33, uses up item 23
+// --- the mechanisms, on a table of their own modelled on level 2's
 
-struct GlowCase {
-    const char* name;
-    bool gate;                  // flag 33 set before the presses
-    std::vector<int> presses;
-    bool solves;
-};
+constexpr int kItemCutters = 1, kItemSteelKey = 2, kItemDrill = 3, kItemCrank = 4, kItemCard = 5, kItemMallet = 6,
+              kItemTkey = 7, kItemPlug = 8, kItemBelt = 9;
+constexpr int kFlagChainCut = 1, kFlagChestOpen = 2, kFlagCranked = 3, kFlagCardRead = 4, kFlagBoardSeen = 5,
+              kFlagSafeOpen = 6, kFlagKeyBoxOpen = 7, kFlagFusePanelOn = 8;
 
-class GlowPressOrder : public ::testing::TestWithParam<GlowCase> {};
-
-TEST_P(GlowPressOrder, SolvesOnlyOnTheWholeOrderFromAFreshStart) {
-    const GlowCase& c = GetParam();
-    Level2Game g({{1, 3}});
-    g.newGame();
-    g.give({23});
-    if (c.gate) g.L().setFlag(33);
-    g.open(1, 3);
-    ClipPtr in = g.inner(1, 3);
-    ASSERT_EQ(in->currentLabel(), "a1");
-    for (int b : c.presses) {
-        ASSERT_FALSE(g.locked());
-        g.tapClip(kid(in, button(b)));
-        EXPECT_TRUE(g.locked());  // the glow's 300 ms
-        EXPECT_TRUE(kid(in, button(b))->glow().has_value());
-        g.seconds(0.31);
-    }
-    g.settle();
-    if (!c.solves) {
-        EXPECT_EQ(in->currentLabel(), "a1");
-        EXPECT_FALSE(g.L().flag(34));
-        EXPECT_EQ(g.L().inventory, std::vector<int>{23});
-        EXPECT_FALSE(g.locked());
-        for (int b = 1; b <= 3; ++b) EXPECT_FALSE(kid(in, button(b))->glow().has_value());
-        return;
-    }
-    EXPECT_EQ(in->currentLabel(), "a3");
-    EXPECT_TRUE(g.L().flag(34));
-    EXPECT_TRUE(g.L().inventory.empty());
-    EXPECT_FALSE(g.locked());
-    EXPECT_TRUE(kid(in, "obj24_0")->visible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Level2, GlowPressOrder,
-                         ::testing::Values(GlowCase{"InOrder", true, {3, 1, 2}, true},
-                                           GlowCase{"OneWrongFirst", true, {1, 3, 1, 2}, false},
-                                           GlowCase{"Reversed", true, {2, 1, 3}, false},
-                                           GlowCase{"RightOrderBeforeTheClue", false, {3, 1, 2}, false},
-                                           GlowCase{"TooFew", true, {3, 1}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Level2PressOrder, SolvingPressTakesTheItemAtOnceAndPlaysTheSuccessLabelLater) {
-    Level2Game g({{1, 3}});
-    g.newGame();
-    g.give({23});
-    g.L().setFlag(33);
-    g.open(1, 3);
-    ClipPtr in = g.inner(1, 3);
-    for (int b : {3, 1}) {
-        g.tapClip(kid(in, button(b)));
-        g.seconds(0.31);
-    }
-    g.tapClip(kid(in, button(2)));
-    EXPECT_TRUE(g.L().flag(34));
-    EXPECT_TRUE(g.L().inventory.empty());  // before the wait
-    EXPECT_TRUE(g.locked());
-    EXPECT_EQ(in->currentLabel(), "a1");
-    for (int b = 1; b <= 3; ++b) EXPECT_FALSE(kid(in, button(b))->hasTap());
-    g.seconds(0.2);
-    EXPECT_EQ(in->currentLabel(), "a1");
-    g.settle();
-    EXPECT_EQ(in->currentLabel(), "a3");
-    EXPECT_FALSE(g.locked());
-    // Solved, it opens on its final label, never on the buttons.
-    g.tapIn("DownBtn");
-    g.tapClip(g.spot(1, 3));
-    EXPECT_EQ(g.inner(1, 3)->currentLabel(), "a3");
-}
-
-TEST(Level2PressOrder, AFailedOrderSaysSoAndStartsOverByItself) {
-    Level2Game g({{1, 3}});
-    g.newGame();
-    g.give({23});
-    g.L().setFlag(33);
-    g.open(1, 3);
-    ClipPtr in = g.inner(1, 3);
-    auto pressAll = [&](std::initializer_list<int> order) {
-        for (int b : order) {
-            g.tapClip(kid(in, button(b)));
-            g.seconds(0.31);
-        }
-        g.settle();
+// Two rooms:
+//   a1 m1  the double item lock: the cutters on hitMc, then the steel key on hitMc1
+//   a1 m2  an item lock replayed from "a4" on every later visit; it feeds the
+//          key box, so it keeps opening until the key box opens
+//   a1 m3  a dial lock on ten faces gated by two clues, the card's close-up
+//          first and the notice board second, using the card up
+//   a1 m4  a dial lock on five faces, the key box
+//   a1 m5  an item lock behind a panel tap
+//   a2 m1  the cutters lying loose from the start, pictured in the spot itself
+//   a2 m2  the notice board: a view clue
+const LevelContent& table() {
+    static const LevelContent c = {
+        .storeName = "dare1",
+        .items = 9,
+        .flags = 8,
+        .spotsPerRoom = {5, 2},
+        .arrowsShown = {{0, 1, 0, 0}, {1, 0, 0, 0}},
+        .arrowsLeadTo = {{"", "a2", "", ""}, {"a1", "", "", ""}},
+        .windows = {{.item = kItemCard, .flag = kFlagCardRead}},
+        .spots = {
+            {.room = 1, .spot = 1,
+             .pattern = TwoStep{.first = {.item = kItemCutters},
+                                .second = {.item = kItemSteelKey, .hitArea = "hitMc1"},
+                                .flag2 = kFlagChestOpen},
+             .flag = kFlagChainCut, .reveals = kItemDrill, .roomView = {kFlagChainCut, kFlagChestOpen},
+             .completes = {taken(kItemDrill)}},
+            {.room = 1, .spot = 2, .pattern = ItemLock{.item = kItemCrank, .replayFrom = "a4"}, .flag = kFlagCranked,
+             .completes = {flagSet(kFlagKeyBoxOpen)}},
+            {.room = 1, .spot = 3,
+             .pattern = DialLock{.dials = 3, .faces = 10, .solution = {6, 10, 2},
+                                 .gate = {kFlagCardRead, kFlagBoardSeen}, .usesUp = kItemCard},
+             .flag = kFlagSafeOpen, .reveals = kItemMallet, .roomView = {kFlagSafeOpen},
+             .completes = {taken(kItemMallet)}},
+            {.room = 1, .spot = 4,
+             .pattern = DialLock{.dials = 3, .faces = 5, .solution = {1, 3, 5}, .gate = {kFlagCranked}},
+             .flag = kFlagKeyBoxOpen, .reveals = kItemTkey, .roomView = {kFlagKeyBoxOpen},
+             .completes = {taken(kItemTkey)}},
+            {.room = 1, .spot = 5, .pattern = ItemLock{.item = kItemPlug, .panel = true}, .flag = kFlagFusePanelOn,
+             .reveals = kItemBelt, .roomView = {kFlagFusePanelOn}, .completes = {taken(kItemBelt)}},
+            {.room = 2, .spot = 1, .pattern = PickupSpot{}, .reveals = kItemCutters,
+             .roomView = {.ownPicture = true}, .completes = {taken(kItemCutters)}},
+            {.room = 2, .spot = 2, .pattern = ViewClue{}, .flag = kFlagBoardSeen,
+             .completes = {flagSet(kFlagSafeOpen)}},
+        },
+        .arrowsClick = false,
     };
-    // 1, 3, 1 fails at the order's length: "no", the words, and the buttons
-    // start over as if shown again; 2 alone then opens nothing.
-    pressAll({1, 3, 1});
-    EXPECT_EQ(g.sound.takePlayed("no"), 1);
-    ASSERT_FALSE(g.game->runtime().said().empty());
-    EXPECT_EQ(g.game->runtime().said().back().text, "Wrong order.");
-    EXPECT_EQ(in->currentLabel(), "a1");
-    EXPECT_FALSE(g.locked());
-    for (int b = 1; b <= 3; ++b) EXPECT_FALSE(kid(in, button(b))->glow().has_value());
-    pressAll({2});
-    EXPECT_FALSE(g.L().flag(34));
-    EXPECT_EQ(g.sound.takePlayed("no"), 0);
-    // 2, 3, 1 fails too; then, in the same showing, 3, 1, 2 opens it.
-    pressAll({3, 1});
-    EXPECT_EQ(g.sound.takePlayed("no"), 1);
-    pressAll({3, 1, 2});
-    EXPECT_TRUE(g.L().flag(34));
-    EXPECT_EQ(in->currentLabel(), "a3");
+    return c;
 }
 
-TEST(Level2PressOrder, AFailedOrderLeftBeforeItStartsOverLeavesTheNextShowingAlone) {
-    Level2Game g({{1, 4}});
-    g.newGame();
-    g.L().setFlag(12);
-    g.open(1, 4);
-    ClipPtr in = g.inner(1, 4);
-    g.tapClip(kid(in, "clickmc"));
-    for (int b : {2, 2, 2, 2, 2}) g.tapClip(kid(in, button(b)));  // fails; starts over 300 ms later
-    g.tapIn("DownBtn");
-    g.tapClip(kid(in, "clickmc"));
-    for (int b : {1, 1, 2}) g.tapClip(kid(in, button(b)));
-    g.settle();  // the stale start-over must not wipe these
-    for (int b : {2, 2}) g.tapClip(kid(in, button(b)));
-    g.settle();
-    EXPECT_TRUE(g.L().flag(13));
-}
-
-// --- a1 m4: behind a panel, latching buttons, order 1, 1, 2, 2, 2, gate flag 12
-
-struct LatchCase {
-    const char* name;
-    std::vector<int> presses;
-    bool solves;
-};
-
-class LatchPressOrder : public ::testing::TestWithParam<LatchCase> {};
-
-TEST_P(LatchPressOrder, ALatchedButtonPressedAgainCountsAgain) {
-    const LatchCase& c = GetParam();
-    Level2Game g({{1, 4}});
-    g.newGame();
-    g.L().setFlag(12);
-    g.open(1, 4);
-    ClipPtr in = g.inner(1, 4);
-    g.tapClip(kid(in, "clickmc"));
-    ASSERT_EQ(in->currentLabel(), "a2");
-    for (size_t i = 0; i < c.presses.size(); ++i) {
-        const int b = c.presses[i];
-        g.tapClip(kid(in, button(b)));
-        EXPECT_EQ(kid(in, button(b))->currentFrame(), 2);
-        EXPECT_FALSE(kid(in, button(b))->glow().has_value());
-        if (i + 1 < c.presses.size()) {
-            EXPECT_FALSE(g.locked());  // no lock, no timer
-        }
-    }
-    g.settle();
-    EXPECT_EQ(g.L().flag(13), c.solves);
-    EXPECT_EQ(in->currentLabel(), c.solves ? "a4" : "a2");
-    if (c.solves) {
-        EXPECT_FALSE(g.L().innerBackClip);
-        EXPECT_TRUE(kid(in, "obj10_0")->visible());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Level2, LatchPressOrder,
-                         ::testing::Values(LatchCase{"InOrder", {1, 1, 2, 2, 2}, true},
-                                           LatchCase{"OneTooFewOnButtonOne", {1, 2, 2, 2, 2}, false},
-                                           LatchCase{"OneTooFewOnButtonTwo", {1, 1, 2, 2}, false},
-                                           LatchCase{"AStrayPressFirst", {2, 1, 1, 2, 2, 2}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Level2PressOrder, InnerBackAndANewPanelTapStartTheCountAfresh) {
-    Level2Game g({{1, 4}});
-    g.newGame();
-    g.L().setFlag(12);
-    g.open(1, 4);
-    ClipPtr in = g.inner(1, 4);
-    g.tapClip(kid(in, "clickmc"));
-    for (int b : {2, 1, 1, 2, 2}) g.tapClip(kid(in, button(b)));
-    EXPECT_FALSE(g.L().flag(13));
-    g.tapIn("DownBtn");  // the inner back: out of the buttons, the spot still open
-    EXPECT_EQ(in->currentLabel(), "a1");
-    EXPECT_EQ(g.L().openSpot, 4);
-    g.tapClip(kid(in, "clickmc"));
-    EXPECT_EQ(kid(in, "c1")->currentFrame(), 1);
-    EXPECT_EQ(kid(in, "c2")->currentFrame(), 1);
-    for (int b : {1, 1, 2, 2, 2}) g.tapClip(kid(in, button(b)));
-    g.settle();
-    EXPECT_TRUE(g.L().flag(13));
-    EXPECT_EQ(in->currentLabel(), "a4");
-    g.tapIn("DownBtn");  // the success label cleared the inner back: this closes
-    EXPECT_EQ(g.L().openSpot, 0);
-}
-
-TEST(Level2PressOrder, LatchPressesBeforeTheClueOpenNothingAndStartOver) {
-    Level2Game g({{1, 4}});
-    g.newGame();
-    g.open(1, 4);
-    ClipPtr in = g.inner(1, 4);
-    g.tapClip(kid(in, "clickmc"));
-    for (int b : {1, 1, 2, 2, 2}) g.tapClip(kid(in, button(b)));
-    EXPECT_FALSE(g.L().flag(13));
-    g.settle();  // started over: every button up
-    EXPECT_EQ(kid(in, "c1")->currentFrame(), 1);
-    EXPECT_EQ(kid(in, "c2")->currentFrame(), 1);
-    g.L().setFlag(12);  // set while the buttons show: the next whole order opens it
-    for (int b : {1, 1, 2, 2, 2}) g.tapClip(kid(in, button(b)));
-    g.settle();
-    EXPECT_TRUE(g.L().flag(13));
-}
-
-// --- the double item lock: a2 m4, item 8 on hitMc, then item 7 on hitMc1
+const SpotDef& spotDef(int room, int k) { return *test::need(table().spot(room, k), "the table's spot"); }
+std::string obj(int item) { return "obj" + std::to_string(item) + "_0"; }
 
 TEST(Level2DoubleLock, TakesItsItemsInOrderAndAVisitAfterTheFirstWaitsForTheSecond) {
-    Level2Game g({{2, 4}});
+    const SpotDef& chest = spotDef(1, 1);
+    const TwoStep& p = std::get<TwoStep>(chest.pattern);
+    const int first = p.first.item, second = p.second.item;
+    Level2Game g{test::OwnTable(table())};
     g.newGame();
-    g.give({7, 8});
-    g.open(2, 4);
-    ClipPtr in = g.inner(2, 4);
+    g.give({second, first});
+    g.open(1, 1);
+    ClipPtr in = g.inner(1, 1);
     EXPECT_EQ(in->currentLabel(), "a1");
-    g.use(7, 2, 4);  // the second item first: nothing, but "not yet"
+    g.use(second, 1, 1);  // the second item first: nothing, but "not yet"
     EXPECT_EQ(g.game->runtime().captionShowing(), "Not yet.");
     EXPECT_EQ(in->currentLabel(), "a1");
-    EXPECT_FALSE(g.L().flag(10));
-    EXPECT_EQ(g.L().inventory, (std::vector<int>{8, 7}));
-    g.press(7);  // unselect
-    g.use(8, 2, 4);
-    EXPECT_TRUE(g.L().flag(10));
+    EXPECT_FALSE(g.L().flag(chest.flag));
+    EXPECT_EQ(g.L().inventory, (std::vector<int>{first, second}));
+    g.press(second);  // unselect
+    g.use(first, 1, 1);
+    EXPECT_TRUE(g.L().flag(chest.flag));
     g.settle();
     EXPECT_EQ(in->currentLabel(), "a3");
-    EXPECT_EQ(g.L().armedItem, 7);
-    EXPECT_EQ(g.L().inventory, std::vector<int>{7});
+    EXPECT_EQ(g.L().armedItem, second);
+    EXPECT_EQ(g.L().inventory, std::vector<int>{second});
 
     g.tapIn("DownBtn");
-    EXPECT_EQ(kid(g.spot(2, 4), "m4_2")->currentLabel(), "a2");
-    EXPECT_EQ(g.L().spotComplete[2][4], 0);
-    g.tapClip(g.spot(2, 4));
-    in = g.inner(2, 4);
+    EXPECT_EQ(kid(g.spot(1, 1), "m1_2")->currentLabel(), "a2");
+    EXPECT_EQ(g.L().spotComplete[1][1], 0);
+    g.tapClip(g.spot(1, 1));
+    in = g.inner(1, 1);
     EXPECT_EQ(in->currentLabel(), "a3");
-    EXPECT_EQ(g.L().armedItem, 7);
-    g.use(7, 2, 4, "hitMc1");
-    EXPECT_TRUE(g.L().flag(11));
+    EXPECT_EQ(g.L().armedItem, second);
+    g.use(second, 1, 1, p.second.hitArea);
+    EXPECT_TRUE(g.L().flag(p.flag2));
     g.settle();
     EXPECT_EQ(in->currentLabel(), "a5");
-    g.tapClip(kid(in, "obj9_0"));
+    g.tapClip(kid(in, obj(chest.reveals)));
     g.settle();
-    EXPECT_EQ(g.L().inventory, std::vector<int>{9});
+    EXPECT_EQ(g.L().inventory, std::vector<int>{chest.reveals});
     g.tapIn("DownBtn");
-    EXPECT_EQ(kid(g.spot(2, 4), "m4_2")->currentLabel(), "a3");
-    EXPECT_FALSE(kid(kid(g.spot(2, 4), "m4_2"), "obj9_0")->visible());
-    EXPECT_EQ(g.L().spotComplete[2][4], 1);
+    EXPECT_EQ(kid(g.spot(1, 1), "m1_2")->currentLabel(), "a3");
+    EXPECT_FALSE(kid(kid(g.spot(1, 1), "m1_2"), obj(chest.reveals))->visible());
+    EXPECT_EQ(g.L().spotComplete[1][1], 1);
 }
 
-// --- a3 m3: item 20, replayed from "a4" on every later visit
-
 TEST(Level2Replay, EveryLaterVisitReplaysFromA4WithInputLocked) {
-    Level2Game g({{3, 3}});
+    const SpotDef& crank = spotDef(1, 2);
+    const int item = std::get<ItemLock>(crank.pattern).item;
+    ASSERT_EQ(std::get<ItemLock>(crank.pattern).replayFrom, "a4");
+    Level2Game g{test::OwnTable(table())};
     g.newGame();
-    g.give({20});
-    g.open(3, 3);
-    ClipPtr in = g.inner(3, 3);
-    g.use(20, 3, 3);
+    g.give({item});
+    g.open(1, 2);
+    ClipPtr in = g.inner(1, 2);
+    g.use(item, 1, 2);
     EXPECT_TRUE(g.locked());
     g.settle();
     EXPECT_EQ(in->currentLabel(), "a5");
-    EXPECT_TRUE(g.L().flag(28));
+    EXPECT_TRUE(g.L().flag(crank.flag));
     EXPECT_FALSE(g.locked());
 
     for (int visit = 0; visit < 2; ++visit) {
         g.tapIn("DownBtn");
-        EXPECT_EQ(g.L().spotComplete[3][3], 0);  // open until a5 m3 is solved
-        g.tapClip(g.spot(3, 3));
+        EXPECT_EQ(g.L().spotComplete[1][2], 0);  // open until the lock it feeds opens
+        g.tapClip(g.spot(1, 2));
         EXPECT_TRUE(g.locked());  // from "a4" on
         EXPECT_NE(in->currentLabel(), "a1");
         g.settle();
         EXPECT_EQ(in->currentLabel(), "a5");
         EXPECT_FALSE(g.locked());
     }
-    g.L().setFlag(29);  // a5 m3 solved
+    g.L().setFlag(crank.completes.at(0).n);  // the key box opened
     g.tapIn("DownBtn");
-    EXPECT_EQ(g.L().spotComplete[3][3], 1);
-    EXPECT_FALSE(g.spot(3, 3)->hasTap());
+    EXPECT_EQ(g.L().spotComplete[1][2], 1);
+    EXPECT_FALSE(g.spot(1, 2)->hasTap());
 }
 
-// --- a4 m5: dials 6, 10, 2, ten faces, gate flags 23 and 24, uses up item 17
+// --- a dial lock with two gate flags: the first the close-up's, the second the view's
 
 struct GateCase {
     const char* name;
-    std::vector<int> flags;
+    std::vector<size_t> flags;  // which of the gate's flags are set
     bool opens;
 };
 
@@ -337,82 +188,84 @@ class TwoFlagGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(TwoFlagGate, OpensOnlyWithBothClues) {
     const GateCase& c = GetParam();
-    Level2Game g({{4, 5}});
+    const SpotDef& safe = spotDef(1, 3);
+    const DialLock& lock = std::get<DialLock>(safe.pattern);
+    ASSERT_EQ(lock.gate.size(), 2u);
+    Level2Game g{test::OwnTable(table())};
     g.newGame();
-    g.give({17});
-    for (int f : c.flags) g.L().setFlag(f);
-    g.open(4, 5);
-    ClipPtr in = g.inner(4, 5);
+    g.give({lock.usesUp});
+    for (size_t f : c.flags) g.L().setFlag(lock.gate[f]);
+    g.open(1, 3);
+    ClipPtr in = g.inner(1, 3);
     g.tapClip(kid(in, "clickmc"));
-    g.turn(4, 5, 1, 5);
-    g.turn(4, 5, 2, 9);
-    g.turn(4, 5, 3, 1);
-    EXPECT_EQ(kid(in, "c2")->currentFrame(), 10);
+    for (int d = 1; d <= lock.dials; ++d) g.turn(1, 3, d, lock.solution[size_t(d - 1)] - 1);
+    for (int d = 1; d <= lock.dials; ++d) EXPECT_EQ(kid(in, button(d))->currentFrame(), lock.solution[size_t(d - 1)]);
     EXPECT_EQ(g.locked(), c.opens);
     EXPECT_EQ(g.L().inventory.empty(), c.opens);  // at the solving tap, before the wait
     g.settle();
-    EXPECT_EQ(g.L().flag(25), c.opens);
+    EXPECT_EQ(g.L().flag(safe.flag), c.opens);
     EXPECT_EQ(in->currentLabel(), c.opens ? "a4" : "a2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Level2, TwoFlagGate,
-                         ::testing::Values(GateCase{"Neither", {}, false}, GateCase{"OnlyTheCloseUp", {23}, false},
-                                           GateCase{"OnlyTheView", {24}, false}, GateCase{"Both", {23, 24}, true}),
+                         ::testing::Values(GateCase{"Neither", {}, false}, GateCase{"OnlyTheCloseUp", {0}, false},
+                                           GateCase{"OnlyTheView", {1}, false}, GateCase{"Both", {0, 1}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Level2Dials, FiveFacesWrapFromFiveToOne) {
-    Level2Game g({{5, 3}});
+    const DialLock& lock = std::get<DialLock>(spotDef(1, 4).pattern);
+    ASSERT_EQ(lock.faces, 5);
+    Level2Game g{test::OwnTable(table())};
     g.newGame();
-    g.open(5, 3);
-    ClipPtr in = g.inner(5, 3);
+    g.open(1, 4);
+    ClipPtr in = g.inner(1, 4);
     g.tapClip(kid(in, "clickmc"));
-    g.turn(5, 3, 1, 4);
-    EXPECT_EQ(kid(in, "c1")->currentFrame(), 5);
-    g.turn(5, 3, 1, 1);
+    g.turn(1, 4, 1, lock.faces - 1);
+    EXPECT_EQ(kid(in, "c1")->currentFrame(), lock.faces);
+    g.turn(1, 4, 1, 1);
     EXPECT_EQ(kid(in, "c1")->currentFrame(), 1);
 }
 
-// --- a2 m5: the item lock behind a panel tap
-
 TEST(Level2PanelLock, BackArrowLeavesThePanelFirstThenTheSpot) {
-    Level2Game g({{2, 5}});
+    const SpotDef& panel = spotDef(1, 5);
+    const int item = std::get<ItemLock>(panel.pattern).item;
+    Level2Game g{test::OwnTable(table())};
     g.newGame();
-    g.give({4});
-    g.open(2, 5);
-    ClipPtr in = g.inner(2, 5);
+    g.give({item});
+    g.open(1, 5);
+    ClipPtr in = g.inner(1, 5);
     g.tapClip(kid(in, "clickmc"));
     EXPECT_EQ(in->currentLabel(), "a2");
-    EXPECT_EQ(g.L().armedItem, 4);
+    EXPECT_EQ(g.L().armedItem, item);
     g.tapIn("DownBtn");
     EXPECT_EQ(in->currentLabel(), "a1");
     EXPECT_EQ(g.L().openSpot, 5);
     g.tapClip(kid(in, "clickmc"));
-    g.use(4, 2, 5);
+    g.use(item, 1, 5);
     g.settle();
-    EXPECT_TRUE(g.L().flag(6));
+    EXPECT_TRUE(g.L().flag(panel.flag));
     EXPECT_EQ(in->currentLabel(), "a4");
     EXPECT_FALSE(g.L().innerBackClip);
     g.tapIn("DownBtn");
     EXPECT_EQ(g.L().openSpot, 0);
 }
 
-// --- a5 m1: item 8 lies loose from the start
-
 TEST(Level2LooseItem, TakenAtOnceAndGoneFromTheRoomView) {
-    Level2Game g({{5, 1}});
+    const std::string picture = obj(spotDef(2, 1).reveals);
+    Level2Game g{test::OwnTable(table())};
     g.newGame();
-    g.goRoom(5);
-    EXPECT_TRUE(kid(g.spot(5, 1), "obj8_0")->visible());
-    g.tapClip(g.spot(5, 1));
-    ClipPtr in = g.inner(5, 1);
-    ASSERT_TRUE(kid(in, "obj8_0")->visible());
-    g.tapClip(kid(in, "obj8_0"));
+    g.goRoom(2);
+    EXPECT_TRUE(kid(g.spot(2, 1), picture)->visible());
+    g.tapClip(g.spot(2, 1));
+    ClipPtr in = g.inner(2, 1);
+    ASSERT_TRUE(kid(in, picture)->visible());
+    g.tapClip(kid(in, picture));
     g.settle();
-    EXPECT_EQ(g.L().inventory, std::vector<int>{8});
+    EXPECT_EQ(g.L().inventory, std::vector<int>{spotDef(2, 1).reveals});
     g.tapIn("DownBtn");
-    EXPECT_EQ(g.L().spotComplete[5][1], 1);
-    EXPECT_FALSE(g.spot(5, 1)->hasTap());
-    EXPECT_FALSE(kid(g.spot(5, 1), "obj8_0")->visible());
+    EXPECT_EQ(g.L().spotComplete[2][1], 1);
+    EXPECT_FALSE(g.spot(2, 1)->hasTap());
+    EXPECT_FALSE(kid(g.spot(2, 1), picture)->visible());
 }
 
 // --- the art the new patterns bind to, from the same tables

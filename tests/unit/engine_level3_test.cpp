@@ -10,7 +10,7 @@ namespace {
 
 using test::Level3Game;
 
-ClipPtr kid(const ClipPtr& c, const std::string& path) { return childAt(c, path); }
+using test::kid;
 
 bool arrowShown(Level3Game& g, const char* name) {
     ClipPtr a = g.inLevel(name);

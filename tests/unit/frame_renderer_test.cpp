@@ -36,13 +36,15 @@ bool declaresAds(const std::string& path) {
 
 std::shared_ptr<const ArtPackage> gameArt() { return test::realArt(); }
 
-// Every screenshot of the walkthroughs, in the order they are taken.
+// Every screenshot of the walkthroughs, in the order they are taken, and
+// those of renderer_screens.lks, which the tests below name: screens reached
+// without solving anything, so a changed solution leaves them as they are.
 const std::vector<std::pair<std::string, DisplayList>>& walkthroughScreens() {
     static const std::vector<std::pair<std::string, DisplayList>> screens = [] {
         std::vector<std::pair<std::string, DisplayList>> out;
         if (!gameArt()) return out;
         for (const char* stem : {"shell_screens", "level_start", "level1_walkthrough", "level2_walkthrough",
-                                 "level3_walkthrough", "menu_panels", "lifecycle_back"}) {
+                                 "level3_walkthrough", "menu_panels", "lifecycle_back", "renderer_screens"}) {
             ScriptOptions o;
             o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
             o.configPath = LK_SOURCE_DIR "/assets/config.json";
@@ -183,31 +185,12 @@ const Edit kEdits[] = {
      Edit::Part},
     {"the background changes", "level_start/02_room1.png", "", [](DisplayList& l) { l.background.argb ^= 0x00302010u; },
      Edit::Whole},
-    {"another screen", "level1_walkthrough/05_room_a2_before_the_door.png", "level3_walkthrough/04_iron_door.png",
-     nullptr, Edit::Whole},
+    {"another screen", "renderer_screens/level1_room_a2.png", "renderer_screens/level3_room_a1.png", nullptr,
+     Edit::Whole},
 };
 
 // Level 3's tile board with its first tapped tile glowing.
-DisplayList glowingTile() {
-    ScriptOptions o;
-    std::ostringstream script;
-    script << "settle\nad close\n";
-    std::ifstream in(LK_SOURCE_DIR "/tests/scripts/level3_walkthrough.lks");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("screenshot", 0) == 0) continue;
-        script << line << "\n";
-        if (line == "tap m6_1/m2") break;
-    }
-    const std::string path = ::testing::TempDir() + "glowing_tile.lks";
-    std::ofstream(path) << script.str().substr(std::string("settle\nad close\n").size()) << "screenshot t.png\n";
-    DisplayList out;
-    o.files = {path};
-    o.configPath = LK_SOURCE_DIR "/assets/config.json";
-    o.captureScreenshot = [&](const std::string&, const DisplayList& l) { out = l; };
-    std::ostringstream sink;
-    runScripts(gameArt(), o, sink, sink);
-    return out;
-}
+const DisplayList& glowingTile() { return screen("renderer_screens/tile_glowing.png"); }
 
 TEST(FrameRenderer, AnEditedScreenLooksAsWhenDrawnWhole) {
     ASSERT_NE(gameArt(), nullptr);
@@ -334,15 +317,15 @@ TEST(FrameRenderer, BackOnAScreenLeftItRedrawsOnlyWhatChangedThere) {
     ASSERT_NE(gameArt(), nullptr);
     const DisplayList& room = screen("level_start/02_room1.png");
     const DisplayList& later = screen("level_start/03_room1_after_2s.png");
-    const DisplayList& other = screen("level3_walkthrough/04_iron_door.png");
+    const DisplayList& other = screen("renderer_screens/level3_room_a1.png");
     const DisplayList& third = screen("shell_screens/02_play_page.png");
     const PixelBox whole{0, 0, kW, kH};
     struct Step {
         const DisplayList* list;
         bool partRedrawn;  // only part of the frame rasterized
     };
-    // Room, iron door, the room a tick later (kept: only the text), the
-    // play page, the iron door again (kept), the room again (still kept).
+    // Room, level 3's room, the room a tick later (kept: only the text), the
+    // play page, level 3's room again (kept), the room again (still kept).
     const Step steps[] = {{&room, false}, {&other, false}, {&later, true}, {&third, false},
                           {&other, true}, {&later, true}};
     FrameRenderer r;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,22 @@
 namespace lk::test {
 
 using json = nlohmann::json;
+
+// What a test goes on to use must be there: a missing clip or level fails
+// the test where it was asked for, naming it, instead of crashing the run on
+// a null pointer (GoogleTest reports the exception as the test's failure).
+struct Missing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+template <typename P>
+P need(P p, const std::string& what) {
+    if (!p) throw Missing("missing: " + what);
+    return p;
+}
+// A child of a clip, which must be there.
+inline ClipPtr kid(const ClipPtr& c, const std::string& path) {
+    return need(childAt(need(c, "the clip holding " + path), path), (c ? c->path() : "") + "/" + path);
+}
 
 inline json square(double x, double y, double size = 40) {
     return {{"shape", json::array({{{"rect", {x, y, size, size}}, {"fill", "#fff"}}})}};
@@ -71,7 +88,11 @@ class Level1Art {
 public:
     // `spots`: the (room, spot) pairs to draw, of level `level` (1 or 2).
     explicit Level1Art(std::vector<std::pair<int, int>> spots, int level = 1)
-        : wanted_(std::move(spots)), level_(level) {}
+        : wanted_(std::move(spots)), level_(level), content_(&contentOf(level)) {}
+    // Every spot of a table the test owns, played as level 1.
+    explicit Level1Art(const LevelContent& content) : level_(1), content_(&content) {
+        for (const SpotDef& d : content.spots) wanted_.push_back({d.room, d.spot});
+    }
 
     static const LevelContent& contentOf(int level) { return level == 2 ? levels::level2Content() : levels::level1Content(); }
 
@@ -168,7 +189,7 @@ private:
     }
 
     void level() {
-        const LevelContent& c = contentOf(level_);
+        const LevelContent& c = *content_;
         std::vector<json> rooms(size_t(c.rooms() + 1), json::array());
         for (auto [r, k] : wanted_) {
             const SpotDef* d = c.spot(r, k);
@@ -254,6 +275,7 @@ private:
 
     std::vector<std::pair<int, int>> wanted_;
     int level_ = 1;
+    const LevelContent* content_;
     json syms_;
 };
 
@@ -287,11 +309,11 @@ public:
         s.sound = &sound;
         game = std::make_unique<Game>(r.package, s);
         game->start();
+        if (opener) game->shell().levelOpener = opener;
         seconds(3);
         tap("play_btn");
         tap("next_btns");
-        if (number == 2) game->shell().level2Unlocked = true;
-        if (number == 3) game->shell().level3Unlocked = true;
+        if (number >= 2) game->shell().setLevelUnlocked(number, true);
         tap("L" + std::to_string(number));
         ASSERT_TRUE(base());
     }
@@ -306,14 +328,14 @@ public:
         LevelBase* open = game->shell().openLevel();
         return open && open->levelNumber() == number ? open : nullptr;
     }
-    ClipPtr clip(const std::string& path) { return childAt(game->runtime().root(), path); }
+    // These must be there (need()); base() may say that no level is open.
+    ClipPtr clip(const std::string& path) {
+        return need(childAt(need(game.get(), "the game")->runtime().root(), path), path);
+    }
     ClipPtr inLevel(const std::string& path) { return clip(levelPath + "/" + path); }
     // A spot of the room shown, and the open spot's inner clip.
     ClipPtr spot(int room, int k) { return inLevel("Clip" + std::to_string(room) + "/m" + std::to_string(k)); }
-    ClipPtr inner(int room, int k) {
-        ClipPtr s = spot(room, k);
-        return s ? s->child("m" + std::to_string(k) + "_1") : nullptr;
-    }
+    ClipPtr inner(int room, int k) { return kid(spot(room, k), "m" + std::to_string(k) + "_1"); }
 
     void tapAt(Vec2 p) {
         game->pointerDown(p);
@@ -332,12 +354,13 @@ public:
     void tapIn(const std::string& path) { tap(levelPath + "/" + path); }
     // Presses the slot of an item held in the panel.
     void press(int item) {
-        ClipPtr s = base()->slot(item);
-        ASSERT_TRUE(s);
+        ClipPtr s = need(base(), "the open level")->slot(item);
+        ASSERT_TRUE(s) << "no slot for item " << item;
         tapAt(s->stageBounds().centre());
     }
     // Puts items into the panel as if picked up, oldest first.
     void give(std::initializer_list<int> items) {
+        need(base(), "the open level");
         for (int n : items) {
             base()->itemTaken[size_t(n)][1] = 1;
             base()->inventory.insert(base()->inventory.begin(), n);
@@ -359,6 +382,10 @@ public:
 
     const int number;  // the level played
     const std::string levelPath;
+    // Set before launch: how the shell makes the level object (unset: the
+    // shipped level), and the table it plays, which outlives the game.
+    MainClass::LevelOpener opener;
+    std::shared_ptr<const LevelContent> ownContent;
     ArtDir art;
     std::string dataDir;
     std::string log;
@@ -366,14 +393,32 @@ public:
     std::unique_ptr<Game> game;
 };
 
+// A table a test owns, for Level1Game to play.
+struct OwnTable {
+    explicit OwnTable(const LevelContent& c) : content(c) {}
+    const LevelContent& content;
+};
+
 // A game on level 1's (or level 2's) art made from its own spot records.
 class Level1Game : public LevelGame {
 public:
     explicit Level1Game(std::vector<std::pair<int, int>> spots, int level = 1)
         : LevelGame(Level1Art(std::move(spots), level).build().dump(), level) {}
+    // A table the test owns, played as level 1 on art drawn from it, every
+    // spot of it: the test's taps follow its own solutions, not the shipped
+    // level's.
+    explicit Level1Game(OwnTable own) : LevelGame(Level1Art(own.content).build().dump(), 1) {
+        ownContent = std::make_shared<const LevelContent>(own.content);
+        opener = [c = ownContent](int number, ShellPort& shell, ClipPtr clip) {
+            auto level = std::make_unique<LevelBase>(shell, number, std::move(clip), *c);
+            level->bindToClip();
+            return level;
+        };
+    }
 
-    LevelBase* level() { return base(); }
-    std::string storeFile() const { return dataDir + "/" + Level1Art::contentOf(number).storeName + ".json"; }
+    LevelBase* level() { return need(base(), "level " + std::to_string(number) + " open"); }
+    const LevelContent& content() const { return ownContent ? *ownContent : Level1Art::contentOf(number); }
+    std::string storeFile() const { return dataDir + "/" + content().storeName + ".json"; }
 };
 
 }  // namespace lk::test

@@ -270,7 +270,7 @@ public:
     }
 
     // Level 3 is run by its rules: its object is a RuleLevel.
-    RuleLevel* level() { return static_cast<RuleLevel*>(base()); }
+    RuleLevel* level() { return static_cast<RuleLevel*>(need(base(), "level 3 open")); }
     ClipPtr room(int r) { return inLevel("Clip" + std::to_string(r)); }
     ClipPtr window(int w) { return inLevel("InWind/in_" + std::to_string(w)); }
 

@@ -24,7 +24,7 @@ TEST(LevelCatalog, EachLevelsTablesStoreRoomsAndRules) {
         {2, "dare22", 5, 24, false, "MainGameMc2"},
         {3, "dare3", 4, 30, true, "MainGameMc3"},
     };
-    ASSERT_EQ(levels::kCount, 3);
+    ASSERT_EQ(levels::count(), 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         const LevelContent& content = levels::content(c.number);

@@ -84,7 +84,7 @@ protected:
     // The level in play, then the level end as its exit starts it.
     void startLevelEnd(int level) {
         rt().advanceBy(4'000'000);
-        m().level2Unlocked = m().level3Unlocked = true;  // unlocked, as after their videos
+        m().setLevelUnlocked(2, true), m().setLevelUnlocked(3, true);  // unlocked, as after their videos
         tapClip(at("play_btn"));
         tapClip(at("next_btns"));
         tapClip(at("L" + std::to_string(level)));

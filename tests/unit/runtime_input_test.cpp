@@ -239,3 +239,61 @@ TEST_F(Motion, TheSameInputsGiveTheSameFrames) {
 
 }  // namespace
 }  // namespace lk
+
+namespace lk {
+namespace {
+
+// A pad ("hitOnly") takes presses for its clip and draws nothing: no draw
+// command, no part of the bounds; a clip placed above it keeps its presses.
+TEST(Pads, APadTakesPressesAndDrawsNothing) {
+    test::Stage stage{"Root", R"([
+      {"name": "Root", "frames": 1, "items": [
+         {"name": "btn", "clip": "Small", "x": 100, "y": 100},
+         {"name": "over", "clip": "Box", "x": 130, "y": 100}
+      ]},
+      {"name": "Small", "frames": 1, "items": [
+         {"shape": [{"rect": [0, 0, 10, 10], "fill": "#f00"}, {"rect": [-20, -20, 50, 50], "hitOnly": true}]}]},
+      {"name": "Box", "frames": 1, "items": [{"shape": {"rect": [0, 0, 40, 40], "fill": "#00f"}}]}
+    ])"};
+    ASSERT_EQ(stage.error, "");
+    Runtime& rt = *stage.rt;
+    ClipPtr btn = stage.root->child("btn"), over = stage.root->child("over");
+    int taps = 0, overTaps = 0;
+    btn->onTap("t", [&] { ++taps; });
+    over->onTap("t", [&] { ++overTaps; });
+    const struct {
+        double x, y;
+        int btn, over;
+    } cases[] = {
+        {105, 105, 1, 0},  // the drawing
+        {85, 85, 1, 0},    // the pad, beyond the drawing
+        {125, 125, 1, 0},  // the pad's far corner, clear of the box
+        {135, 105, 0, 1},  // where the box placed above it lies, its own
+        {79, 100, 0, 0},   // outside the pad
+    };
+    for (const auto& c : cases) {
+        taps = overTaps = 0;
+        rt.pointerDown({c.x, c.y});
+        rt.pointerUp({c.x, c.y});
+        EXPECT_EQ(taps, c.btn) << c.x << "," << c.y;
+        EXPECT_EQ(overTaps, c.over) << c.x << "," << c.y;
+    }
+    const Rect b = btn->stageBounds();
+    EXPECT_EQ(b.x, 100);
+    EXPECT_EQ(b.w, 10);
+    EXPECT_EQ(b.h, 10);
+    DisplayList list;
+    rt.buildDisplayList(list);
+    int shapes = 0;
+    for (const DrawCmd& c : list.cmds) shapes += c.op == DrawCmd::Op::Shape;
+    EXPECT_EQ(shapes, 2);  // the button's square and the box
+}
+
+TEST(Pads, HitOnlyIsTrueOrFalse) {
+    test::Stage stage{"Root", R"([{"name": "Root", "frames": 1, "items": [
+        {"shape": {"rect": [0, 0, 10, 10], "hitOnly": "yes"}}]}])"};
+    EXPECT_NE(stage.error.find("'hitOnly' is true or false"), std::string::npos) << stage.error;
+}
+
+}  // namespace
+}  // namespace lk

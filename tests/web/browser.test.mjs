@@ -22,6 +22,7 @@ import { chromium } from 'playwright-core';
 import { startServer } from '../../frontends/web/serve.mjs';
 import { findOnPath } from './chromium.mjs';
 import { readPng } from './png.mjs';
+import { at, far, mismatch } from './stage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
@@ -166,47 +167,6 @@ async function snapshot() {
     return [window.latchkey.probe({ q: 'state' }), btoa(s)];
   }, [STAGE_W, STAGE_H]);
   return { state: st, pixels: Buffer.from(b64, 'base64') };
-}
-
-// The colour at a stage point.
-function at(img, sx, sy) {
-  const x = Math.min(STAGE_W - 1, Math.max(0, Math.floor(sx)));
-  const y = Math.min(STAGE_H - 1, Math.max(0, Math.floor(sy)));
-  const i = (y * STAGE_W + x) * 3;
-  return [img[i], img[i + 1], img[i + 2]];
-}
-
-const far = (a, b, tol) => a.some((v, k) => Math.abs(v - b[k]) > tol);
-
-// How far the canvas is from cairo's picture of the same screen: the share of
-// sampled pixels that differ by more than a small tolerance, and the share
-// of 8 x 8 blocks whose mean colours differ. Edges and glyphs are
-// antialiased and placed a little differently (the pixel share allows for
-// that); a wrong colour, gradient, position or scale shows in the blocks.
-function mismatch(img, ref) {
-  let bad = 0, n = 0;
-  for (let y = 0; y < STAGE_H; y += 2) {
-    for (let x = 0; x < STAGE_W; x += 2) {
-      const i = (y * ref.width + x) * 4;
-      n++;
-      if (far(at(img, x, y), [ref.data[i], ref.data[i + 1], ref.data[i + 2]], 40)) bad++;
-    }
-  }
-  let badBlocks = 0, blocks = 0;
-  for (let by = 0; by < STAGE_H; by += 8) {
-    for (let bx = 0; bx < STAGE_W; bx += 8) {
-      const a = [0, 0, 0], b = [0, 0, 0];
-      for (let y = by; y < by + 8; y++) {
-        for (let x = bx; x < bx + 8; x++) {
-          const c = at(img, x, y), i = (y * ref.width + x) * 4;
-          for (let k = 0; k < 3; k++) { a[k] += c[k] / 64; b[k] += ref.data[i + k] / 64; }
-        }
-      }
-      blocks++;
-      if (far(a, b, 16)) badBlocks++;
-    }
-  }
-  return { pixels: bad / n, blocks: badBlocks / blocks };
 }
 
 // Text-heavy screens differ more: the browser places glyphs at fractional

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Generates Latchkey's art package (docs/art-format.md).
 
-    build_art.py --out DIR --facts FACTS_DIR
+    build_art.py --out DIR --facts FACTS_DIR [--levels-from DIR ..]
 
-draws the levels from their facts (FACTS_DIR/level1.json .., exported by the
-build from the C++ content tables: docs/level-facts.md), writes
-DIR/package.json, one symbol file per part of the game and the sounds, then
-checks the result (check_art.py, check_layout.py) and fails on any fault.
+draws the levels from their facts (FACTS_DIR/game.json lists the levels, and
+FACTS_DIR/level1.json .. holds each, exported by the build from the C++
+content tables: docs/level-facts.md), writes DIR/package.json, one symbol
+file per part of the game and the sounds, then checks the result
+(check_art.py, check_layout.py) and fails on any fault. Level N is drawn by
+the package levelN/ (its level.py), found beside this file or in a folder
+given with --levels-from.
 """
 import argparse
 import json
@@ -20,28 +23,31 @@ import ads  # noqa: E402
 import check_art  # noqa: E402
 import check_layout  # noqa: E402
 import facts  # noqa: E402
-import level1.level  # noqa: E402
-import level2.level  # noqa: E402
-import level3.level  # noqa: E402
+import level_art  # noqa: E402
 import shell  # noqa: E402
 import sounds  # noqa: E402
+import touch  # noqa: E402
 from core import FPS, STAGE_H, STAGE_W, Package  # noqa: E402
 
-FILES = ["ui.json", "shell.json", "level1.json", "level2.json", "level3.json"]
+
+def files():
+    """The symbol files: the shared ones, then one per level."""
+    return ["ui.json", "shell.json"] + ["level%d.json" % n for n in facts.LEVELS]
 
 
 def build():
     pkg = Package()
     shell.build(pkg)
     ads.build(pkg)
-    level1.level.build(pkg)
-    level2.level.build(pkg)
-    level3.level.build(pkg)
+    for _, art in level_art.levels():
+        art.build(pkg)
+    touch.add_pads(pkg)
     return pkg
 
 
 def write(pkg, out):
     os.makedirs(out, exist_ok=True)
+    FILES = files()
     unknown = set(pkg.files) - set(FILES)
     if unknown:
         raise SystemExit("build_art: symbols in unlisted files %s" % sorted(unknown))
@@ -72,7 +78,11 @@ def main():
     ap = argparse.ArgumentParser(description="Generate the Latchkey art package.")
     ap.add_argument("--out", required=True, help="output folder")
     ap.add_argument("--facts", required=True, help="folder of the levels' facts (level1.json .., game.json)")
+    ap.add_argument("--levels-from", action="append", default=[], metavar="DIR",
+                    help="a further folder holding levelN/ packages")
     a = ap.parse_args()
+    for d in a.levels_from:
+        sys.path.insert(1, os.path.abspath(d))
     facts.use_dir(a.facts)
     pkg = build()
     write(pkg, a.out)

@@ -13,7 +13,9 @@ import os
 import re
 import sys
 
+import check_parts
 import facts
+import touch
 from check_layout import SLOT_REACH, DrawnBounds, covered, place, shape_box, text_lines
 
 ITEM_FIELDS = {"clip", "shape", "text", "name", "from", "to", "x", "y", "rotation", "scaleX", "scaleY", "alpha",
@@ -186,7 +188,9 @@ class Checker:
             self.err(where, "bad join")
         if s.get("cap", "round") not in ("butt", "round", "square"):
             self.err(where, "bad cap")
-        extra = set(s) - set(GEOMETRY) - {"r", "fill", "stroke", "width", "join", "cap"}
+        if "hitOnly" in s and not isinstance(s["hitOnly"], bool):
+            self.err(where, "'hitOnly' must be true or false")
+        extra = set(s) - set(GEOMETRY) - {"r", "fill", "stroke", "width", "join", "cap", "hitOnly"}
         if extra:
             self.err(where, "unknown fields %s" % sorted(extra))
 
@@ -417,6 +421,9 @@ class Checker:
         # then what the start-up check does not look at: frames, places, order
         for n in facts.LEVELS:
             self.need("a4:L%d" % n, kind="clip", frames=2)
+        # every control a finger's width (tools/artgen/touch.py)
+        for fault in touch.check(self.syms):
+            self.err("touch", fault)
         ext = self.child(root, "ext_level")
         if ext and (ext.get("from", 1) != 1 or ext.get("to", root["frames"]) != root["frames"]
                     or root["items"][-1] is not ext):
@@ -432,11 +439,17 @@ class Checker:
                 self.err(what, "must draw nothing on its frame 1")
         # the level end's door: one picture per level, the code picks it at "a2"
         for part in ("doorway", "doorLeaf", "roundLeaf"):
-            self.need("a5:nMc/a2:ins/a2:" + part, ["a1", "a2", "a3"], "clip", frames=3)
+            self.need("a5:nMc/a2:ins/a2:" + part, ["a%d" % n for n in facts.LEVELS], "clip", frames=len(facts.LEVELS))
         for n in facts.LEVELS:
             lv = facts.level(n)
             self.level(n, len(lv["rooms"]), lv["items"], len(lv["windows"]))
         self.stars_clear_of_text()
+        self.parts()
+
+    def parts(self):
+        """Texts clear of their frames, item pictures not hidden (check_parts.py)."""
+        for fault in check_parts.text_frame_faults(self.syms) + check_parts.hidden_item_faults(self.syms):
+            self.errors.append(fault)
 
     def stars_clear_of_text(self):
         """On the shell's screens no star of the night sky lies just before or
@@ -500,6 +513,8 @@ class Checker:
                 self.err(base, "%r must span every room frame as one item" % c)
             elif c in HUD_CONTROLS:
                 self.inside_stage(base + "/" + c, ci)
+        # the close-up's close button (hidden until a close-up opens) clear of the menu buttons
+        self.errors += check_parts.apart_faults(self.syms, lv, ["CloseBtn"], ["MUTE_BTN", "HINT_BTN", "HOME_BTN"], 2)
         self.need(base + "/a1:MuteMc/bg_snd", kind="clip", frames=2)
         self.need(base + "/a1:MuteMc/e_snd", kind="clip", frames=2)
         strip, cont = self.need(base + "/a1:PAN_MC/CONT_MC", kind="clip")

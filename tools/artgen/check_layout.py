@@ -784,7 +784,7 @@ def load(d):
 def check_dir(d):
     """The faults found, less the known ones; and the known ones that no longer occur."""
     lay = Layout(load(d))
-    for n in (1, 2, 3):
+    for n in facts.LEVELS:
         lay.level(n)
     return sort_out(lay.errors)
 

@@ -4,37 +4,54 @@ level 3's rule records, and the names and labels the game binds to. The art
 is drawn from these and checked against them; nothing here writes a fact
 down again.
 
-    facts.use_dir(DIR)      # level1.json .. level3.json and game.json
+    facts.use_dir(DIR)      # game.json, and levelN.json for each level it lists
+    facts.LEVELS            # (1, 2, 3): the levels' numbers, in game.json's order
     facts.level(1)["spots"]
 """
 import json
 import os
 
-LEVELS = (1, 2, 3)
+LEVELS = ()
 
 _docs = None
 
 
 def use_dir(d):
     """Reads the export in folder d; a missing or broken file stops the build."""
-    docs = {}
-    for name in ["level%d" % n for n in LEVELS] + ["game"]:
-        p = os.path.join(d, name + ".json")
-        try:
-            with open(p) as f:
-                docs[name] = json.load(f)
-        except (OSError, ValueError) as e:
-            raise SystemExit("artgen: the level facts %s cannot be read (%s); the build's level_facts "
-                             "target writes them" % (p, e))
-        if docs[name].get("format") != 1:
-            raise SystemExit("artgen: %s: format %r, wants 1" % (p, docs[name].get("format")))
+    docs = {"game": _read(d, "game")}
+    for c in docs["game"].get("levels", []):
+        name = "level%d" % c["level"]
+        docs[name] = _read(d, name)
     use(docs)
 
 
+def _read(d, name):
+    p = os.path.join(d, name + ".json")
+    try:
+        with open(p) as f:
+            doc = json.load(f)
+    except (OSError, ValueError) as e:
+        raise SystemExit("artgen: the level facts %s cannot be read (%s); the build's level_facts "
+                         "target writes them" % (p, e))
+    if doc.get("format") != 1:
+        raise SystemExit("artgen: %s: format %r, wants 1" % (p, doc.get("format")))
+    return doc
+
+
 def use(docs):
-    """Takes the facts as parsed documents: {"level1": .., "level2": .., "level3": .., "game": ..}."""
-    global _docs
+    """Takes the facts as parsed documents: {"game": .., "level1": .., ..}, a
+    levelN for each level game.json lists."""
+    global _docs, LEVELS
     _docs = docs
+    LEVELS = tuple(c["level"] for c in docs["game"]["levels"]) if docs else ()
+
+
+def title(n):
+    """Level n's name on its level-select card, from the registry."""
+    for c in game()["levels"]:
+        if c["level"] == n:
+            return c["title"]
+    raise KeyError(n)
 
 
 def _doc(name):
@@ -120,3 +137,48 @@ def rule_steps(program, kind):
             if st["step"] == "ChildView":
                 out += rule_steps(st["program"], kind)
     return out
+
+
+def item_names(n):
+    """Level n's items by number, as its names header spells them: {1: 'winding_key', ..}."""
+    return {e["n"]: e["name"] for e in level(n)["itemNames"]}
+
+
+def flag_names(n):
+    """Level n's progress flags by number: {37: 'moon_safe_open', ..}."""
+    return {e["n"]: e["name"] for e in level(n)["flagNames"]}
+
+
+def item(n, name):
+    """The number of level n's item called name."""
+    for k, v in item_names(n).items():
+        if v == name:
+            return k
+    raise KeyError("level %d has no item %r" % (n, name))
+
+
+def flag(n, name):
+    """The number of level n's flag called name."""
+    for k, v in flag_names(n).items():
+        if v == name:
+            return k
+    raise KeyError("level %d has no flag %r" % (n, name))
+
+
+def check_item_art(n, item_art):
+    """A level's pictures by item number (ITEM_ART: None, then item 1..) must
+    be its items' names, each with one prefix the level's art shares
+    ('ws_spanner' for the spanner): a table that numbers its items otherwise
+    than the content does stops the build."""
+    names = item_names(n)
+    count = level(n)["items"]
+    if sorted(names) != list(range(1, count + 1)):
+        raise SystemExit("artgen: level %d names items %s, wants 1..%d" % (n, sorted(names), count))
+    if len(item_art) != count + 1:
+        raise SystemExit("artgen: level %d draws %d items, its facts have %d" % (n, len(item_art) - 1, count))
+    first = item_art[1]
+    prefix = first[:len(first) - len(names[1])] if first.endswith(names[1]) else None
+    wrong = [k for k in range(1, count + 1) if prefix is None or item_art[k] != prefix + names[k]]
+    if wrong:
+        raise SystemExit("artgen: level %d's item pictures do not follow its item names: %s" % (
+            n, ", ".join("%d %s (named %s)" % (k, item_art[k], names[k]) for k in wrong)))

@@ -214,11 +214,13 @@ def closeup_window(pkg, spec):
     labels = {"a%d" % i: i for i in range(1, w + 1)}
     labels["empty"] = w + 1
     s = pkg.symbol(spec.file, spec.sym("InWind"), frames=w + 1, labels=labels, stopped=True)
-    # the dim covers the room but not the panel, so items stay usable
-    s.shape([rect(90, 0, 710, 480, fill=DIM)], to=w)
-    s.shaded(wood_panel(160, 76, 570, 340, 22), dx=6, dy=8, colour=alpha("#000000", 0.45), to=w)
-    s.shape([rect(182, 98, 526, 296, 10, fill=lin(0, 98, 0, 394, "#f7ead0", "#dcc59a"), stroke="#8b6a3a",
-                  width=2)], to=w)
+    # the dim covers the room but not the panel, so items stay usable (a
+    # level with no close-ups has the empty frame alone)
+    if w:
+        s.shape([rect(90, 0, 710, 480, fill=DIM)], to=w)
+        s.shaded(wood_panel(160, 76, 570, 340, 22), dx=6, dy=8, colour=alpha("#000000", 0.45), to=w)
+        s.shape([rect(182, 98, 526, 296, 10, fill=lin(0, 98, 0, 394, "#f7ead0", "#dcc59a"), stroke="#8b6a3a",
+                      width=2)], to=w)
     for i in range(1, w + 1):
         c = pkg.symbol(spec.file, spec.sym("Closeup%d" % i), labels={"a1": 1})
         if spec.closeups:
@@ -254,7 +256,8 @@ def hud(pkg, spec, lv, frm, to):
     lv.text("Score", 246, 12, 80, 16, size=14, color=alpha(CREAM, 0.75), frm=frm, to=to)
     lv.text("0", 246, 27, 84, 26, size=20, bold=True, color=BRASS_L, name="Scoretxt", frm=frm, to=to)
     lv.clip(closeup_window(pkg, spec), name="InWind", frm=frm, to=to)
-    lv.clip("CloseButton", name="CloseBtn", x=705, y=56, frm=frm, to=to, visible=False)
+    # on the close-up's corner, well clear of the menu buttons above it
+    lv.clip("CloseButton", name="CloseBtn", x=705, y=67, frm=frm, to=to, visible=False)
     lv.clip(panel(pkg, spec), name="PAN_MC", frm=frm, to=to)
     for inst, sym, x in (("MUTE_BTN", "MenuSoundButton", 636), ("HINT_BTN", "MenuHintButton", 690),
                          ("HOME_BTN", "MenuHomeButton", 744)):
@@ -337,6 +340,8 @@ def room_views(pkg, spec):
 
 def build_level(pkg, spec, add_room_children=None):
     """The level clip LevelNClip: StartPage, rooms a1.., FinalPage."""
+    if spec.item_art:
+        facts.check_item_art(spec.number, spec.item_art)
     shared(pkg)
     room_views(pkg, spec)
     r = spec.rooms

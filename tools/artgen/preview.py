@@ -257,6 +257,9 @@ def label_frame(syms, name, frame):
 
 # The screens worth looking at: (file, symbol, frame or label, children, sets).
 def screens(syms):
+    # the levels are those the package draws a level clip for
+    levels = sorted(int(m.group(1)) for m in (re.fullmatch(r"Level(\d+)Clip", k) for k in syms) if m)
+    locked = {"L%d" % n: 2 for n in levels[1:]}  # every card but the first as it starts
     out = [
         ("root_a1_loader", "GAME_MC", "a1", {}, {}),
         ("loader_f40", "LoaderAnim", 40, {}, {}),
@@ -264,17 +267,17 @@ def screens(syms):
         ("loader_last", "LoaderAnim", "a4", {}, {}),
         ("root_a2_play", "GAME_MC", "a2", {}, {}),
         ("root_a3_instructions", "GAME_MC", "a3", {}, {}),
-        ("root_a4_levels", "GAME_MC", "a4", {"L2": 2, "L3": 2}, {}),
+        ("root_a4_levels", "GAME_MC", "a4", locked, {}),
         ("root_a4_open", "GAME_MC", "a4", {}, {}),
-        ("root_a4_unlock", "GAME_MC", "a4", {"L2": 2, "L3": 2}, {"level_ad": {"x": 0, "y": 0}}),
-        ("root_a4_exit", "GAME_MC", "a4", {"L2": 2, "L3": 2}, {"ext_level": {"x": 0, "y": 0}}),
+        ("root_a4_unlock", "GAME_MC", "a4", locked, {"level_ad": {"x": 0, "y": 0}}),
+        ("root_a4_exit", "GAME_MC", "a4", locked, {"ext_level": {"x": 0, "y": 0}}),
         ("levelend_a3", "LevelCompleteAnim", "a3", {}, {}),
         ("levelend_a4", "LevelCompleteAnim", "a4", {}, {}),
         ("levelend_f12", "LevelCompleteAnim", 12, {}, {}),
         ("levelend_f20_level3", "LevelCompleteAnim", 20, {"doorway": 3, "doorLeaf": 3, "roundLeaf": 3}, {}),
         ("loading_panel", "LoadingPanel", 1, {}, {}),
     ]
-    for lv in (1, 2, 3):
+    for lv in levels:
         clip = "Level%dClip" % lv
         labels = syms[clip]["labels"]
         closed = {"InWind": syms["L%dInWind" % lv]["frames"]}  # the code closes it at the start of play

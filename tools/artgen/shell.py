@@ -1,5 +1,8 @@
 """The root clip GAME_MC and its screens: loader, play page, instructions,
 level select, game screen, and the dialogs the shell shows."""
+import card_record
+import facts
+import level_art
 import level_end_door
 from core import STAGE_H, STAGE_W, alpha, circle, darker, ellipse, lighter, lin, line, path, poly, rad, rect
 from draw import (BRASS, BRASS_D, BRASS_L, CREAM, DIM, INK, NIGHT1, WOOD, WOOD_D, big_star, brass_plate,
@@ -12,8 +15,8 @@ UI = "ui.json"
 SHELL = "shell.json"
 HIDDEN_Y = -800  # where the shell parks its panels
 
-LEVEL_NAMES = {1: "The Study", 2: "The Workshop", 3: "The Cellar"}
-LEVEL_DOORS = {1: "#7a4524", 2: "#4d6b3a", 3: "#5b4a6e"}
+CARD_W, CARD_STEP, CARD_Y = 200, 240, 122  # the level-select cards, side by side
+NUMBER_WORDS = {2: "two", 3: "three", 4: "four", 5: "five", 6: "six"}
 
 
 def shared_ui(pkg):
@@ -161,8 +164,8 @@ def _icon_note_card(cx, cy, s, colour=INK):
                  cap="round")]
 
 
-def level_card(pkg, n):
-    """L1..L3: frame 1 the open look, frame 2 the locked look."""
+def level_card(pkg, n, door):
+    """L1, L2, ..: frame 1 the open look, frame 2 the locked look."""
     s = pkg.symbol(SHELL, "LevelButton%d" % n, frames=2, stopped=True)
     w, h = 200, 290
     s.shape([rect(5, 8, w, h, 20, fill=alpha("#000000", 0.45))])
@@ -172,10 +175,10 @@ def level_card(pkg, n):
     # a door picture in a little wall
     s.shape([rect(22, 58, 156, 150, 10, fill=lin(0, 58, 0, 208, "#3b4f80", "#1f2c50"), stroke=INK, width=2)])
     s.shape(floorboards(24, 180, 152, 26, base="#5a3a22", n=3))
-    s.shape(door_shapes(70, 86, 60, 112, LEVEL_DOORS[n]))
+    s.shape(door_shapes(70, 86, 60, 112, door))
     s.shape([circle(100, 116, 13, fill=lin(0, 103, 0, 129, BRASS_L, BRASS), stroke=INK, width=1.5)])
     s.text(str(n), 86, 106, 28, 20, size=16, bold=True, color=INK, align="center")
-    s.text(LEVEL_NAMES[n], 10, 216, 180, 26, size=20, bold=True, color=CREAM, align="center",
+    s.text(facts.title(n), 10, 216, 180, 26, size=20, bold=True, color=CREAM, align="center",
            shadow=alpha("#000000", 0.6))
     # open: a play badge
     s.shape([circle(100, 262, 18, fill=lin(0, 244, 0, 280, "#8fd27a", "#3f8a4c"), stroke=INK, width=2)] +
@@ -184,11 +187,12 @@ def level_card(pkg, n):
     s.shape([rect(0, 0, w, h, 20, fill=alpha("#0b0f1c", 0.72), stroke=alpha("#000000", 0.6), width=2)], frm=2)
     s.shape([circle(100, 118, 52, fill=rad(100, 118, 52, alpha("#ffd77a", 0.35), alpha("#ffd77a", 0)))], frm=2)
     s.shape(icon_padlock(100, 118, 84), frm=2)
-    s.text(LEVEL_NAMES[n], 10, 216, 180, 26, size=20, bold=True, color=alpha(CREAM, 0.55), align="center", frm=2)
+    s.text(facts.title(n), 10, 216, 180, 26, size=20, bold=True, color=alpha(CREAM, 0.55), align="center", frm=2)
     s.shape([rect(14, 240, 172, 44, 12, fill=alpha("#000000", 0.55), stroke=alpha(BRASS, 0.8), width=1.5)] +
             icon_film(34, 262, 20, BRASS_L), frm=2)
     s.text("Watch a video\nto unlock", 48, 243, 134, 40, size=14, color=CREAM, align="center", frm=2,
            lineHeight=1.15)
+    card_record.place(pkg, s)
     return s
 
 
@@ -199,11 +203,18 @@ def level_select(pkg, root):
     vignette(bg, strength=0.45)
     bg.text("Choose a level", 100, 30, 600, size=36, bold=True, color=BRASS_L, align="center",
             shadow=alpha("#000000", 0.6))
-    bg.text("Each level is a house full of locks. Can you get out of all three?", 60, 80, 680, size=16,
-            color=alpha(CREAM, 0.85), align="center", italic=True)
+    levels = level_art.levels()
+    count = len(levels)
+    bg.text("Each level is a house full of locks. Can you get out of all %s?" % NUMBER_WORDS.get(count, count), 60,
+            80, 680, size=16, color=alpha(CREAM, 0.85), align="center", italic=True)
     root.clip(bg, frm=4, to=4)
-    for n in (1, 2, 3):
-        root.clip(level_card(pkg, n), name="L%d" % n, x=60 + (n - 1) * 240, y=122, frm=4, to=4)
+    # the cards centred in a row, smaller when they would not fit in 40 pixels' margins
+    scale = min(1, (STAGE_W - 80) / (count * CARD_STEP - (CARD_STEP - CARD_W)))
+    left = (STAGE_W - scale * (count * CARD_STEP - (CARD_STEP - CARD_W))) / 2
+    for i, (n, art) in enumerate(levels):
+        x = left + i * CARD_STEP * scale
+        root.clip(level_card(pkg, n, art.CARD_DOOR), name="L%d" % n, x=int(x) if x == int(x) else round(x, 2),
+                  y=CARD_Y, scale=scale, frm=4, to=4)
     ad = make_dialog(pkg, SHELL, "UnlockDialog", "Unlock this level?", "Watch a short video to unlock it.",
                      [("levelYes", "Watch", "green"), ("levelNo", "Not now", "red")], icon=lambda cx, cy, s, c:
                      icon_padlock(cx, cy, s))
@@ -273,8 +284,10 @@ def build(pkg):
     level_select(pkg, root)
     # the game screen: the loading look behind the level, the level-end clip on top
     root.clip(loading_panel(pkg), name="Loadpan_mc", frm=5, to=5)
-    holder = pkg.symbol(SHELL, "LevelHolder", frames=3, labels={"a1": 1, "a2": 2, "a3": 3}, stopped=True)
-    for n in (1, 2, 3):
+    levels = facts.LEVELS
+    holder = pkg.symbol(SHELL, "LevelHolder", frames=len(levels), labels={"a%d" % n: n for n in levels},
+                        stopped=True)
+    for n in levels:
         holder.clip("Level%dClip" % n, name="MainGameMc%d" % n, frm=n, to=n)
     root.clip(holder, name="StartGameMc", frm=5, to=5)
     root.clip(level_end(pkg), name="nMc", frm=5, to=5)

@@ -14,6 +14,8 @@ door (a1 closed, a2..a3 opening, a4 open)."""
 import math
 
 import clue_mark
+import pictures
+import resting
 
 from core import STAGE_W, alpha, circle, darker, lighter, lin, line, path, poly, rad, rect
 from draw import BRASS_D, CREAM, INK, star_points
@@ -31,9 +33,13 @@ def T(text, x, y, w, size=20, color=INK, bold=True, align="center", italic=False
             "italic": italic}
 
 
-def P(symbol, x, y, scale=1.0, alpha_=1.0):
-    """A picture (a symbol, centred on its origin) in a prop's drawing."""
-    return {"_clip": symbol, "x": x, "y": y, "scale": scale, "alpha": alpha_}
+def P(symbol, x, y, scale=1.0, alpha_=1.0, rotation=0):
+    """A picture (a symbol, centred on its origin) in a prop's drawing, turned
+    by rotation degrees clockwise."""
+    p = {"_clip": symbol, "x": x, "y": y, "scale": scale, "alpha": alpha_}
+    if rotation:
+        p["rotation"] = rotation
+    return p
 
 
 class Prop:
@@ -45,6 +51,7 @@ class Prop:
         self.anchor = anchor            # where the item it yields lies once open
         self.tmax = tmax
         self.item_scale = item_scale    # the item's size there, relative to its picture
+        self.rests_on = None            # the top (y) of what that item lies on, where it lies on something
 
 
 class At:
@@ -75,7 +82,8 @@ class At:
             elif "_clip" in th:
                 flush()
                 x, y = self.pt(th["x"], th["y"])
-                sym.clip(th["_clip"], x=x, y=y, scale=self.s * th["scale"], alpha=th["alpha"], **span)
+                turn = {"rotation": th["rotation"]} if th.get("rotation") else {}
+                sym.clip(th["_clip"], x=x, y=y, scale=self.s * th["scale"], alpha=th["alpha"], **turn, **span)
             else:
                 run.append(th)
         flush()
@@ -254,6 +262,21 @@ def tap_pad(box, margin=6):
     return [rect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin, 8, fill=PAD)]
 
 
+FINGER = 56   # stage units a finger needs, with a little to spare (tools/artgen/touch.py)
+
+
+def finger_pad(box, scale=1.0, margin=6):
+    """A pad that draws nothing (hitOnly) round a small thing's tap pad, grown
+    about its centre to a finger's size on the stage; none for a big one."""
+    x0, y0, x1, y1 = box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin
+    need = FINGER / scale
+    if x1 - x0 >= need and y1 - y0 >= need:
+        return []
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    w, h = max(x1 - x0, need), max(y1 - y0, need)
+    return [{"rect": [cx - w / 2, cy - h / 2, w, h], "hitOnly": True}]
+
+
 class Kit:
     """What a level gives the spot builders: its package, file, name prefix,
     item pictures and room themes."""
@@ -298,6 +321,8 @@ def _inserted(kit, prop, item, is_key):
 
 def _item(at, sym, kit, prop, n, frm, to=None, room=False):
     x, y = prop.anchor
+    if kit.spec.item_art:
+        resting.check(prop, pictures.picture(kit.spec.item_art[n]), sym.name)
     at.clip(sym, kit.item_icon(n), x, y, prop.item_scale, name="obj%d_0" % n, frm=frm, to=to if to else frm)
 
 
@@ -443,7 +468,7 @@ def spot(kit, name, theme, prop, at, inner, inner_inst, room_view=None, room_ins
     """mK: a1 the room view (room_view, or the prop drawn as done_t), a2 the
     close view holding inner. The room view takes taps over all its area."""
     s = kit.sym(name, frames=2, labels={"a1": 1, "a2": 2}, stopped=True)
-    at.put(s, tap_pad(prop.box), frm=1, to=1)
+    at.put(s, tap_pad(prop.box) + finger_pad(prop.box, at.s), frm=1, to=1)
     if room_view is not None:
         s.clip(room_view, name=room_inst, frm=1, to=1)
     else:

@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "engine/art_needs.h"
 #include "engine/rule_art_needs.h"
+#include "levels/level_catalog.h"
 
 namespace lk::facts {
 
@@ -125,6 +126,26 @@ struct StepJson {
     Json operator()(const ExitFinal&) const { return {{"step", "ExitFinal"}}; }
 };
 
+// "WindingKey" -> "winding_key": the names as the art and its checks spell them.
+std::string snakeName(const char* name) {
+    std::string out;
+    for (const char* p = name; *p; ++p) {
+        if (*p >= 'A' && *p <= 'Z') {
+            if (p != name) out += '_';
+            out += char(*p - 'A' + 'a');
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+Json namesJson(const std::vector<NumberName>& names) {
+    Json out = Json::array();
+    for (const NumberName& n : names) out.push_back({{"n", n.n}, {"name", snakeName(n.name)}});
+    return out;
+}
+
 Json clipRules(const ClipRules& c) {
     return {{"room", c.room}, {"clip", c.clip}, {"labels", programJson(c.labels)}};
 }
@@ -226,6 +247,8 @@ Json levelJson(int level, const LevelContent& c, const rules::RuleContent* rules
                 {"glow", {{"color", colorText(c.glow.color)}, {"alpha", c.glow.alpha}}}};
     out["rules"] = rules ? rulesJson(*rules) : Json();
     out["artNeeds"] = artNeedsJson(needs);
+    out["itemNames"] = namesJson(c.itemNames);
+    out["flagNames"] = namesJson(c.flagNames);
     return out;
 }
 
@@ -240,7 +263,11 @@ Json gameJson(int levels) {
             if (r.path.size() >= tail.size() && r.path.compare(r.path.size() - tail.size(), tail.size(), tail) == 0 &&
                 std::find(r.labels.begin(), r.labels.end(), "StartPage") != r.labels.end())
                 path = r.path;
-        clips.push_back({{"level", n}, {"path", path}});
+        const levels::LevelEntry* e = levels::entry(n);
+        clips.push_back({{"level", n},
+                         {"path", path},
+                         {"title", e ? std::string(e->title) : ""},
+                         {"walkthrough", e ? std::string(e->walkthroughKey) : ""}});
     }
     return {{"format", 1}, {"levels", clips}, {"artNeeds", artNeedsJson(needs)}};
 }

@@ -1,14 +1,21 @@
-"""The walkthrough pages, one per level, from the levels' facts:
+"""The walkthrough pages, one per level, from the levels' facts (the levels
+are those FACTS_DIR/game.json lists; --level N, given once or more, keeps
+to those):
 
   build_pages.py script FACTS_DIR OUT_DIR   writes OUT_DIR/levelN.lks
+  build_pages.py play FACTS_DIR SCRIPTS_DIR -- RUNNER ARGS..
+                                            runs RUNNER ARGS.. SCRIPTS_DIR/level1.lks ..
+                                            (the runner takes the pictures)
   build_pages.py pages FACTS_DIR OUT_DIR --cwebp PROGRAM
                                             writes OUT_DIR/levelN.html (after
                                             the scripts have run with
                                             --screenshots OUT_DIR), the
                                             pictures turned into WebP
 """
+import argparse
 import json
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -17,7 +24,11 @@ import pack_pictures  # noqa: E402
 import page_html  # noqa: E402
 import play_script  # noqa: E402
 
-LEVELS = (1, 2, 3)
+
+def levels(facts_dir):
+    """The levels' numbers, as the facts' game.json lists them."""
+    with open(os.path.join(facts_dir, "game.json"), encoding="utf-8") as f:
+        return [c["level"] for c in json.load(f)["levels"]]
 
 
 def load(facts_dir, n):
@@ -32,24 +43,35 @@ def write(path, text):
 
 
 def main(argv):
-    usage = not ((len(argv) == 4 and argv[1] == "script") or
-                 (len(argv) == 6 and argv[1] == "pages" and argv[4] == "--cwebp"))
-    if usage:
+    runner = []
+    if "--" in argv:
+        runner = argv[argv.index("--") + 1:]
+        argv = argv[:argv.index("--")]
+    ap = argparse.ArgumentParser(usage=__doc__)
+    ap.add_argument("what", choices=["script", "play", "pages"])
+    ap.add_argument("facts_dir")
+    ap.add_argument("out_dir")
+    ap.add_argument("--cwebp")
+    ap.add_argument("--level", type=int, action="append")
+    a = ap.parse_args(argv[1:])
+    if (a.what == "pages") != bool(a.cwebp) or (a.what == "play") != bool(runner):
         sys.stderr.write(__doc__)
         return 2
-    what, facts_dir, out_dir = argv[1], argv[2], argv[3]
-    for n in LEVELS:
-        facts = load(facts_dir, n)
+    chosen = a.level or levels(a.facts_dir)
+    if a.what == "play":
+        return subprocess.call(runner + [os.path.join(a.out_dir, "level%d.lks" % n) for n in chosen])
+    for n in chosen:
+        facts = load(a.facts_dir, n)
         script, steps, pictures = play_script.script_for(facts)
-        if what == "script":
-            write(os.path.join(out_dir, "level%d.lks" % n), script)
+        if a.what == "script":
+            write(os.path.join(a.out_dir, "level%d.lks" % n), script)
         else:
-            names = pack_pictures.pack(argv[5], out_dir, [src for shots in pictures for src in shots.values()])
+            names = pack_pictures.pack(a.cwebp, a.out_dir, [src for shots in pictures for src in shots.values()])
             pictures = [{k: names[src] for k, src in shots.items()} for shots in pictures]
-            write(os.path.join(out_dir, "level%d.html" % n), page_html.page(facts, steps, pictures))
-    if what == "pages":
-        write(os.path.join(out_dir, "index.html"), page_html.index(LEVELS))
-        write(os.path.join(out_dir, "walkthrough.css"), page_html.CSS)
+            write(os.path.join(a.out_dir, "level%d.html" % n), page_html.page(facts, steps, pictures))
+    if a.what == "pages":
+        write(os.path.join(a.out_dir, "index.html"), page_html.index(chosen))
+        write(os.path.join(a.out_dir, "walkthrough.css"), page_html.CSS)
     return 0
 
 

@@ -1,6 +1,6 @@
 """Checks the built walkthrough pages against the levels' facts:
 
-  check_pages.py FACTS_DIR PAGES_DIR
+  check_pages.py FACTS_DIR PAGES_DIR [--level N ..]
 
 Each level's page has one ordered list with one item per step of the
 level's walkthrough, in order; each item names the step's room, and its
@@ -119,15 +119,17 @@ def check_level(facts, pages_dir):
 
 
 def main(argv):
-    if len(argv) != 3:
+    only = [int(v) for k, v in zip(argv[3::2], argv[4::2]) if k == "--level"]
+    if len(argv) < 3 or len(argv) % 2 == 0 or len(only) != (len(argv) - 3) // 2:
         sys.stderr.write(__doc__)
         return 2
     faults = []
-    for n in build_pages.LEVELS:
+    chosen = only or build_pages.levels(argv[1])
+    for n in chosen:
         faults += check_level(build_pages.load(argv[1], n), argv[2])
     for line in faults:
         print(line)
-    print("walkthrough pages: %d levels checked, %d faults" % (len(build_pages.LEVELS), len(faults)))
+    print("walkthrough pages: %d levels checked, %d faults" % (len(chosen), len(faults)))
     return 1 if faults else 0
 
 

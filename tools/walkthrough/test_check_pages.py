@@ -51,7 +51,7 @@ class CheckPages(unittest.TestCase):
             f.write(changed)
 
     def test_the_built_pages_pass(self):
-        for n in build_pages.LEVELS:
+        for n in build_pages.levels(FACTS):
             self.assertEqual(check_pages.check_level(build_pages.load(FACTS, n), self.pages), [])
 
     def test_faults_are_found(self):

@@ -110,6 +110,8 @@ ORDER = {1: [6, 4, 3, 5, 2, 7, 8, 1], 2: [6, 5, 1, 9, 8, 7, 3, 4, 2], 3: [2, 6, 
          4: [2, 7, 5, 6, 1, 4, 3, 8, 9]}
 
 DOOR = dict(x=596, w=100, h=206, colour="#5a2a4a")  # the way out, in the library
+EXIT = ("arched", DOOR["colour"])  # the level end's door (level_art.py)
+CARD_DOOR = "#7a4524"  # the door on its level-select card
 
 
 def closeup_letter(pkg, spec, c):

@@ -145,7 +145,7 @@ def star_painting(colour, count, name):
         out += [rect(-102, 120, 196, 40, 5, fill=lin(0, 120, 0, 160, BRASS_L, BRASS_D), stroke=INK, width=2)]
         out.append(T(name, -98, 126, 66, size=22, color=INK))
         out += mark("star", -16, 140, 13, colour)
-        out.append(T("= %d" % count, 0, 122, 78, size=28, color=INK))
+        out.append(T("= %d" % count, 0, 127, 78, size=28, color=INK))   # clear of the plate's edge
         return out
     return Prop(draw, (-176, -150, 168, 160))
 
@@ -178,7 +178,9 @@ def wall_safe(door="#4a5058", mark_kind="moon"):
             out += mark(mark_kind, 0, 0, 28)
             out += [rect(78, -40, 18, 80, 6, fill=metal(-40, 40, BRASS), stroke=INK, width=1.5)]
         return out
-    return Prop(draw, (-150, -150, 150, 150), socket=(0, 0), anchor=(0, 0), item_scale=1.4)
+    p = Prop(draw, (-150, -150, 150, 150), socket=(0, 0), anchor=(0, 0), item_scale=1.4)
+    p.rests_on = 40   # the shelf inside
+    return p
 
 
 def desk_lamp(share_colour, share_n, share_name):
@@ -248,7 +250,9 @@ def glass_bookcase(wood_c="#4a2a18", key_c="#b8733a"):
         out += books(-108, -30, 0, 60, seed=5) + books(60, 108, 0, 60, seed=9)
         out += leaf(-112, -140, 224, 290, t, wood_c, hinge="left", glass=True, knob=None)
         return out
-    return Prop(draw, (-140, -168, 140, 168), socket=(98, 10), anchor=(15, -22), item_scale=1.2)
+    p = Prop(draw, (-140, -168, 140, 168), socket=(98, 10), anchor=(15, -22), item_scale=1.2)
+    p.rests_on = 0   # the shelf with the gap in its books
+    return p
 
 
 def strongbox(body="#3a4a40", mark_kind="sun"):
@@ -265,7 +269,9 @@ def strongbox(body="#3a4a40", mark_kind="sun"):
         out += mark(mark_kind, 0, 26, 26)
         out += [T("3 dials", -70, 79, 140, size=15, color=INK, bold=True)]
         return out
-    return Prop(draw, (-166, -100, 166, 130), socket=(0, 26), anchor=(0, -58), item_scale=1.2)
+    p = Prop(draw, (-166, -100, 166, 130), socket=(0, 26), anchor=(0, -55), item_scale=1.2)
+    p.rests_on = -40   # the box's rim
+    return p
 
 
 def chained_book():
@@ -357,7 +363,9 @@ def grandfather_clock():
                 circle(sw, 92, 16, fill=metal(76, 108, BRASS), stroke=INK, width=1.5)]
         out += leaf(-50, -60, 100, 200, t, "#5a3218", hinge="left", glass=True, knob=BRASS)
         return out
-    return Prop(draw, (-90, -190, 90, 170), socket=(14, -132), anchor=(-10, 40), item_scale=1.1)
+    p = Prop(draw, (-90, -190, 90, 170), socket=(14, -132), anchor=(28, 108), item_scale=1.1)
+    p.rests_on = 140   # the case's floor
+    return p
 
 
 def fuse_box():
@@ -637,7 +645,7 @@ def star_cabinet(wood_c="#2e4a5a"):
                 rect(-96, -144, 192, 290, 2, fill="#0c1216")]
         for sy in (-60, 30, 110):
             out.append(rect(-96, sy, 192, 8, 1, fill=lighter(wood_c, 0.1)))
-        out += [ellipse(-40, 20, 20, 10, fill=alpha("#ffffff", 0.1))]
+        out += [ellipse(-2, 29, 30, 5, fill=alpha("#ffffff", 0.1))]   # the shelf's glint under the key
         for k, (x, y) in enumerate(((-60, -110), (40, -90), (-20, -80), (70, -120))):
             out += mark("star", x, y, 6 + k % 2 * 3, "#f6e6a0")
         out += leaf(-96, -144, 96, 290, t, wood_c, hinge="left", knob=None, panels=3)
@@ -645,7 +653,9 @@ def star_cabinet(wood_c="#2e4a5a"):
         if t < 0.1:
             out += [circle(0, -20, 40, fill=metal(-60, 20, "#b0a070"), stroke=INK, width=2)]
         return out
-    return Prop(draw, (-120, -170, 120, 168), socket=(0, -20), anchor=(0, 12), item_scale=1.2)
+    p = Prop(draw, (-120, -170, 120, 168), socket=(0, -20), anchor=(0, 12), item_scale=1.2)
+    p.rests_on = 30   # the middle shelf
+    return p
 
 
 def planet_tube():
@@ -764,7 +774,9 @@ def footlocker(mark_kind="diamond"):
                     rect(-48, 26 + dy, 96, 90, 10, fill=metal(26 + dy, 116 + dy, BRASS), stroke=INK, width=2)]
             out += mark(mark_kind, 0, 70 + dy, 22)
         return out
-    return Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -50), item_scale=1.2)
+    p = Prop(draw, (-206, -110, 206, 150), socket=(0, 70), anchor=(110, -61), item_scale=1.2)
+    p.rests_on = -30   # the front's rim
+    return p
 
 
 def suitcase(key_c="#dfe4ea"):
@@ -895,8 +907,8 @@ def lantern_box():
         out += [rect(-70, -140, 140, 150, 6, fill=alpha("#cfe6f0", 0.25), stroke=INK, width=2)]
         if e > 0.05:
             out += glow(0, -70, 140, "#ffd870", 0.5 * e)
-        if t > 0:   # the candle stands in the cup it was put in
-            out += xform(picture("candle"), 0, -54, 0.9)
+        if t > 0:   # the candle stands in the cup it was put in, its dish on the cup's rim
+            out += xform(picture("candle"), 0, -45, 0.9)
         for x in (-70, 66):
             out.append(rect(x, -140, 4 + 4, 150, 1, fill=metal(-140, 10, "#5a5e64")))
         out += [poly([-80, -140, 80, -140, 40, -180, -40, -180], fill=metal(-180, -140, "#5a5e64"), stroke=INK,
@@ -904,7 +916,7 @@ def lantern_box():
                 path("M -20 -180 Q 0 -212 20 -180", stroke="#3a3e45", width=5),
                 rect(-30, -20, 60, 12, 3, fill=metal(-20, -8, BRASS), stroke=INK, width=1.2)]
         return out
-    return Prop(draw, (-140, -212, 140, 168), socket=(0, -54), anchor=(0, 36), item_scale=0.9)
+    return Prop(draw, (-140, -212, 140, 168), socket=(0, -45), anchor=(0, 36), item_scale=0.9)
 
 
 def exit_lock(door_colour):

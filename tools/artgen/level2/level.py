@@ -111,6 +111,8 @@ ORDER = {1: [2, 7, 4, 1, 3, 5, 6], 2: [3, 5, 1, 2, 6, 4], 3: [3, 1, 2, 4, 5], 4:
          5: [3, 6, 5, 2, 4, 1]}
 
 DOOR = dict(x=440, w=104, h=214, colour="#3a5a3a")  # the way out, in the yard hall
+EXIT = ("arched", DOOR["colour"])  # the level end's door (level_art.py)
+CARD_DOOR = "#4d6b3a"  # the door on its level-select card
 
 
 # ---------------------------------------------------------------- the rooms' walls and floors
@@ -199,8 +201,7 @@ def _steel_wall(**theme):
     out += [rect(90, 360, 710, 120, fill=lin(0, 360, 0, 480, "#7a7c78", "#4a4c48"))]
     for k in range(-5, 7):
         out.append(line([445 + k * 80, 360, 445 + k * 170, 480], stroke=alpha("#000000", 0.2), width=1.5))
-    out += [line([90, 410, 800, 410], stroke=alpha("#000000", 0.18), width=1.5),
-            ellipse(600, 440, 80, 10, fill=alpha("#2a3a40", 0.4))]
+    out += [line([90, 410, 800, 410], stroke=alpha("#000000", 0.18), width=1.5)]
     return out
 
 

@@ -31,6 +31,57 @@ def xform_things(things, dx=0, dy=0):
     return out
 
 
+def turned(shapes, a):
+    """Simple shapes (rects, circles, polygons, lines, M/L/Q paths) turned by a
+    radians about the origin, their gradients with them; a rect becomes a
+    polygon. For a small part that swings, like a pendulum on its rod."""
+    c, s = math.cos(a), math.sin(a)
+
+    def f(x, y):
+        return x * c - y * s, x * s + y * c
+
+    def pts(v):
+        return [w for i in range(0, len(v), 2) for w in f(v[i], v[i + 1])]
+
+    out = []
+    for sh in shapes:
+        d = dict(sh)
+        for k in ("fill", "stroke"):
+            p = d.get(k)
+            if isinstance(p, dict) and "linear" in p:
+                d[k] = dict(p, linear=pts(p["linear"]))
+            elif isinstance(p, dict):
+                a0, b0, r0, c0, e0, r1 = p["radial"]
+                d[k] = dict(p, radial=list(f(a0, b0)) + [r0] + list(f(c0, e0)) + [r1])
+        if "rect" in d:
+            x, y, w, h = d.pop("rect")
+            d.pop("r", None)
+            d["poly"] = pts([x, y, x + w, y, x + w, y + h, x, y + h])
+        elif "circle" in d:
+            x, y, r = d["circle"]
+            d["circle"] = list(f(x, y)) + [r]
+        elif "poly" in d or "line" in d:
+            k = "poly" if "poly" in d else "line"
+            d[k] = pts(d[k])
+        elif "path" in d:
+            toks = d["path"].split()
+            assert not set(toks) & set("HVCZz"), "turned() takes M, L and Q paths"
+            words, nums = [], []
+            for tk in toks + ["M"]:
+                if tk in "MLQ":
+                    if nums:
+                        words.append(" ".join("%g" % round(v, 2) for v in pts([float(n) for n in nums])))
+                        nums = []
+                    words.append(tk)
+                else:
+                    nums.append(tk)
+            d["path"] = " ".join(words[:-1])
+        else:
+            raise ValueError("turned() cannot turn %s" % sorted(d))
+        out.append(d)
+    return out
+
+
 def rivets(x0, y0, x1, y1, n, r=3.5, c="#8a8f96"):
     out = []
     for i in range(n):
@@ -252,7 +303,7 @@ def lathe():
         out = floor_shadow(0, 170, 400) + legs(-170, 170, 60, 170, "#3a3e45", 18)
         out += [rect(-190, 40, 380, 26, 4, fill=metal(40, 66, "#5a6068"), stroke=INK, width=2),
                 rect(-150, 70, 300, 84, 4, fill=metal(70, 154, "#4a5058"), stroke=INK, width=2)]
-        d, _ = drawer(-110, 82, 220, 60, t, "#6a7078", reach=1.0)
+        d, _ = drawer(-66, 82, 196, 60, t, "#6a7078", reach=1.0)   # clear of the lower pulley, shut or out
         out += d
         # bed, headstock, tailstock
         out += [rect(-170, 10, 340, 30, 3, fill=metal(10, 40, "#8a9098"), stroke=INK, width=2),
@@ -279,7 +330,7 @@ def lathe():
             out += [path("M -30 -74 Q -10 -90 10 -74", stroke=alpha("#ffffff", 0.6), width=2),
                     path("M -30 -14 Q -10 2 10 -14", stroke=alpha("#ffffff", 0.6), width=2)]
         return out
-    return Prop(draw, (-190, -170, 190, 170), socket=(-115, -10), anchor=(0, 108), item_scale=1.1)
+    return Prop(draw, (-190, -170, 190, 170), socket=(-115, -10), anchor=(32, 108), item_scale=1.1)
 
 
 def toolbox():
@@ -331,7 +382,8 @@ def regulator_clock():
             sw = 0.32 * math.sin(t * 9) if t < 2 else 0
             bx, by = 104 * math.sin(sw), -20 + 104 * math.cos(sw)
             out += [line([0, -20, bx, by], stroke=BRASS_D, width=3)]
-            out += xform(picture("ws_pendulum"), bx, by - 4, 1.5)
+            # the pendulum swings whole: its own rod and bob along the line of the rod
+            out += xform(turned(picture("ws_pendulum"), -sw), 100 * math.sin(sw), -20 + 100 * math.cos(sw), 1.5)
         else:
             out += [path("M -6 -24 L 6 -24 L 0 -12 Z", fill=BRASS_D)]
         # the glazed door over the case and the little door in the base
@@ -416,18 +468,19 @@ def notice_board(kind, middle):
                 path("M -166 -94 Q -170 -102 -164 -108", stroke=alpha("#6a6a6a", 0.8), width=1.5),
                 circle(-150, -86, 22, stroke="#c0282a", width=4),
                 line([-165, -101, -135, -71], stroke="#c0282a", width=4)]
-        out += paper(-80, -126, 270, 236)
+        out += paper(-80, -126, 270, 246)
         out += [circle(55, -120, 6, fill="#d04040", stroke=INK, width=1)]
         out += mark(kind, -46, -90, 20)
         out.append(T("The bolt safe", -20, -104, 200, size=20, color="#2b1809", align="left"))
         for i in range(3):
             cx = -20 + i * 75
-            out += [circle(cx, -10, 30, fill="#fffaf0", stroke="#2b1809", width=2.5)]
-            out.append(T(str(middle) if i == 1 else "?", cx - 30, -10 - 22, 60, size=34,
+            out += [circle(cx, -36, 30, fill="#fffaf0", stroke="#2b1809", width=2.5)]
+            out.append(T(str(middle) if i == 1 else "?", cx - 30, -36 - 22, 60, size=34,
                          color="#b02a1a" if i == 1 else alpha("#2b1809", 0.35)))
-            out.append(T("dial %d" % (i + 1), cx - 36, 26, 72, size=14, color="#5a4030", bold=False))
-        out.append(T("Middle dial: %d" % middle, -70, 56, 250, size=22, color="#b02a1a"))
-        out.append(T("(the rest is on the other half)", -76, 84, 262, size=13, color="#5a4030", bold=False,
+            out.append(T("dial %d" % (i + 1), cx - 36, 0, 72, size=14, color="#5a4030", bold=False))
+        out.append(T("Middle dial: %d" % middle, -70, 22, 250, size=22, color="#b02a1a"))
+        # large enough to read from the room (the board stands at about a quarter size there)
+        out.append(T("(the rest is on\nthe other half)", -76, 52, 262, size=25, color="#5a4030", bold=False,
                      italic=True))
         return out
     return Prop(draw, (-230, -156, 222, 144))
@@ -826,7 +879,7 @@ def stamp_desk(kind, numbers):
         out += [rect(150, 70, 100, 60, 6, fill=metal(70, 130, "#3a3e45"), stroke=INK, width=2),
                 rect(160, 80, 80, 40, 4, fill="#5a1a2a")]
         out += paper(-240, -150, 370, 190)
-        out += [T("Record card", -240, -140, 370, size=16, color="#5a4030", bold=False, italic=True)]
+        out += [T("Record card", -240, -140, 370, size=34, color="#5a4030", bold=False, italic=True)]
         k = min(1, max(0, (e - 0.45) / 0.3))
         if k > 0:
             ink = alpha("#a01c38", k)
@@ -854,7 +907,7 @@ def rope_hoist():
         by = -140 + 230 * e
         if e > 0.01:
             out += xform(picture("ws_pulley"), 0, -86, 1.5)
-            out += [line([-30, -86, -30, by - 30], stroke="#c8a068", width=5),
+            out += [line([-30, -86, -30, by - 20], stroke="#c8a068", width=5),   # down to the basket's handle
                     line([30, -86, 150, 150], stroke="#c8a068", width=5)]
         else:
             out += [path("M -20 -104 Q -60 0 -120 130", stroke="#c8a068", width=5),
@@ -946,7 +999,7 @@ def key_box(mark_kind="diamond"):
         for i in range(4):
             x = -90 + i * 60
             out += [circle(x, -80, 5, fill=metal(-85, -75, BRASS), stroke=INK, width=1)]
-            if i != 1:
+            if i != 2:   # the third hook is the T-key's
                 out += [circle(x, -64, 6, stroke=alpha("#9aa0a6", 0.6), width=2)]
         out += [line([-120, -80, 120, -80], stroke=alpha(BRASS_D, 0.6), width=2)]
         h = 240 * math.cos(math.radians(95 * e))
@@ -958,7 +1011,7 @@ def key_box(mark_kind="diamond"):
         else:
             out += [rect(-130, 114, 260, -h + 6, 3, fill=wood(-130, 130, "#4a3020"), stroke=INK, width=2)]
         return out
-    return Prop(draw, (-150, -146, 150, 134), socket=(0, -6), anchor=(30, -10), item_scale=1.3)
+    return Prop(draw, (-150, -146, 150, 134), socket=(0, -6), anchor=(30, -51), item_scale=1.3)
 
 
 def plaster_anvil():
@@ -1019,14 +1072,16 @@ def forge_hearth():
             out += [{"_group": xform(picture("ws_handwheel"), 30, -30, 1.1)}]
             out += [ellipse(30, -20, 50, 14, fill=alpha("#ff8a2a", 0.6))]
         else:
-            lx = 30 - 230 * e
-            ly = -30 - 90 * math.sin(math.pi * e)
+            lx = 30 - 208 * e
+            ly = -30 - 20 * e - 90 * math.sin(math.pi * e)
             if e < 0.95:
                 out += xform(picture("ws_handwheel"), lx, ly, 1.1)
                 out += xform(picture("ws_tongs"), lx + 10, ly - 46, 2.0)
         return out
-    return Prop(draw, (-230, -150, 230, 172), socket=(30, -30), anchor=(-200, -26), item_scale=1.2,
-                room=lambda t: draw(t, chimney=-600))
+    p = Prop(draw, (-230, -150, 230, 172), socket=(30, -30), anchor=(-178, -50), item_scale=1.2,
+             room=lambda t: draw(t, chimney=-600))
+    p.rests_on = -16   # the hearth's rim
+    return p
 
 
 def coal_hatch():

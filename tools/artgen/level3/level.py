@@ -34,6 +34,8 @@ LOCKS = {
     (3, 8): dict(mark="triangle", faces=9, title="The cupboard"),
 }
 TILES = (1, 6)
+EXIT = ("round", p3)  # the level end's door: the vault's (level_art.py)
+CARD_DOOR = "#5b4a6e"  # the door on its level-select card
 WHEEL = (4, 4)
 TICKER = (2, 4)   # its two sockets take the gear and the paper roll
 TABLET = (4, 3)   # its left half, then its right half
@@ -347,8 +349,10 @@ def _closeup_frames(c, n):
     c.stops = [n]
 
 
-def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None, take=None):
-    """take: what the player is told to tap once the item lies there, to take it."""
+def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=True, item=None, take=None,
+                  left=None):
+    """take: what the player is told to tap once the item lies there, to take it; left: what the view
+    shows under the item, seen once it is taken (where the thing itself goes with it)."""
     n = 2 + HOLD + ANIM
     _closeup_frames(c, n)
     at.put(c, prop.draw(0), frm=1, to=1 + HOLD)
@@ -361,6 +365,8 @@ def _closeup_prop(c, kit, prop, at, trigger, name, reveal, big=2.0, keep_thing=T
         at.put(c, prop.draw((i + 1) / ANIM), frm=2 + HOLD + i, to=2 + HOLD + i)
     if keep_thing:
         at.put(c, prop.draw(1), frm=n, to=n)
+    if left:
+        at.put(c, left, frm=n, to=n)
     ax, ay = prop.anchor
     if take:
         # what lies there now is to be taken: a soft ring round it and a line saying so, both gone with it
@@ -388,7 +394,7 @@ def closeup_bottle(pkg, spec, c):
                path("M -190 -34 L 80 -34", stroke=alpha("#ffffff", 0.3), width=6, cap="round"),
                rect(-150, -30, 140, 60, 4, fill="#f4ecd6", stroke="#6a5a3a", width=1.5),
                T("1889", -150, -18, 140, size=26, color="#5a2a1a")]
-        kx = -40 + 250 * e
+        kx = 56 + 150 * e   # inside the bottle between its label and its shoulder
         if e < 0.98:
             out += [{"_group": xform(items3.iron_key(), kx, 0, 1.6)}]
         cx = 214 + 40 * e
@@ -443,9 +449,12 @@ def closeup_torch(pkg, spec, c):
             out += [poly([150, -50, 280, -110, 280, 110, 150, 50], fill=alpha("#fff3a0", 0.5))]
         return out
     prop = Prop(draw, (-200, -80, 300, 80), socket=(-40, 0), anchor=(40, 0))
+    prop.insert = (-119, 0, 90)   # the battery goes in end first at the open tube, narrower than its mouth
     used, given = _one(clip_takes(0, 3, "windows")), _one(clip_gives(0, 3, "windows"))
+    # the torch goes whole into the items: under its body, hidden until then, the view says so
+    taken = [T("Taken", 11 - 40, -6.5, 80, size=15, color="#5a4030", bold=True)]
     _closeup_prop(c, kit, prop, At(420, 240), hit_sym(kit, "CU3Hit", used, 110, 90, 1.2), "hitMc", given, big=2.6,
-                  keep_thing=False, item=used, take="It lights! Tap the torch to take it")
+                  keep_thing=False, item=used, take="It lights! Tap the torch to take it", left=taken)
 
 
 def closeup_parcel(pkg, spec, c):
@@ -499,12 +508,12 @@ def room1(kit, room):
     # m3: the safe, a dial lock with a button
     pr = p3.wall_safe()
     at = At(250, 245, 0.3)
-    plate = pad_sym(kit, "R1S3Plate", [], 240, 130)
+    plate = pad_sym(kit, "R1S3Plate", [], 228, 118)   # the dial plate and a little round it (the focus ring follows the pad)
     given = _one(gives((1, 3)))
     inner = inner_board(kit, "R1S3Inner", pr, safe_board(kit), given, plate)
-    m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(given, 0, 10)])
+    m3 = spot3(kit, "R1S3", 3, th, pr, at, inner, items_after=[(given, 0, 23)])
     # m4: the fuse box; with its fuse, it shows the safe's combination
-    pr = p3.fuse_box()
+    pr = p3.fuse_box(lock_of((1, 3))["mark"], lock_of((1, 3))["solution"])
     at = At(205, 120, 0.28)
     used = _one(takes((1, 4)))
     inner = inner_lock(kit, "R1S4Inner", pr, used, None, hit_sym(kit, "R1S4Hit", used, 110, 70, 1.2))
@@ -515,14 +524,14 @@ def room1(kit, room):
     latch = pad_sym(kit, "R1S5Latch", [rect(-18, -14, 36, 32, 5, stroke=alpha("#fff1b0", 0.45), width=2)], 70, 60)
     given = _one(gives((1, 5)))
     inner = inner_tap(kit, "R1S5Inner", _room_box(pr, (-165, -30, 165, 125)), given, latch)
-    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(given, 0, -40)])
+    m5 = spot3(kit, "R1S5", 5, th, pr, at, inner, items_after=[(given, 0, -31)])
     # m6: the tile chest
     pr = _room_box(p3.tile_chest(), (-205, -60, 205, 152))
     at = At(520, 352, 0.27)
     board = pad_sym(kit, "R1S6Board", [], 180, 70)
     left, right = gives(TILES)
     inner = inner_board(kit, "R1S6Inner", pr, tile_board(kit), [left, right], board)
-    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(left, -70, -40), (right, 70, -40)])
+    m6 = spot3(kit, "R1S6", 6, th, pr, at, inner, items_after=[(left, -70, -44), (right, 70, -34)])
     for k, s in ((4, m4), (3, m3), (5, m5), (1, m1), (6, m6), (2, m2)):
         room.clip(s, name="m%d" % k)
     # m7: the door out, two stages: its handle, then its key
@@ -659,7 +668,7 @@ def room3(kit, room):
     at = At(200, 150, 0.3)
     given = _one(gives((3, 2)))
     inner = inner_board(kit, "R3S2Inner", pr, switch_board(kit), given, pad_sym(kit, "R3S2Window", [], 230, 110))
-    m2 = spot3(kit, "R3S2", 2, th, pr, at, inner, items_after=[(given, 0, 20)])
+    m2 = spot3(kit, "R3S2", 2, th, pr, at, inner, items_after=[(given, 0, 30)])
     # m3: the fan-and-pump lever: oil, then pull
     pr = p3.wall_lever()
     at = At(470, 205, 0.26)
@@ -697,7 +706,7 @@ def room3(kit, room):
     at = At(300, 160, 0.28)
     given = _one(gives((3, 8)))
     inner = inner_board(kit, "R3S8Inner", pr, dial_board(kit, lk), given, pad_sym(kit, "R3S8Lock", [], 140, 120))
-    m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(given, 0, -22)])
+    m8 = spot3(kit, "R3S8", 8, th, pr, at, inner, items_after=[(given, 0, -18)])
     for k, s in ((6, m6), (2, m2), (8, m8), (3, m3), (1, m1), (7, m7), (4, m4), (5, m5)):
         room.clip(s, name="m%d" % k)
     room.clip(room_anim(kit, "R3S10", p3.wall_fan(), At(530, 140, 0.42), 18), name="m10")

@@ -40,7 +40,7 @@ def slot_clue(cx, cy, kind, pos, digit, colour=CHALK, a=1.0, size=46):
         x = cx - 70 + i * 70
         out.append(_g([rect(x - 28, cy - 32, 56, 64, 4, stroke=col, width=3)]))
         if i + 1 == pos:
-            out.append(T(str(digit), x - 28, cy - size * 0.62, 56, size=size, color=col))
+            out.append(T(str(digit), x - 28, cy - size * 0.435, 56, size=size, color=col))   # its figure centred in the box
         else:
             out.append(_g([line([x - 10, cy + 18, x + 10, cy + 18], stroke=alpha(colour, a * 0.5), width=3)]))
     return out
@@ -187,23 +187,26 @@ def wall_safe():
         # the cable that brings the power
         out += [path("M 170 -100 Q 210 -100 210 -170", stroke="#1a1a1a", width=5)]
         return out
-    return Prop(draw, (-170, -150, 170, 150), socket=(0, -30), anchor=(0, 10), item_scale=1.3)
+    p = Prop(draw, (-170, -150, 170, 150), socket=(0, -35), anchor=(0, 23), item_scale=1.3)
+    p.rests_on = 40   # the shelf inside
+    return p
 
 
-def fuse_box():
-    """The fuse box that powers the safe. With its fuse in, the safe's lamp
-    lights and its little screen shows the safe's combination."""
+def fuse_box(safe_mark, code):
+    """The fuse box that powers the safe (marked safe_mark). With its fuse in,
+    the safe's lamp lights and its little screen shows the safe's
+    combination, code (the level's facts)."""
     def draw(t):
         e = ease(t)
         out = [rect(-150, -160, 300, 320, 10, fill=metal(-160, 160, "#5a6a5a"), stroke=INK, width=3),
                rect(-130, -140, 260, 110, 6, fill="#0a0c0a", stroke=INK, width=2)]
-        out += [_g(xform(mark("bolt", 0, 0, 16), -104, -112))]
+        out += [_g(xform(mark(safe_mark, 0, 0, 16), -104, -112))]
         out.append(T("SAFE", -86, -124, 120, size=16, color=alpha(CREAM, 0.8), bold=True, align="left"))
         if e > 0.4:
             k = min(1, (e - 0.4) / 0.5)
             out += [rect(-124, -96, 248, 60, 4, fill=alpha("#2a1a04", k), stroke=alpha(AMBER, k), width=2)]
-            for i, n in enumerate((3, 6, 1, 2)):
-                out.append(T(str(n), -118 + i * 60, -96, 56, size=44, color=alpha(AMBER, k)))
+            for i, n in enumerate(code):
+                out.append(T(str(n), -118 + i * 60, -85, 56, size=44, color=alpha(AMBER, k)))   # centred on the screen
             out += glow(0, -66, 140, AMBER, 0.3 * k)
         # the fuse holder
         out += [rect(-60, 0, 120, 80, 8, fill="#e8e0d0", stroke=INK, width=2),
@@ -235,10 +238,14 @@ def toolbox():
                 rect(-150, 40, 300, 6, 1, fill=alpha("#000000", 0.25))]
         if t < 0.5:
             out += [path("M -60 -50 Q -60 -80 0 -80 Q 60 -80 60 -50", stroke="#3a3e45", width=9)]
-        ly = -4 - 30 * e
-        out += [rect(-14, ly - 10, 28, 30, 4, fill=metal(ly - 10, ly + 20, "#c8ccd2"), stroke=INK, width=1.5)]
+        # the latch swings down on its hinge under the rim (it stays on the box)
+        ly = -4 + 30 * e
+        out += [rect(-14, ly - 10, 28, 30, 4, fill=metal(ly - 10, ly + 20, "#c8ccd2"), stroke=INK, width=1.5),
+                rect(-17, 13, 34, 7, 3, fill=metal(13, 20, "#6c747d"), stroke=INK, width=1.2)]
         return out
-    return Prop(draw, (-165, -110, 165, 125), socket=(0, -2), anchor=(0, -40), item_scale=1.1)
+    p = Prop(draw, (-165, -110, 165, 125), socket=(0, -2), anchor=(0, -31), item_scale=1.1)
+    p.rests_on = -20   # the tray inside
+    return p
 
 
 def tile_chest():
@@ -260,7 +267,8 @@ def tile_chest():
                 out += [_g(fn(-50 + i * 50, -28, 14))]
         return out
     p = Prop(draw, (-205, -130, 205, 152), socket=(0, -28), anchor=(-60, -30), item_scale=1.15)
-    p.anchors = {8: (-70, -40), 9: (70, -40)}
+    p.anchors = {8: (-70, -44), 9: (70, -34)}
+    p.rests_on = -10   # the chest's rim
     return p
 
 
@@ -608,7 +616,9 @@ def switch_cabinet(kind):
             out += [_g(mark(kind, 0, 40, 26))]
             out.append(T("10 switches", -100, 80, 200, size=16, color=alpha(CREAM, 0.7), bold=False))
         return out
-    return Prop(draw, (-160, -170, 160, 160), socket=(0, -60), anchor=(0, 20), item_scale=1.3)
+    p = Prop(draw, (-160, -170, 160, 160), socket=(0, -60), anchor=(0, 30), item_scale=1.3)
+    p.rests_on = 60   # the shelf inside
+    return p
 
 
 def wall_lever():
@@ -703,7 +713,7 @@ def iron_door(kind):
             out += [rect(120, y - 14, bx - 120, 28, 4, fill=metal(y - 14, y + 14, "#b0b6bc"), stroke=INK, width=2)]
         out.append(T("OPEN" if e > 0.6 else "LOCKED", -120, 54, 240, size=18, color=alpha(CREAM, 0.85)))
         return out
-    return Prop(draw, (-260, -190, 260, 190), socket=(0, 0))
+    return Prop(draw, (-260, -190, 260, 190), socket=(0, -10))   # the lock plate's centre
 
 
 def triangle_cupboard(kind):
@@ -724,7 +734,9 @@ def triangle_cupboard(kind):
                     rect(-60, -16 + dy, 120, 100, 12, fill=metal(-16 + dy, 84 + dy, BRASS), stroke=INK, width=2)]
             out += [_g(mark(kind, 0, 30 + dy, 24))]
         return out
-    return Prop(draw, (-150, -160, 150, 140), socket=(0, 30), anchor=(0, -22), item_scale=1.2)
+    p = Prop(draw, (-150, -160, 150, 140), socket=(0, 30), anchor=(0, -18), item_scale=1.2)
+    p.rests_on = 0   # the shelf inside
+    return p
 
 
 def wall_fan():
@@ -940,7 +952,7 @@ def brick_patch():
 def crank_indicator(opened):
     """The crank box's bolt indicator: SHUT in red, OPEN in green."""
     return [rect(120, -150, 90, 40, 6, fill="#0a0c0e", stroke=INK, width=2),
-            T("OPEN" if opened else "SHUT", 120, -146, 90, size=20, color="#60ff70" if opened else "#ff6050")]
+            T("OPEN" if opened else "SHUT", 120, -139, 90, size=20, color="#60ff70" if opened else "#ff6050")]
 
 
 def vault_leaf(w):

@@ -16,6 +16,8 @@ from pictures import recess
 from spots import ANIM, CLOSE, HOLD, PAD, At, P, T, mark, tap_pad
 
 from level3 import items as items3
+import pictures
+import resting
 import slots
 
 ROOM_ITEM = 0.72   # an item lying in a room view, relative to its picture (a tap target of about 40 px)
@@ -137,12 +139,19 @@ def _anim(sym, at, prop, t0, t1, f0, n, reveal=None, kit=None, extra=None):
 def _place_items(at, sym, kit, prop, reveal, frm, to=None):
     for r in (reveal if isinstance(reveal, (list, tuple)) else [reveal]):
         ax, ay = prop.anchors.get(r, prop.anchor) if hasattr(prop, "anchors") else prop.anchor
+        if kit.spec.item_art:
+            resting.check(prop, pictures.picture(kit.spec.item_art[r]), sym.name, (ax, ay))
         at.clip(sym, kit.item_icon(r), ax, ay, prop.item_scale, name="obj%d_0" % r, frm=frm, to=to or frm)
 
 
 def _inserted(kit, prop, item, socket=None):
+    """The used item as it goes in: at the socket, or where and turned as the
+    prop's insert (x, y, degrees) says, when it goes in elsewhere than it is tapped."""
     x, y = socket or prop.socket
-    return [P(kit.item_icon(item), x, y, prop.item_scale)]
+    turn = 0
+    if socket is None and getattr(prop, "insert", None):
+        x, y, turn = prop.insert
+    return [P(kit.item_icon(item), x, y, prop.item_scale, rotation=turn)]
 
 
 def inner_lock(kit, name, prop, item, reveal, hit, at=None, n=ANIM):
