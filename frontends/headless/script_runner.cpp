@@ -11,6 +11,7 @@
 
 #include "app/app_config.h"
 #include "app/game.h"
+#include "app/walk_steps.h"
 #include "engine/feedback.h"
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/recorded_script.h"
@@ -290,9 +291,14 @@ std::string checkOpened(const Command& c) {
     const Word& w = c.words[2];
     if (w.quoted) return c.words.size() == 3 ? "" : "expect opened \"URL\" takes one address";
     if (w.text == "walkthrough") {
-        if (c.words.size() != 4) return "expect opened walkthrough N";
+        const bool step = c.words.size() == 6 && !c.words[4].quoted && c.words[4].text == "step";
+        if (c.words.size() != 4 && !step) return "expect opened walkthrough N [step K]";
         auto n = script::parseInt(c.words[3].text);
         if (!n || *n < 1 || *n > 3) return "a walkthrough is that of level 1, 2 or 3";
+        if (step) {
+            auto k = script::parseInt(c.words[5].text);
+            if (!k || *k < 0) return "a step is 1 or more, or 0 for the page's top";
+        }
         return {};
     }
     if (c.words.size() != 3) return "expect opened walkthrough N|privacy|\"URL\"|none";
@@ -858,8 +864,14 @@ Outcome expectOpened(Session& s, const Command& c) {
     std::optional<std::string> found = s.browser().takeOpened();
     if (!w.quoted && w.text == "walkthrough") {
         if (!found) return failed(c, "none");
+        // The page, at whatever step's anchor unless the script names one
+        // (0: none, the page's top).
         const std::string& url = s.config().WalkIdArr[size_t(*script::parseInt(c.words[3].text))];
-        return *found == url ? ok() : failed(c, quote(*found));
+        if (c.words.size() == 6) {
+            const int k = int(*script::parseInt(c.words[5].text));
+            return *found == walk::stepAddress(url, k) ? ok() : failed(c, quote(*found));
+        }
+        return walk::withoutStepAnchor(*found) == url ? ok() : failed(c, quote(*found));
     }
     if (!w.quoted && w.text == "privacy") {
         if (!found) return failed(c, "none");
@@ -959,7 +971,8 @@ const CommandDef kCommands[] = {
     {"expect music", "expect music playing|stopped", 1, 1, false, checkMusic, expectMusic},
     {"expect clicks", "expect clicks N", 1, 1, false, checkClicks, expectClicks},
     {"expect played", "expect played NAME N", 2, 2, false, checkPlayed, expectPlayed},
-    {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
+    {"expect opened", "expect opened walkthrough N [step K]|privacy|\"URL\"|none", 1, 4, false, checkOpened,
+     expectOpened},
     {"expect ad", "expect ad showing interstitial|rewarded|video|none | expect ad banner shown|none", 2, 2, false,
      checkExpectAd, expectAd},
     {"expect exited", "expect exited", 0, 0, false, nullptr, expectExited},
