@@ -49,8 +49,14 @@ mkdir -p "$out/findings" "$out/logs"
 # A smaller quarantine: the fuzzers share a small machine.
 surroundings=(env -i PATH=/usr/bin:/bin LATCHKEY_ART_DIR="$out/assets/art"
   ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:quarantine_size_mb=32"
-  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  setarch "$(uname -m)" -R)
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1")
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  surroundings+=(setarch "$(uname -m)" -R)
+else
+  # A container may forbid it (Docker's default seccomp profile does).
+  echo "scripts/fuzz.sh: cannot turn address randomization off here: the counted run may differ from" \
+       "other machines' (docker run --security-opt seccomp=unconfined allows it)" >&2
+fi
 
 # name, seed folder, dictionary, longest input, inputs in the counted run
 # (one core of an x86-64 of 2026 tries about, per second: record_bytes 4300,
