@@ -85,7 +85,9 @@ fuzz_one() {
   else
     work="$out/corpus-counted/$name"
     rm -rf "$work"
-    bound=(-runs="${runs:-$count}")
+    # Quiet: the progress lines libFuzzer prints by the clock ("pulse")
+    # would move the heap, and with it the run.
+    bound=(-runs="${runs:-$count}" -verbosity=0)
     seed_option=(-seed="${FUZZ_SEED:-1}")
   fi
   mkdir -p "$work"
@@ -96,9 +98,10 @@ fuzz_one() {
        >"$log" 2>&1; then
     local done_runs
     done_runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-    local cov
-    cov=$(grep -o 'DONE *cov: [0-9]* ft: [0-9]* corp: [0-9]*' "$log" | sed 's/DONE *//' | tail -1 || true)
-    echo "fuzz $name: no finding in $done_runs inputs${seconds:+ ($seconds s)}${cov:+; $cov}"
+    local added
+    added=$(grep -o 'stat::new_units_added: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    echo "fuzz $name: no finding in $done_runs inputs${seconds:+ ($seconds s)}; $added new inputs kept," \
+         "$(find "$work" -type f | wc -l) in its corpus"
   else
     echo "fuzz $name: FOUND A FAULT; log in $log, input in $out/findings/" >&2
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$log" | head -20 >&2 || true

@@ -45,7 +45,7 @@ import tempfile
 RECORD = "dare1.json"
 
 # A run of the game that takes longer than this hangs.
-HANG_SECONDS = 900
+HANG_SECONDS = 300
 
 # From the loader to level 1's start page.
 TO_LEVEL1 = ["settle", "tap play_btn", "settle", "tap next_btns", "settle", "tap L1", "settle"]
