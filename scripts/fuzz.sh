@@ -11,11 +11,17 @@
 #
 # Counted (the default, or --runs): every fuzzer starts from its committed
 # seeds in fuzz/corpus/ alone, with the random seed FUZZ_SEED (default 1), and
-# tries its fixed number of inputs. The same inputs in the same order on any
-# machine, fast or slow: the verdict is the machine's only by the compiler,
-# and a fault it finds is found again by the same command. The counts below
-# keep scripts/test.sh under 20 minutes on two cores; each is about a minute
-# of its fuzzer on one core of the machine they were sized on.
+# tries its fixed number of inputs, however fast the machine: a slow one
+# takes longer, never tries fewer. fuzz_record_bytes, fuzz_record_json,
+# fuzz_config and fuzz_script try the very same inputs on every machine and
+# wherever the checkout lies (same compiler); fuzz_art, fuzz_art_binary and
+# fuzz_record_continue still drift a little from run to run (about 1 in 100
+# of the inputs they keep differs; the cause, somewhere in the sanitizers' or
+# libFuzzer's runtime, is not found yet). A fault found is kept, and its
+# input replays with build/fuzz/fuzz/NAME FILE. The counts below keep
+# scripts/test.sh under 20 minutes on two cores (15 min measured from a
+# fresh checkout); each is about a minute of its fuzzer on one core of the
+# machine they were sized on.
 #
 # Timed (--seconds): each fuzzer runs that long on its working corpus in
 # build/fuzz/corpus/, which grows from run to run (the committed seeds stay

@@ -23,7 +23,7 @@ if [ "$preset" != asan ]; then
 fi
 
 # Every fuzzer for its fixed count of inputs from the committed seeds, with a
-# fixed random seed: the same run on every machine (scripts/fuzz.sh; the timed
+# fixed random seed: bounded by counts, not time (scripts/fuzz.sh; the timed
 # run, for finding things, is scripts/fuzz.sh --seconds 1800). LATCHKEY_FUZZ=0
 # skips it.
 if [ "${LATCHKEY_FUZZ:-${LATCHKEY_FUZZ_SECONDS:-1}}" != 0 ]; then
