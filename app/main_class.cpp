@@ -4,6 +4,7 @@
 
 #include "app/level_end_door.h"
 #include "app/score_store.h"
+#include "app/walk_steps.h"
 #include "engine/clip_ops.h"
 #include "engine/level_base.h"
 #include "levels/level_catalog.h"
@@ -607,7 +608,19 @@ void MainClass::handleInterstitialEvent(const VideoAdEvent& e) {
 void MainClass::openWalkthrough() {
     if (!levels::entry(chosenLevel) || size_t(chosenLevel) >= config_.WalkIdArr.size() || !services_.browser) return;
     const std::string& url = config_.WalkIdArr[size_t(chosenLevel)];
-    if (!url.empty()) services_.browser->open(url);
+    if (url.empty()) return;
+    services_.browser->open(walk::stepAddress(url, walkthroughStep()));
+}
+
+int MainClass::walkthroughStep() const {
+    if (!levels::entry(chosenLevel)) return 0;
+    const LevelBase* level = openLevel_.get();
+    if (!level) return 0;
+    // The page's steps are the level's tables walked in order: the same
+    // walk, from the same tables, says which the player has done.
+    const std::vector<walk::PageStep> steps = walk::pageSteps(levels::content(chosenLevel), levels::rules(chosenLevel));
+    return walk::nextStep(
+        steps, [&](int f) { return level->flag(f); }, [&](int item) { return level->isTaken(item); });
 }
 
 // --- lifecycle and keys ---------------------------------------------------------------

@@ -204,6 +204,9 @@ public:
     // the game screen, which is left only by releasing it (Home Yes, Next
     // Level).
     LevelBase* openLevel() const { return openLevel_.get(); }
+    // The walkthrough step the player is at in the open level (the first
+    // the page lists that is not done), 0 with no level open or all done.
+    int walkthroughStep() const;
     // The level object of chosenLevel, or null when it is not open.
     LevelBase* levelOfLevelNum() const;
     // A level leaving the game hands its entry over here instead of dropping

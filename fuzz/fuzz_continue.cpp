@@ -5,6 +5,8 @@
 // and the level is stored again. Whatever passed the checks continues
 // without a crash, a sanitizer report or a timeline miss, and stores a
 // record that passes them again.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +36,17 @@ std::shared_ptr<const lk::ArtPackage> art;
 
 void check(bool holds) {
     if (!holds) __builtin_trap();
+}
+
+// The build folder's art: assets/art beside the folder of the fuzzers.
+std::string builtArt() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "assets/art";
+    std::string path(self, size_t(n));
+    path.resize(path.rfind('/'));  // build/fuzz/fuzz
+    path.resize(path.rfind('/'));  // build/fuzz
+    return path + "/assets/art";
 }
 
 void seconds(lk::Game& g, double s) { g.runtime().advanceBy(lk::Micros(s * 1e6)); }
@@ -73,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     });
     lk::setStoreBackend(&backend);
     const char* dir = std::getenv("LATCHKEY_ART_DIR");
-    lk::ArtLoadResult r = lk::loadArtPackage(dir && *dir ? dir : LK_ART_DIR);
+    lk::ArtLoadResult r = lk::loadArtPackage(dir && *dir ? std::string(dir) : builtArt());
     if (!r.package) std::abort();
     art = r.package;
     return 0;

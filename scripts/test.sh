@@ -22,9 +22,10 @@ if [ "$preset" != asan ]; then
   [ "$status" -eq 0 ] || exit 1
 fi
 
-# A short run of every fuzzer (30 s each, all at once, from the committed
-# seeds with a fixed random seed); 0 skips them.
-fuzz_seconds="${LATCHKEY_FUZZ_SECONDS:-30}"
-if [ "$fuzz_seconds" != 0 ]; then
-  FUZZ_SEED="${FUZZ_SEED:-1}" scripts/fuzz.sh "$fuzz_seconds"
+# Every fuzzer for its fixed count of inputs from the committed seeds, with a
+# fixed random seed: bounded by counts, not time (scripts/fuzz.sh; the timed
+# run, for finding things, is scripts/fuzz.sh --seconds 1800). LATCHKEY_FUZZ=0
+# skips it.
+if [ "${LATCHKEY_FUZZ:-${LATCHKEY_FUZZ_SECONDS:-1}}" != 0 ]; then
+  scripts/fuzz.sh
 fi

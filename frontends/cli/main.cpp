@@ -13,8 +13,10 @@
 #include "app/host_start.h"
 #include "frontends/desktop/desktop_app.h"
 #include "frontends/desktop/desktop_start.h"
+#include "frontends/desktop/window_settings.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/runtime/art.h"
+#include "platform/services/local_store.h"
 #include "version.h"
 
 namespace {
@@ -68,6 +70,28 @@ std::shared_ptr<const lk::ArtPackage> loadArt(const std::string& dir) {
     return art.package;
 }
 
+// The end of the window's --help: the folders it would use, as resolved now.
+std::string foldersFooter() {
+    const std::string data = lk::defaultDataDir(), settings = lk::defaultSettingsFile();
+    return "Saved games: " +
+           (data.empty() ? std::string("none (neither XDG_DATA_HOME nor HOME is an absolute path, and the account "
+                                       "has no home folder): nothing is saved unless --data-dir names a folder")
+                         : data + " (--data-dir sets another)") +
+           "\nWindow settings: " + (settings.empty() ? std::string("none: not kept") : settings);
+}
+
+// The command a wrong command line was meant for: the deepest subcommand it named.
+const CLI::App& commandOf(const CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands())
+        if (sub) return commandOf(*sub);
+    return app;
+}
+
+std::string commandName(const CLI::App& app) {
+    const CLI::App* parent = app.get_parent();
+    return parent ? commandName(*parent) + " " + app.get_name() : app.get_name();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +137,21 @@ int main(int argc, char** argv) {
     check->add_option("dir", checkDir, "Folder of the art package (default: --art, else as for the game)");
     check->add_option("--art", art, "Folder of the art package, when no dir is given");
 
-    CLI11_PARSE(app, argc, argv);
+    app.footer(foldersFooter);
+
+    // Help and the version go to stdout with status 0; a wrong command line
+    // is the user's error: what is wrong and the usage line on stderr, 2.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);
+        const CLI::App& command = commandOf(app);
+        const std::string name = commandName(command);
+        printError(e.what());
+        std::fprintf(stderr, "%s", CLI::Formatter().make_usage(&command, name).c_str());
+        std::fprintf(stderr, "Run '%s --help' for more.\n", name.c_str());
+        return 2;
+    }
 
     if (*check) {
         const std::string dir = artDir(checkDir.empty() ? art : checkDir);

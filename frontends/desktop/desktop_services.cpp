@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "app/walk_steps.h"
 #include "frontends/desktop/audio_gate.h"
 #include "frontends/desktop/own_pages.h"
 #include "platform/services/log.h"
@@ -35,7 +36,9 @@ bool isWebAddress(const std::string& url) {
 DesktopBrowser::~DesktopBrowser() { reap(); }
 
 bool DesktopBrowser::mayOpen(const std::string& url) const {
-    return isWebAddress(url) || (!pages_.empty() && !ownPageFile(url, pages_).empty());
+    // A walkthrough opens at the player's step: the page's file is checked.
+    return isWebAddress(url) ||
+           (!pages_.empty() && !ownPageFile(std::string(walk::withoutStepAnchor(url)), pages_).empty());
 }
 
 void DesktopBrowser::open(const std::string& url) {

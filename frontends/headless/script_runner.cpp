@@ -18,6 +18,7 @@
 
 #include "app/app_config.h"
 #include "app/game.h"
+#include "app/walk_steps.h"
 #include "engine/feedback.h"
 #include "frontends/headless/headless_services.h"
 #include "frontends/headless/recorded_script.h"
@@ -456,10 +457,15 @@ std::string checkOpened(const Command& c) {
     const Word& w = c.words[2];
     if (w.quoted) return c.words.size() == 3 ? "" : "expect opened \"URL\" takes one address";
     if (w.text == "walkthrough") {
-        if (c.words.size() != 4) return "expect opened walkthrough N";
+        const bool step = c.words.size() == 6 && !c.words[4].quoted && c.words[4].text == "step";
+        if (c.words.size() != 4 && !step) return "expect opened walkthrough N [step K]";
         auto n = script::parseInt(c.words[3].text);
         if (!n || *n < 1 || *n > levels::count())
             return "a walkthrough is that of a level, 1 to " + std::to_string(levels::count());
+        if (step) {
+            auto k = script::parseInt(c.words[5].text);
+            if (!k || *k < 0) return "a step is 1 or more, or 0 for the page's top";
+        }
         return {};
     }
     if (c.words.size() != 3) return "expect opened walkthrough N|privacy|\"URL\"|none";
@@ -1051,9 +1057,17 @@ Outcome expectOpened(Session& s, const Command& c) {
     std::optional<std::string> found = s.browser().takeOpened();
     if (!w.quoted && w.text == "walkthrough") {
         if (!found) return failed(c, "none");
+        // The page, at whatever step's anchor unless the script names one
+        // (0: none, the page's top).
         const size_t n = size_t(*script::parseInt(c.words[3].text));
         const std::vector<std::string>& urls = s.config().WalkIdArr;
-        return n < urls.size() && *found == urls[n] ? ok() : failed(c, quote(*found));
+        if (n >= urls.size()) return failed(c, quote(*found));
+        const std::string& url = urls[n];
+        if (c.words.size() == 6) {
+            const int k = int(*script::parseInt(c.words[5].text));
+            return *found == walk::stepAddress(url, k) ? ok() : failed(c, quote(*found));
+        }
+        return walk::withoutStepAnchor(*found) == url ? ok() : failed(c, quote(*found));
     }
     if (!w.quoted && w.text == "privacy") {
         if (!found) return failed(c, "none");
@@ -1155,7 +1169,8 @@ const CommandDef kCommands[] = {
     {"expect played", "expect played NAME N", 2, 2, false, checkPlayed, expectPlayed},
     {"expect said", "expect said \"TEXT\"|none", 1, 1, false, checkSaid, expectSaid},
     {"expect caption", "expect caption \"TEXT\"|none", 1, 1, false, checkSaid, expectCaption},
-    {"expect opened", "expect opened walkthrough N|privacy|\"URL\"|none", 1, 2, false, checkOpened, expectOpened},
+    {"expect opened", "expect opened walkthrough N [step K]|privacy|\"URL\"|none", 1, 4, false, checkOpened,
+     expectOpened},
     {"expect ad", "expect ad showing interstitial|rewarded|video|none | expect ad banner shown|none", 2, 2, false,
      checkExpectAd, expectAd},
     {"expect exited", "expect exited", 0, 0, false, nullptr, expectExited},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/app_config.h"
+#include "app/walk_steps.h"
 #include "frontends/web/web_host.h"
 #include "platform/services/log.h"
 
@@ -13,8 +14,9 @@ void WebSound::playLoop(const std::string& name) { lk_host_sound_play(name.data(
 void WebSound::stopAll() { lk_host_sound_stop(); }
 
 void WebBrowser::open(const std::string& url) {
-    // The game's own pages lie in the site, at addresses relative to it.
-    if (!isHttpAddress(url) && !isGamePage(url)) {
+    // The game's own pages lie in the site, at addresses relative to it; a
+    // walkthrough opens at the player's step.
+    if (!isHttpAddress(url) && !isGamePage(walk::withoutStepAnchor(url))) {
         logLine("not opening '" + url + "': not a web address");
         return;
     }

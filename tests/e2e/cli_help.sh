@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The command line: `--version` names the build's version and, for a build
 # from a git checkout, its commit; each `--help` lists every option its
-# command takes. Usage: cli_help.sh PATH/TO/latchkey VERSION SOURCE_DIR
+# command takes; the window's `--help` names the folders it would use; each
+# command's exit status and the stream it writes to (results on stdout,
+# errors on stderr, a wrong command line 2 with its usage line).
+# Usage: cli_help.sh PATH/TO/latchkey VERSION SOURCE_DIR
 set -u
 LATCHKEY=${1:?usage: $0 PATH/TO/latchkey VERSION SOURCE_DIR}
 VERSION=${2:?}
@@ -33,5 +36,54 @@ done <<'TABLE'
 |--help --version --art --data-dir --config --ads --record
 run-script|--help --data-dir --screenshots --screenshot-width --ads --config --art
 check-art|--help --art
+TABLE
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+printf '# ads: none\nsettle\n' >"$WORK/pass.lks"
+printf '# ads: none\nsettle\nexpect screen nowhere\n' >"$WORK/fail.lks"
+mkdir -p "$WORK/home"
+
+# environment (- for none) | arguments | exit status | the stream written
+# (the other stays empty) | a line of it matches (extended regex)
+while IFS='|' read -r envs args want stream pattern; do
+    [[ -z "$args" || "$args" == \#* ]] && continue
+    args=${args//@WORK/$WORK}
+    envs=${envs//@WORK/$WORK}
+    pattern=${pattern//@WORK/$WORK}
+    [[ "$envs" == - ]] && envs=
+    # shellcheck disable=SC2086  # the table's words split on purpose
+    env $envs "$LATCHKEY" $args >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    what="'${envs:+$envs }latchkey $args'"
+    [[ $status == "$want" ]] || fail "$what exits with $status, not $want; stderr: $(head -3 "$WORK/err")"
+    other=$([[ $stream == stdout ]] && echo err || echo out)
+    mine=$([[ $stream == stdout ]] && echo out || echo err)
+    [[ -s "$WORK/$other" ]] && fail "$what writes to the wrong stream: $(head -3 "$WORK/$other")"
+    grep -qE -- "$pattern" "$WORK/$mine" || fail "$what: no line of its $stream matches '$pattern': $(head -5 "$WORK/$mine")"
+done <<'TABLE'
+-|--version|0|stdout|^latchkey [0-9]
+-|--help|0|stdout|^Usage: latchkey \[OPTIONS\]
+-|run-script --help|0|stdout|^Usage: latchkey run-script
+# A wrong option, value or a missing argument: 2, what is wrong and the usage line.
+-|--bogus|2|stderr|^Usage: latchkey \[OPTIONS\] \[SUBCOMMAND\]$
+-|--bogus|2|stderr|^latchkey: .*--bogus
+-|--ads nonsense|2|stderr|^Usage: latchkey \[OPTIONS\]
+-|run-script --bogus @WORK/pass.lks|2|stderr|^Usage: latchkey run-script \[OPTIONS\] files
+-|run-script|2|stderr|^Usage: latchkey run-script
+-|run-script --screenshot-width 5 @WORK/pass.lks|2|stderr|^Usage: latchkey run-script
+-|check-art --bogus|2|stderr|^Usage: latchkey check-art \[OPTIONS\]
+-|check-art a b|2|stderr|^Usage: latchkey check-art
+-|nonsense-command|2|stderr|^Usage: latchkey \[OPTIONS\]
+# Results on stdout, errors on stderr.
+-|check-art|0|stdout|^art OK: [0-9]+ symbols$
+-|check-art @WORK/none|1|stderr|^latchkey: .*@WORK/none
+-|run-script @WORK/pass.lks|0|stdout|pass\.lks: passed
+-|run-script @WORK/fail.lks|1|stderr|fail\.lks:3: expected screen nowhere
+# The folders the window would use, resolved as the game resolves them.
+XDG_DATA_HOME=@WORK/data|--help|0|stdout|^Saved games: @WORK/data/latchkey \(
+XDG_DATA_HOME=relative HOME=@WORK/home|--help|0|stdout|^Saved games: @WORK/home/\.local/share/latchkey \(
+XDG_DATA_HOME= HOME=@WORK/home|--help|0|stdout|^Saved games: @WORK/home/\.local/share/latchkey \(
+XDG_CONFIG_HOME=@WORK/conf|--help|0|stdout|^Window settings: @WORK/conf/latchkey/settings\.json$
+XDG_CONFIG_HOME=conf HOME=@WORK/home|--help|0|stdout|^Window settings: @WORK/home/\.config/latchkey/settings\.json$
 TABLE
 echo "cli_help: ok ($OUT)"

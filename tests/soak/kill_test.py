@@ -4,7 +4,12 @@
 Each round starts `latchkey run-script` on a data folder that holds one saved
 level 1 (the same record every round), lets it Continue and store the level
 over and over (background, Home Yes, the exit dialog), and kills it at a
-random moment, most often while it is storing. After each kill:
+random point, most often while it is storing. A point is a count of the
+calls by which the game touches files (open, read, write, fsync, rename,
+close...): the counter preloaded into the game (kill_point.cpp) sends SIGKILL
+on entering the call of that number. The game runs on its virtual clock, so
+the same script makes the same calls: the kills, and so the verdict, are
+the same on every machine, fast or slow. After each kill:
 
 - dare1.json is still there and is byte for byte the record the round started
   with or one of the records the uninterrupted script writes (found once,
@@ -17,8 +22,12 @@ random moment, most often while it is storing. After each kill:
 
 The record's layout is not looked at: only whole records the game wrote count.
 
-    tests/soak/kill_test.py build/release/latchkey            # 200 kills
-    tests/soak/kill_test.py --kills 5000 --seed 7 build/release/latchkey
+    tests/soak/kill_test.py --kill-point build/release/tests/soak/liblatchkey_kill_point.so \
+        build/release/latchkey                                 # 200 kills, seed 1
+    tests/soak/kill_test.py --kills 5000 --seed 7 --kill-point ... build/release/latchkey
+
+The time limit on each run of the game only catches a hang; it is far above
+what a healthy run takes on a slow machine with the sanitizers.
 
 Exit code 0 when every round held, 1 at the first that did not (with the seed
 and round, to replay), 2 when the harness itself could not run.
@@ -32,9 +41,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 RECORD = "dare1.json"
+
+# A run of the game that takes longer than this hangs.
+HANG_SECONDS = 300
 
 # From the loader to level 1's start page.
 TO_LEVEL1 = ["settle", "tap play_btn", "settle", "tap next_btns", "settle", "tap L1", "settle"]
@@ -84,8 +95,9 @@ def store_blocks(blocks, repeats):
 
 
 class Harness:
-    def __init__(self, binary, work, verbose):
+    def __init__(self, binary, kill_point, work, verbose):
         self.binary = binary
+        self.kill_point = kill_point
         self.work = work
         self.verbose = verbose
         self.scripts = os.path.join(work, "scripts")
@@ -100,10 +112,31 @@ class Harness:
     def command(self, script, data):
         return [self.binary, "run-script", "--ads", "none", "--data-dir", data, script]
 
-    def run(self, script, data):
+    def counted(self, **env):
+        """The environment of a run with the call counter preloaded: killed
+        at call `at`, or writing its tally to `tally`."""
+        e = dict(os.environ)
+        e["LD_PRELOAD"] = self.kill_point
+        # The counter comes before the sanitizers' runtime, where there is one.
+        e["ASAN_OPTIONS"] = (e.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0").lstrip(":")
+        e.pop("LATCHKEY_KILL_AT", None)
+        e.pop("LATCHKEY_KILL_TALLY", None)
+        if "at" in env:
+            e["LATCHKEY_KILL_AT"] = str(env["at"])
+        if "tally" in env:
+            e["LATCHKEY_KILL_TALLY"] = env["tally"]
+        return e
+
+    def run(self, script, data, env=None):
         p = subprocess.run(self.command(script, data), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           text=True, timeout=120)
+                           text=True, timeout=HANG_SECONDS, env=env)
         return p.returncode, p.stdout
+
+    def killed_at(self, script, data, at):
+        """Runs the script until the counter kills it at call `at`; the exit status."""
+        p = subprocess.run(self.command(script, data), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=HANG_SECONDS, env=self.counted(at=at))
+        return p.returncode
 
     def record(self, data):
         path = os.path.join(data, RECORD)
@@ -134,19 +167,24 @@ def leftovers(data):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("binary", help="the latchkey binary")
+    ap.add_argument("--kill-point", required=True, help="the call counter to preload (liblatchkey_kill_point.so)")
     ap.add_argument("--kills", type=int, default=200, help="rounds, each ending in a kill")
-    ap.add_argument("--seed", type=int, default=None, help="random seed (default: from the clock, printed)")
+    ap.add_argument("--seed", type=int, default=1, help="random seed of the kill points (default 1)")
     ap.add_argument("--blocks", type=int, default=12, help="blocks of saves in one run")
     ap.add_argument("--repeats", type=int, default=60, help="background saves per background block")
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
     ap.add_argument("-v", "--verbose", action="store_true")
     args = ap.parse_args()
 
-    seed = args.seed if args.seed is not None else int(time.time() * 1000) % 1000000
+    seed = args.seed
     rng = random.Random(seed)
     binary = os.path.abspath(args.binary)
+    kill_point = os.path.abspath(args.kill_point)
+    if not os.path.isfile(kill_point):
+        print("kill test: no call counter at %s" % kill_point, file=sys.stderr)
+        return 2
     work = tempfile.mkdtemp(prefix="latchkey-kill-")
-    h = Harness(binary, work, args.verbose)
+    h = Harness(binary, kill_point, work, args.verbose)
     try:
         return soak(h, args, seed, rng)
     except (OSError, subprocess.SubprocessError) as e:
@@ -195,19 +233,26 @@ def soak(h, args, seed, rng):
             return harness_error("block %d stores nothing new" % i)
         written.add(found[0])
 
-    # The whole run, timed, to place the kills.
-    d = os.path.join(h.work, "timing")
+    # The whole run, counted, to place the kills: its calls, and the first
+    # that starts a store.
+    d = os.path.join(h.work, "tally")
     put_record(d, start)
-    t0 = time.monotonic()
-    rc, out = h.run(loop, d)
-    full = time.monotonic() - t0
+    tally = os.path.join(h.work, "tally.txt")
+    rc, out = h.run(loop, d, env=h.counted(tally=tally))
     if rc != 0:
         return harness_error("the store script failed:\n" + out)
     if h.record(d) not in written:
         return harness_error("the store script's last record is none of its saves")
+    try:
+        with open(tally) as f:
+            total, first_store = (int(w) for w in f.read().split())
+    except (OSError, ValueError):
+        return harness_error("the call counter wrote no tally (is %s preloadable?)" % h.kill_point)
+    if not 0 < first_store <= total:
+        return harness_error("the call counter saw no store in %d calls" % total)
 
-    print("kill test: seed %d, %d kills, %d distinct records, a full run takes %.2f s" %
-          (seed, args.kills, len(written), full))
+    print("kill test: seed %d, %d kills, %d distinct records, a full run makes %d file calls, "
+          "the first store at call %d" % (seed, args.kills, len(written), total, first_store))
 
     data = os.path.join(h.work, "data")
     check = h.write_script("check.lks", CHECK)
@@ -215,34 +260,25 @@ def soak(h, args, seed, rng):
     cut_writes = 0  # kills that left a temporary file: cut short in a write
     for k in range(1, args.kills + 1):
         put_record(data, start)
-        start_ino = os.stat(os.path.join(data, RECORD)).st_ino
-        proc = subprocess.Popen(h.command(loop, data), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        t0 = time.monotonic()
         if rng.random() < 0.15:
             # Anywhere in the run, start-up and loading included.
-            time.sleep(rng.uniform(0, full))
+            at = rng.randint(1, total)
         else:
-            # Once it stores (the record is a new file), somewhere in the storing.
-            path = os.path.join(data, RECORD)
-            while proc.poll() is None and time.monotonic() - t0 < full * 3:
-                try:
-                    if os.stat(path).st_ino != start_ino:
-                        break
-                except FileNotFoundError:
-                    break
-                time.sleep(0.0005)
-            time.sleep(rng.uniform(0, max(0.0, full - (time.monotonic() - t0))))
-        try:
-            proc.send_signal(signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        proc.wait()
+            # Somewhere in the storing.
+            at = rng.randint(first_store, total)
+        rc = h.killed_at(loop, data, at)
 
         def fail(msg):
-            print("kill test: FAILED at kill %d of seed %d (%.3f s after the start): %s" %
-                  (k, seed, time.monotonic() - t0, msg), file=sys.stderr)
-            print("replay: %s --seed %d --kills %d --keep %s" % (sys.argv[0], seed, k, h.binary), file=sys.stderr)
+            print("kill test: FAILED at kill %d of seed %d (at file call %d): %s" % (k, seed, at, msg),
+                  file=sys.stderr)
+            print("replay: %s --seed %d --kills %d --keep --kill-point %s %s" %
+                  (sys.argv[0], seed, k, h.kill_point, h.binary), file=sys.stderr)
             return 1
+
+        if rc != -signal.SIGKILL:
+            # The same script makes the same calls: one that ends before
+            # the point, or fails, is a fault of the game or of the counter.
+            return fail("the run was not killed at its point (exit status %d)" % rc)
 
         blob = h.record(data)
         if blob is None:

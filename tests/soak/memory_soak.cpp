@@ -1,4 +1,4 @@
-// latchkey_memory_soak: the three levels' walkthroughs played over and over,
+// latchkey_memory_soak: the levels' walkthroughs played over and over,
 // every frame drawn by the window's renderer (FrameRenderer, as the desktop
 // draws it, without the window), the output size changed every few steps as
 // a player resizing the window or toggling full screen would. After every
@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +24,9 @@
 #include "app/app_config.h"
 #include "app/game.h"
 #include "app/host_start.h"
+#include "frontends/headless/recorded_script.h"
 #include "frontends/headless/target.h"
+#include "levels/level_catalog.h"
 #include "monkey_device.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/runtime/art.h"
@@ -77,15 +78,6 @@ bool parseSizes(const std::string& text, std::vector<Size>& out) {
     return !out.empty();
 }
 
-// The ad networks a script asks for in its "# ads: MODE" line, as its ctest
-// runs it: none without one.
-AdsMode adsOf(const std::string& file) {
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("# ads: ", 0) == 0) return parseAdsMode(line.substr(7)).value_or(AdsMode::None);
-    return AdsMode::None;
-}
-
 double mb(size_t bytes) { return double(bytes) / (1 << 20); }
 
 long peakRssKb() {
@@ -108,7 +100,7 @@ public:
         s.browser = &browser_;
         s.lifecycle = lifecycle_.get();
         s.network = &network_;
-        s.ads = adsOf(tape.file());
+        s.ads = readScriptHeader(tape.file()).ads.value_or(AdsMode::None);  // as its ctest runs it
         game_ = std::make_unique<Game>(art_, s, config_);
         game_->start();
         drawn_ = ~uint64_t(0);
@@ -316,8 +308,8 @@ int main(int argc, char** argv) {
     if (!loaded.package) return usage("the art cannot be played: " + loaded.error);
     AppConfigResult config = loadAppConfig(a.config);
     if (!config.config) return usage(config.error);
-    std::vector<WalkthroughTape> tapes(3);
-    for (int level = 1; level <= 3; ++level) {
+    std::vector<WalkthroughTape> tapes(size_t(levels::count()));
+    for (int level = 1; level <= levels::count(); ++level) {
         std::string error;
         if (!tapes[size_t(level - 1)].load(a.walkthroughs + "/level" + std::to_string(level) + "_walkthrough.lks", error))
             return usage(error);

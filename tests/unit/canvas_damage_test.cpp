@@ -4,13 +4,13 @@
 // reaches it, a glow group whole.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontends/headless/recorded_script.h"
 #include "frontends/headless/script_runner.h"
 #include "frontends/web/canvas_damage.h"
 #include "platform/render/cairo_rasterizer.h"
@@ -24,13 +24,6 @@ std::shared_ptr<const ArtPackage> gameArt() {
     return art;
 }
 
-bool declaresAds(const std::string& path) {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("# ads:", 0) == 0) return true;
-    return false;
-}
-
 std::vector<std::pair<std::string, DisplayList>> screens() {
     std::vector<std::pair<std::string, DisplayList>> out;
     if (!gameArt()) return out;
@@ -39,7 +32,7 @@ std::vector<std::pair<std::string, DisplayList>> screens() {
         ScriptOptions o;
         o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
         o.configPath = LK_SOURCE_DIR "/assets/config.json";
-        if (!declaresAds(o.files[0])) o.ads = AdsMode::None;
+        if (!readScriptHeader(o.files[0]).ads) o.ads = AdsMode::None;
         o.captureScreenshot = [&](const std::string& file, const DisplayList& l) {
             out.emplace_back(std::string(stem) + "/" + file, l);
         };

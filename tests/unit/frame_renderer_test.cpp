@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frontends/headless/recorded_script.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "tests/support/real_game.h"
@@ -26,13 +26,6 @@ constexpr int kW = 960, kH = 576;
 // an antialiased edge pixel a few levels apart; a pixel left from an older
 // frame is off by far more.
 constexpr int kTolerance = 6;
-
-bool declaresAds(const std::string& path) {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("# ads:", 0) == 0) return true;
-    return false;
-}
 
 std::shared_ptr<const ArtPackage> gameArt() { return test::realArt(); }
 
@@ -48,7 +41,7 @@ const std::vector<std::pair<std::string, DisplayList>>& walkthroughScreens() {
             ScriptOptions o;
             o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
             o.configPath = LK_SOURCE_DIR "/assets/config.json";
-            if (!declaresAds(o.files[0])) o.ads = AdsMode::None;  // as its ctest runs it
+            if (!readScriptHeader(o.files[0]).ads) o.ads = AdsMode::None;  // as its ctest runs it
             o.captureScreenshot = [&](const std::string& file, const DisplayList& l) {
                 out.emplace_back(std::string(stem) + "/" + file, l);
             };

@@ -98,6 +98,10 @@ TEST_F(OwnPages, TheBrowserOpensWebAddressesAndOwnPagesOnly) {
     EXPECT_FALSE(browser.mayOpen(page)) << "no page folder allowed yet";
     browser.allowPagesIn(pages_);
     EXPECT_TRUE(browser.mayOpen(page));
+    EXPECT_TRUE(browser.mayOpen(page + "#step-12")) << "a walkthrough at the player's step";
+    EXPECT_FALSE(browser.mayOpen(page + "#top"));
+    EXPECT_FALSE(browser.mayOpen(page + "#step-1#step-2"));
+    EXPECT_FALSE(browser.mayOpen(url("assets/walkthrough/missing.html") + "#step-1"));
     EXPECT_TRUE(browser.mayOpen("https://video.example.com/watch?v=1"));
     EXPECT_TRUE(browser.mayOpen("http://localhost:8080/level1.html"));
     EXPECT_FALSE(browser.mayOpen(url("assets/config.json")));

@@ -42,7 +42,8 @@ TEST(ScriptCheck, AcceptsEveryCommandOfTheLanguage) {
         "expect inventory 5 3 1", "expect inventory empty", "expect selected 4", "expect selected none",
         "expect store dare1 empty", "expect store dare22 saved",
         "expect music playing", "expect music stopped", "expect clicks 0",
-        "expect opened walkthrough 2", "expect opened privacy", "expect opened \"https://x.y/z\"",
+        "expect opened walkthrough 2", "expect opened walkthrough 2 step 7", "expect opened walkthrough 1 step 0",
+        "expect opened privacy", "expect opened \"https://x.y/z\"",
         "expect opened none", "expect exited", "expect running",
     };
     for (const char* line : good) EXPECT_EQ(check(line), "") << line;
@@ -99,6 +100,10 @@ TEST(ScriptCheck, NamesTheLineOfTheFirstWrongCommand) {
         {"expect inventory 5 x\n", "t.lks:1: expect inventory"},
         {"expect store dare1 full\n", "t.lks:1: expected empty|saved"},
         {"expect opened walkthrough 4\n", "t.lks:1: a walkthrough"},
+        {"expect opened walkthrough 1 step\n", "t.lks:1: expect opened walkthrough N [step K]"},
+        {"expect opened walkthrough 1 stage 3\n", "t.lks:1: expect opened walkthrough N [step K]"},
+        {"expect opened walkthrough 1 step -2\n", "t.lks:1: a step is"},
+        {"expect opened walkthrough 1 step x\n", "t.lks:1: a step is"},
         {"expect opened http://x.y\n", "t.lks:1: an address is written in quotes"},
         {"expect clicks -1\n", "t.lks:1: a click count"},
         {"expect exited now\n", "t.lks:1: usage"},

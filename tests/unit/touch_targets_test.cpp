@@ -8,13 +8,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frontends/headless/recorded_script.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/tappables.h"
@@ -28,13 +28,6 @@ constexpr double kStep = 0.25;   // stage units between the points tried
 constexpr double kReach = 120;   // how far from the press point a control is followed
 
 double minStage(const Runtime& rt) { return kMinCss * rt.art().stageHeight / kPhoneHeightCss; }
-
-bool declaresAds(const std::string& path) {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("# ads:", 0) == 0) return true;
-    return false;
-}
 
 // The ad networks' own layers (a banner, a full-screen ad) are not the
 // game's, and a phone in the browser shows none: they are set aside while
@@ -105,7 +98,7 @@ TEST(TouchTargets, EveryControlOnTheWalkthroughsScreensIsAFingerWide) {
         ScriptOptions o;
         o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
         o.configPath = LK_SOURCE_DIR "/assets/config.json";
-        if (!declaresAds(o.files[0])) o.ads = AdsMode::None;
+        if (!readScriptHeader(o.files[0]).ads) o.ads = AdsMode::None;
         o.captureScreenshot = [](const std::string&, const DisplayList&) {};
         o.inspectScreen = [&](const std::string& file, const Runtime& rt) {
             ++screens;

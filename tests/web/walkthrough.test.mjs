@@ -1,5 +1,6 @@
 // The hint's walkthrough in the browser: Watch opens level 1's page from the
-// site itself, in a new tab, and every picture of every step shows there.
+// site itself, in a new tab, at the player's step with its answer hidden,
+// and every picture of every step shows there.
 // Served on 127.0.0.1 only, every other address refused.
 //
 //   LATCHKEY_WEB_SITE   the built site (default build/web/site)
@@ -80,7 +81,11 @@ test('Watch opens the level\'s own walkthrough page from the site, every picture
   await click('vid_Btn');
   const opened = await tab;
   await opened.waitForLoadState('load');
-  assert.equal(opened.url(), new URL('assets/walkthrough/level1.html', base).href);
+  // At the player's step, the first on a level just begun; its answer still hidden.
+  assert.equal(opened.url(), new URL('assets/walkthrough/level1.html#step-1', base).href);
+  assert.ok(await opened.evaluate(() => document.getElementById('step-1') !== null), 'the page has step 1');
+  assert.equal(await opened.evaluate(() => document.querySelectorAll('details[open]').length), 0,
+    'an answer shows before it is asked for');
   const steps = await opened.locator('ol.steps > li').count();
   assert.ok(steps > 10, `${steps} steps listed`);
   // The answers are hidden until asked: open every one, then every picture must have loaded.

@@ -15,7 +15,7 @@ rotation), from the measures check_layout.py keeps.
 """
 import re
 
-from check_layout import covers_point, on, paint_at, place, shape_box, shape_covers_room, text_lines, unite
+from check_layout import covered, covers_point, on, paint_at, place, shape_box, shape_covers_room, text_lines, unite
 
 TEXT_CLEARANCE = 2.0    # px between a line's ink and its frame's inner edge
 HIDDEN_SHARE = 0.5      # of an item's picture that later shapes may cover
@@ -58,7 +58,7 @@ def _hidden_under(sym, items, k, i, frame, b):
     """Whether opaque shapes between items k and i cover the box b (its corners and centre)."""
     pts = [(b[0], b[1]), (b[2], b[1]), (b[0], b[3]), (b[2], b[3]), ((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)]
     between = [it for it in items[k + 1:i] if "shape" in it and on(it, frame, sym)]
-    return all(any(_opaque_cover(it, x, y) for it in between) for x, y in pts)
+    return all(covered(between, x, y) for x, y in pts)
 
 
 def _clear(s):
@@ -109,18 +109,6 @@ def _visible(s):
     return False
 
 
-def _opaque_cover(it, x, y):
-    """Whether the shape item covers the point (of its symbol) with an opaque fill."""
-    sx, sy = it.get("scaleX", 1), it.get("scaleY", 1)
-    lx, ly = (x - it.get("x", 0)) / sx, (y - it.get("y", 0)) / sy
-    for s in it["shape"]:
-        if "fill" in s and covers_point(s, lx, ly):
-            p = paint_at(s["fill"], lx, ly)
-            if p and p[3] * it.get("alpha", 1) > 0.9:
-                return True
-    return False
-
-
 def picture_points(syms, name, n=9):
     """Points (in the picture symbol's coordinates) where its visible fills draw: an n x n grid over its box."""
     sym = syms[name]
@@ -162,7 +150,7 @@ def hidden_item_faults(syms):
                 continue
             for frame in _frames(sym, it):
                 later = [o for o in items[i + 1:] if "shape" in o and on(o, frame, sym)]
-                hid = sum(1 for x, y in pts if any(_opaque_cover(o, x, y) for o in later))
+                hid = sum(1 for x, y in pts if covered(later, x, y))
                 if hid > HIDDEN_SHARE * len(pts):
                     faults.append("%s: symbol '%s': item picture %s%s at (%g, %g) is %d%% hidden by shapes drawn "
                                   "after it on frame %d" % (sym.get("_file", "?"), sym["name"], pic,

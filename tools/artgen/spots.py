@@ -291,6 +291,17 @@ class Kit:
         return self.pkg.symbol(self.file, self.spec.sym(name), **kw)
 
 
+def pad_sym(kit, name, shapes, r=40):
+    """The level's symbol NAME: a round pad of radius r that takes taps, with
+    the shapes over it; made once, then shared by every spot that places it."""
+    if kit.pkg.has(kit.spec.sym(name)):
+        return kit.pkg.get(kit.spec.sym(name))
+    s = kit.sym(name)
+    s.shape([circle(0, 0, r, fill=PAD)])
+    s.shape(shapes)
+    return s
+
+
 def _clip_sym(kit, name, shapes):
     s = kit.sym(name)
     s.shape(shapes)

@@ -1,64 +1,23 @@
-// The steps a player takes through a level, read from its content tables:
-// every trigger of a spot pattern or rule record becomes an action with what
-// it needs (items held, flags set, a room reachable) and what it gives
-// (flags, items to pick up); the walkthrough is those actions in the order
-// their needs call for, reached backwards from the level's exit.
+// The walkthrough of a level as the facts export it (app/walk_steps.h
+// derives the steps from the level's tables; the game uses the same steps
+// to point a hint at the player's next one).
 #pragma once
 
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "engine/rule_records.h"
-#include "engine/spot_table.h"
+#include "app/walk_steps.h"
 #include "tools/level_facts/facts_json.h"
 
 namespace lk::facts {
 
-// Where an action happens.
-struct Place {
-    enum Kind { Spot, RoomView, InRoom, Room, Window } kind = Spot;
-    int room = 0;  // 0 for a close-up, which opens in any room
-    int k = 0;     // the spot K (mK), the in-room clip K, or the close-up w
-};
-
-struct Action {
-    enum Kind { Look, Tap, Use, Dials, Buttons, Tiles, Wheel, Take, OpenWindow } kind = Look;
-    Place place;
-    std::vector<int> items;  // items used, in order
-    std::vector<int> code;   // dial faces from dial 1, or the buttons in press order
-    std::vector<std::pair<int, int>> swaps;  // tile swaps
-    std::string area;        // the child tapped or hit
-    std::string button;      // pressed after the dials
-    bool panel = false;      // a panel tap comes first
-    bool keepsItem = false;  // the item comes back after its use
-    bool closesItself = false;
-    bool automatic = false;  // happens by itself once its needs hold
-    bool exit = false;       // the level's end
-    std::vector<Cond> needs;
-    std::vector<int> sets;     // flags
-    std::vector<int> reveals;  // items picked up in the same place
-};
-
-// Every action of a level in table order, and what each room needs to be
-// reached from room 1 (the flags of arrows that open during play).
-struct LevelWalk {
-    std::vector<Action> actions;
-    std::map<int, std::vector<Cond>> roomNeeds;
-};
-LevelWalk levelWalk(const LevelContent& content, const rules::RuleContent* rules);
-
-// Indices into `w.actions` in walkthrough order (automatic ones included),
-// ending with the action that ends the level; `problem` says what cannot be
-// reached, and stays empty when all is well.
-std::vector<size_t> walkOrder(const LevelWalk& w, std::string& problem);
+using walk::Action;
+using walk::LevelWalk;
+using walk::levelWalk;
+using walk::Place;
+using walk::solveTiles;
+using walk::walkOrder;
 
 Json actionJson(const Action& a);
-
-// The tile swaps that turn `start` into `solution`, fewest first; empty when
-// none do (or none are needed).
-std::vector<std::pair<int, int>> solveTiles(const rules::Tiles& t);
 
 // The walkthrough as JSON: each step with its place, what it does and needs.
 Json walkJson(const LevelContent& content, const rules::RuleContent* rules, std::string& problem);

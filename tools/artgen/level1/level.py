@@ -13,8 +13,8 @@ from furniture import metal, socket_shapes
 from level1 import props as pr
 from level1.items import KEY_COLOURS
 from level_common import LevelSpec, build_spot_level
-from spots import (MARKS, PAD, At, clue_card, inner_dial_lock, inner_item_lock, inner_replay_lock,
-                   inner_tap_trigger, inner_two_step, inner_view, mark, room_clip, spot)
+from spots import (MARKS, At, clue_card, inner_dial_lock, inner_item_lock, inner_replay_lock,
+                   inner_tap_trigger, inner_two_step, inner_view, mark, pad_sym, room_clip, spot)
 
 ITEM_ART = [None, "winding_key", "silver_key", "screwdriver", "gear", "bronze_key", "letter", "battery", "fuse",
             "crank", "candle", "blue_key", "photo", "lens", "green_key", "star_token", "red_key", "sapphire",
@@ -179,26 +179,17 @@ SPEC = LevelSpec(
 
 # ---------------------------------------------------------------- the symbols a spot places
 
-def _pad_sym(kit, name, shapes, r=40):
-    if kit.pkg.has(kit.spec.sym(name)):
-        return kit.pkg.get(kit.spec.sym(name))
-    s = kit.sym(name)
-    s.shape([circle(0, 0, r, fill=PAD)])
-    s.shape(shapes)
-    return s
-
-
 def _hit_sym(kit, name, item):
     kind = ITEM_ART[item]
-    return _pad_sym(kit, name, socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
+    return pad_sym(kit, name, socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
 
 
 def _dial_plate_sym(kit, name, kind, r=44):
     """The closed lock's dial plate: tap it to look closer."""
-    return _pad_sym(kit, name, [circle(2, 4, r, fill=alpha("#000000", 0.35)),
-                                circle(0, 0, r, fill=metal(-r, r, "#b0b6bc"), stroke=INK, width=2.5),
-                                circle(0, 0, r - 8, stroke=alpha(MARKS[kind], 0.9), width=3)] +
-                    mark(kind, 0, 0, r * 0.55) + [
+    return pad_sym(kit, name, [circle(2, 4, r, fill=alpha("#000000", 0.35)),
+                               circle(0, 0, r, fill=metal(-r, r, "#b0b6bc"), stroke=INK, width=2.5),
+                               circle(0, 0, r - 8, stroke=alpha(MARKS[kind], 0.9), width=3)] +
+                   mark(kind, 0, 0, r * 0.55) + [
         circle(r * 0.72 * math.cos(math.radians(a)), r * 0.72 * math.sin(math.radians(a)), 2.2, fill=INK)
         for a in range(0, 360, 36)], r + 4)
 
@@ -206,29 +197,29 @@ def _dial_plate_sym(kit, name, kind, r=44):
 def _tap_sym(kit, room, k):
     key = (room, k)
     if key == (1, 7):   # the lamp's pull chain
-        return _pad_sym(kit, "R1S7Chain", [line([0, -30, 0, 0], stroke="#b0b6bc", width=2),
-                                           circle(0, 4, 9, fill=metal(-5, 13, BRASS), stroke=INK, width=1.5)], 34)
+        return pad_sym(kit, "R1S7Chain", [line([0, -30, 0, 0], stroke="#b0b6bc", width=2),
+                                          circle(0, 4, 9, fill=metal(-5, 13, BRASS), stroke=INK, width=1.5)], 34)
     if key == (4, 8):   # the hatbox's ribbon bow
-        return _pad_sym(kit, "R4S8Bow", [path("M 0 0 C -30 -30 -50 0 -30 10 Z", fill="#3a6ad0", stroke=INK,
-                                              width=1.5),
-                                         path("M 0 0 C 30 -30 50 0 30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
-                                         circle(0, 0, 8, fill="#5a8ae8", stroke=INK, width=1.5)], 60)
+        return pad_sym(kit, "R4S8Bow", [path("M 0 0 C -30 -30 -50 0 -30 10 Z", fill="#3a6ad0", stroke=INK,
+                                             width=1.5),
+                                        path("M 0 0 C 30 -30 50 0 30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
+                                        circle(0, 0, 8, fill="#5a8ae8", stroke=INK, width=1.5)], 60)
     if key == (4, 2):   # the lift's call button
-        return _pad_sym(kit, "R4S2Button", [circle(0, 0, 24, fill=rad(-6, -8, 28, "#ff6a5a", "#c02a1a"),
-                                                   stroke=INK, width=2),
-                                            circle(-6, -8, 7, fill=alpha("#ffffff", 0.5))], 34)
+        return pad_sym(kit, "R4S2Button", [circle(0, 0, 24, fill=rad(-6, -8, 28, "#ff6a5a", "#c02a1a"),
+                                                  stroke=INK, width=2),
+                                           circle(-6, -8, 7, fill=alpha("#ffffff", 0.5))], 34)
     if key == (2, 9):   # the red book that pulls out
-        return _pad_sym(kit, "R2S9Book", [rect(-13, -36, 26, 72, 2, fill=lin(-13, 0, 13, 0, "#e85050", "#8a1a1a"),
-                                               stroke=INK, width=2),
-                                          line([-8, -24, 8, -24], stroke=BRASS_L, width=2.5),
-                                          line([-8, 22, 8, 22], stroke=BRASS_L, width=2.5)], 30)
+        return pad_sym(kit, "R2S9Book", [rect(-13, -36, 26, 72, 2, fill=lin(-13, 0, 13, 0, "#e85050", "#8a1a1a"),
+                                              stroke=INK, width=2),
+                                         line([-8, -24, 8, -24], stroke=BRASS_L, width=2.5),
+                                         line([-8, 22, 8, 22], stroke=BRASS_L, width=2.5)], 30)
     raise KeyError(key)
 
 
 def _second_sym(kit, room, k, prop_, item):
     if not item:   # the cage door's handle
-        return _pad_sym(kit, "R%dS%dHandle" % (room, k), [rect(-8, -24, 16, 48, 6, fill=metal(-24, 24, BRASS),
-                                                                stroke=INK, width=2)], 30)
+        return pad_sym(kit, "R%dS%dHandle" % (room, k), [rect(-8, -24, 16, 48, 6, fill=metal(-24, 24, BRASS),
+                                                               stroke=INK, width=2)], 30)
     return _hit_sym(kit, "R%dS%dHit2" % (room, k), item)
 
 

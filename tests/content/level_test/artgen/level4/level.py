@@ -11,7 +11,7 @@ from furniture import metal, socket_shapes
 from level1 import props as pr
 from level1.items import KEY_COLOURS
 from level_common import LevelSpec, build_spot_level
-from spots import PAD, At, inner_item_lock, inner_tap_trigger, room_clip, spot
+from spots import At, inner_item_lock, inner_tap_trigger, pad_sym, room_clip, spot
 
 ITEM_ART = [None, "bronze_key", "gold_key"]
 
@@ -33,25 +33,16 @@ SPEC = LevelSpec(
     item_art=ITEM_ART)
 
 
-def _pad_sym(kit, name, shapes, r=40):
-    if kit.pkg.has(kit.spec.sym(name)):
-        return kit.pkg.get(kit.spec.sym(name))
-    s = kit.sym(name)
-    s.shape([circle(0, 0, r, fill=PAD)])
-    s.shape(shapes)
-    return s
-
-
 def _hit_sym(kit, name, item):
     kind = ITEM_ART[item]
-    return _pad_sym(kit, name, socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
+    return pad_sym(kit, name, socket_shapes(kind, KEY_COLOURS.get(kind)), 36)
 
 
 def _bow_sym(kit):
     """The hatbox's ribbon bow: a tap lifts the lid."""
-    return _pad_sym(kit, "R1S1Bow", [path("M 0 0 C -30 -30 -50 0 -30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
-                                     path("M 0 0 C 30 -30 50 0 30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
-                                     circle(0, 0, 8, fill="#5a8ae8", stroke=INK, width=1.5)], 60)
+    return pad_sym(kit, "R1S1Bow", [path("M 0 0 C -30 -30 -50 0 -30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
+                                    path("M 0 0 C 30 -30 50 0 30 10 Z", fill="#3a6ad0", stroke=INK, width=1.5),
+                                    circle(0, 0, 8, fill="#5a8ae8", stroke=INK, width=1.5)], 60)
 
 
 def make_spot(kit, room, k):
