@@ -12,6 +12,7 @@
 
 #include "platform/render/cairo_paint.h"
 #include "platform/render/render_threads.h"
+#include "platform/render/upright_cover.h"
 #include "platform/render/gradient_fill.h"
 
 namespace lk {
@@ -135,35 +136,8 @@ bool opaquePaint(const Paint& p) {
 // upright on the screen; empty for anything else.
 PixelBox coverBox(const cairo_matrix_t& base, const DrawCmd& cmd, int w, int h) {
     if (!cmd.shape || cmd.alpha < 1 || !opaquePaint(cmd.shape->fill)) return {};
-    const std::vector<PathCmd>& path = cmd.shape->path.cmds;
-    if (path.empty() || path[0].op != PathCmd::Op::Move) return {};
     const cairo_matrix_t m = fullMatrix(base, cmd.matrix);
-    double xs[5], ys[5];
-    int n = 0;
-    for (size_t k = 0; k < path.size(); ++k) {
-        const PathCmd& c = path[k];
-        if (c.op == PathCmd::Op::Close) {
-            if (k + 1 != path.size()) return {};
-            continue;
-        }
-        if ((k > 0 && c.op != PathCmd::Op::Line) || n == 5) return {};
-        xs[n] = m.xx * c.p[0].x + m.xy * c.p[0].y + m.x0;
-        ys[n] = m.yx * c.p[0].x + m.yy * c.p[0].y + m.y0;
-        ++n;
-    }
-    if (n == 5 && (xs[4] != xs[0] || ys[4] != ys[0])) return {};
-    if (n == 5) n = 4;
-    if (n != 4) return {};
-    for (int k = 0; k < 4; ++k) {
-        const int j = (k + 1) % 4;
-        if (xs[k] != xs[j] && ys[k] != ys[j]) return {};  // a slanted side
-    }
-    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
-    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
-    if (!(x1 - x0 < 1e7 && y1 - y0 < 1e7)) return {};
-    return PixelBox{int(std::ceil(std::max(x0, -1.0))), int(std::ceil(std::max(y0, -1.0))),
-                    int(std::floor(std::min(x1, w + 1.0))), int(std::floor(std::min(y1, h + 1.0)))}
-        .clamped(w, h);
+    return uprightRectPixels(cmd.shape->path.cmds, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, w, h);
 }
 
 PixelBox textBox(cairo_t* scratch, const cairo_matrix_t& base, const DrawCmd& cmd) {
