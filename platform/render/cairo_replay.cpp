@@ -519,28 +519,6 @@ void computeBoxes(const DisplayList& list, int w, int h, const std::vector<int>*
     }
 }
 
-namespace {
-
-// Whether the covers from `from` on leave nothing of b uncovered: b less the
-// first one that meets it, in up to four pieces, tried against the rest
-// (a backdrop is often hidden by a panel and a strip beside it).
-bool underCovers(const PixelBox& b, const CommandBoxes::Cover* from, const CommandBoxes::Cover* to) {
-    for (; from != to; ++from) {
-        const PixelBox& c = from->box;
-        if (!b.intersects(c)) continue;
-        const PixelBox pieces[4] = {{b.x0, b.y0, b.x1, c.y0},
-                                    {b.x0, c.y1, b.x1, b.y1},
-                                    {b.x0, std::max(b.y0, c.y0), c.x0, std::min(b.y1, c.y1)},
-                                    {c.x1, std::max(b.y0, c.y0), b.x1, std::min(b.y1, c.y1)}};
-        for (const PixelBox& piece : pieces)
-            if (!piece.empty() && !underCovers(piece, from + 1, to)) return false;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 bool hiddenWithin(const CommandBoxes& boxes, size_t i, const PixelBox& within) {
     if (boxes.covers.empty() || i >= boxes.box.size()) return false;
     const PixelBox b = boxes.box[i].intersected(within);
