@@ -22,12 +22,11 @@ import { chromium } from 'playwright-core';
 import { startServer } from '../../frontends/web/serve.mjs';
 import { findOnPath } from './chromium.mjs';
 import { readPng } from './png.mjs';
-import { at, far, mismatch } from './stage.mjs';
+import { STAGE_H, STAGE_W, at, canvasPixelsInPage, far, mismatch } from './stage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
 const site = process.env.LATCHKEY_WEB_SITE || path.join(repo, 'build', 'web', 'site');
-const STAGE_W = 800, STAGE_H = 480;
 // The page is wider than the stage's shape and dense: the stage is stretched
 // to it exactly, in device pixels.
 const VIEW = { width: 960, height: 640 }, DPR = 2;
@@ -148,24 +147,9 @@ async function canvasPixels() {
 
 // The pixels with the game's state at the same moment.
 async function snapshot() {
-  const [st, b64] = await page.evaluate(([W, H]) => {
-    const c = document.getElementById('stage');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const out = new Uint8Array(W * H * 3);
-    for (let y = 0; y < H; y++) {
-      const py = Math.min(c.height - 1, Math.floor((y + 0.5) * c.height / H));
-      for (let x = 0; x < W; x++) {
-        const px = Math.min(c.width - 1, Math.floor((x + 0.5) * c.width / W));
-        const i = (py * c.width + px) * 4, o = (y * W + x) * 3;
-        out[o] = d[i];
-        out[o + 1] = d[i + 1];
-        out[o + 2] = d[i + 2];
-      }
-    }
-    let s = '';
-    for (let k = 0; k < out.length; k += 0x8000) s += String.fromCharCode.apply(null, out.subarray(k, k + 0x8000));
-    return [window.latchkey.probe({ q: 'state' }), btoa(s)];
-  }, [STAGE_W, STAGE_H]);
+  // one expression in the page, so that the state and the pixels are of one moment
+  const [st, b64] = await page.evaluate(
+    `[window.latchkey.probe({ q: 'state' }), (${canvasPixelsInPage})([${STAGE_W}, ${STAGE_H}])]`);
   return { state: st, pixels: Buffer.from(b64, 'base64') };
 }
 
