@@ -1,6 +1,14 @@
 """A level's walkthrough steps (from the level facts the build exports) as a
 script for `latchkey run-script`: it plays every step in order, checks that
-each one did what the facts say, and takes the pictures of the pages."""
+each one did what the facts say, and takes the pictures of the pages.
+
+What the facts say, checked as the script goes: each step's flags, the items
+it picks up and the sounds it plays; the inventory (newest first) and the
+selected item after every step; the room arrows shown wherever the room is
+in view; the spots completed once their conditions hold and they are left;
+the start (the store empty, the level's item count) and the end (the
+level-complete page, the level finished, nothing stored, the tables reset).
+"""
 
 ARROWS = ["LeftBtn", "RightBtn", "UpBtn", "DownBtn"]
 
@@ -61,6 +69,17 @@ class Player:
         self.open_place = None  # the close view or close-up left open
         windows = {w["window"]: w["item"] for w in facts["windows"]}
         self.window_item = windows
+        # The item lying in a close-up: taking it uses up the close-up's item.
+        self.window_of_contents = {w["contents"]: w["item"] for w in facts["windows"] if w["contents"]}
+        self.spots = {(s["room"], s["spot"]): s for s in facts["spots"]}
+        self.rooms = {r["room"]: r for r in facts["rooms"]}
+        self.room_needs = {int(r): needs for r, needs in facts["walkthrough"]["roomNeeds"].items()}
+        self.inventory = []  # newest first, as the game lists it
+        self.flags = set()
+        self.taken = set()
+        self.open_spot = None  # (room, spot) of the close view open
+        self.exit_flags = []
+        self.seen = {}  # the expectations made since the room came into view
         # Uses left of each item that comes back after a use.
         self.uses_left = {}
         for s in facts["walkthrough"]["steps"]:
@@ -71,6 +90,52 @@ class Player:
     def emit(self, *lines):
         self.lines.extend(lines)
 
+    def holds(self, condition):
+        if "item" in condition:
+            return condition["item"] in self.taken
+        return condition["flag"] == 0 or condition["flag"] in self.flags
+
+    def expect_state(self, key, line):
+        """One expectation, unless the same one stands since the room came
+        into view (what the player sees there changes only with the step)."""
+        if self.seen.get(key) != line:
+            self.seen[key] = line
+            self.emit(line)
+
+    def expect_arrows(self):
+        """The room's arrows as the facts have them: shown from the start, or
+        once the flags that open the way to the room they lead to are set."""
+        for k, name in enumerate(["left", "right", "up", "down"]):
+            arrow = self.rooms[self.room]["arrows"][name]
+            to = int(arrow["leadsTo"][1:]) if arrow["leadsTo"] else 0
+            shown = arrow["shown"] or (to and all(self.holds(c) for c in self.room_needs.get(to, [])))
+            self.expect_state(ARROWS[k], "expect %s %s" % ("visible" if shown else "hidden", ARROWS[k]))
+
+    def expect_complete(self, spots):
+        """Spots shown in the room: complete once their conditions hold."""
+        for room, spot in spots:
+            done = all(self.holds(c) for c in self.spots[(room, spot)]["completes"])
+            self.expect_state((room, spot), "expect complete %d %d %d" % (room, spot, 1 if done else 0))
+
+    def room_spots(self):
+        return sorted(k for k in self.spots if k[0] == self.room and k != self.open_spot)
+
+    def expect_inventory(self):
+        self.emit("expect inventory %s" % (" ".join(str(n) for n in self.inventory) or "empty"))
+        self.emit("expect selected %s" % (self.selected or "none"))
+
+    def take(self, n):
+        self.inventory.insert(0, n)
+        self.taken.add(n)
+        if n in self.window_of_contents:
+            self.lose(self.window_of_contents[n])
+
+    def lose(self, n):
+        if n in self.inventory:
+            self.inventory.remove(n)
+        if self.selected == n:
+            self.selected = None
+
     def start(self):
         n = self.level
         self.emit("# ads: simulated",
@@ -80,15 +145,24 @@ class Player:
                   "settle", "tap play_btn", "settle", "tap next_btns", "settle")
         if n > 1:
             self.emit("tap L%d" % n, "settle", "tap levelYes", "settle", "ad close", "settle")
-        self.emit("tap L%d" % n, "settle", "tap play_btn", "settle",
+        self.emit("tap L%d" % n, "settle",
+                  "expect store %s empty" % self.facts["store"],
+                  "expect level GAME_Total %d" % self.facts["items"],
+                  "tap play_btn", "settle",
                   "expect label MainGameMc%d a1" % n)
+        self.expect_inventory()
+        self.expect_arrows()
+        self.expect_complete(self.room_spots())
 
     def close(self):
         if self.open_place == "window":
-            self.emit("tap CloseBtn", "settle")
+            self.emit("tap CloseBtn", "settle", "expect label InWind empty")
         elif self.open_place == "spot":
-            self.emit("tap DownBtn", "settle")
+            self.emit("tap DownBtn", "settle", "expect level GME_TOPCOUNT 0")
+            left, self.open_spot = self.open_spot, None
+            self.expect_complete([left])
         self.open_place = None
+        self.open_spot = None
 
     def go_to(self, room):
         if room == 0 or room == self.room:
@@ -97,7 +171,10 @@ class Player:
         for arrow in room_path(self.facts, self.room, room):
             self.emit("tap %s" % arrow, "settle")
         self.room = room
+        self.seen = {}
         self.emit("expect label MainGameMc%d a%d" % (self.level, room))
+        self.expect_arrows()
+        self.expect_complete(self.room_spots())
 
     def select(self, item):
         if self.selected != item:
@@ -128,6 +205,7 @@ class Player:
             if step["panel"]:
                 self.emit("tap m%d_1/clickmc" % p["at"], "settle")
             self.open_place = "spot"
+            self.open_spot = (p["room"], p["at"])
             return
         self.close()
 
@@ -136,7 +214,7 @@ class Player:
             self.uses_left[item] -= 1
             if self.uses_left[item] > 0:
                 return
-        self.selected = None
+        self.lose(item)
 
     def act(self, step, index, shots):
         kind = step["do"]
@@ -156,6 +234,7 @@ class Player:
                 self.select(n)
                 self.emit("tap %s" % here(step["area"]), "settle")
                 self.used(n, step["keepsItem"])
+                self.emit("expect selected %s" % (self.selected or "none"))
         elif kind == "tap":
             self.emit("tap %s" % here(step["area"]), "settle")
         elif kind == "dials":
@@ -181,16 +260,32 @@ class Player:
             # The order's end: what the presses open.
             shots["what"] = picture(self.level, index, "_done")
             self.emit("screenshot %s" % shots["what"])
+        # A lock that takes an item at its solving tap.
+        p = step["place"]
+        spot = self.spots.get((p["room"], p["at"])) if p["kind"] == "spot" else None
+        if spot and kind in ("dials", "buttons") and spot["pattern"].get("usesUp"):
+            self.lose(spot["pattern"]["usesUp"])
         for n in step["takes"]:
             self.emit("tap %s" % here("obj%d_0" % n), "settle", "expect taken %d 1" % n)
+            self.take(n)
         # The level-complete page starts the tables afresh.
         ends = step["exit"] or any(t["exit"] for t in step.get("then", []))
-        checks = [] if ends else list(step["sets"]) + [f for t in step.get("then", []) for f in t["sets"]]
-        for f in checks:
+        sets = list(step["sets"]) + [f for t in step.get("then", []) for f in t["sets"]]
+        self.flags.update(sets)
+        for f in [] if ends else sets:
             self.emit("expect flag %d 1" % f)
         self.expect_sounds(step, ends)
+        if ends:
+            self.exit_flags = sets
+            return shots
+        self.expect_inventory()
         if step["closesItself"]:
             self.open_place = None
+            self.open_spot = None
+        if self.open_place is None:
+            # The room in view: its arrows, and the spots the step finished.
+            self.expect_arrows()
+            self.expect_complete(self.room_spots())
         return shots
 
     def expect_sounds(self, step, ends):
@@ -225,7 +320,16 @@ class Player:
             self.open(step, same, index, shots)
             pictures.append(self.act(step, index, shots))
             previous = step
-        self.emit("", "expect label MainGameMc%d FinalPage" % self.level, "expect played fanfare 1")
+        n = self.level
+        self.emit("", "# The level-complete page: the level finished, nothing stored, the tables reset.",
+                  "expect label MainGameMc%d FinalPage" % n, "expect played fanfare 1",
+                  "expect input unlocked",
+                  "expect shell GAME_LEVEL%d_END true" % n,
+                  "expect shell GAME_STARTED false",
+                  "expect store %s empty" % self.facts["store"],
+                  "expect inventory empty")
+        for f in self.exit_flags:
+            self.emit("expect flag %d 0" % f)
         return steps, pictures
 
 
