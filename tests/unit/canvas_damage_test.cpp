@@ -15,6 +15,7 @@
 #include "frontends/web/canvas_damage.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/render/cairo_replay.h"
+#include "tests/support/screen_scripts.h"
 
 namespace lk::web {
 namespace {
@@ -27,14 +28,14 @@ std::shared_ptr<const ArtPackage> gameArt() {
 std::vector<std::pair<std::string, DisplayList>> screens() {
     std::vector<std::pair<std::string, DisplayList>> out;
     if (!gameArt()) return out;
-    for (const char* stem : {"shell_screens", "level1_walkthrough", "level2_walkthrough", "level3_walkthrough",
-                             "menu_panels", "feedback_level1"}) {
+    for (const test::ScreenScript& s : test::screenScripts(
+             {"shell_screens", "level1_end", "level2_end", "level3_end", "menu_panels", "feedback_level1"}, 1)) {
         ScriptOptions o;
-        o.files = {std::string(LK_SOURCE_DIR "/tests/scripts/") + stem + ".lks"};
+        o.files = {s.file};
         o.configPath = LK_SOURCE_DIR "/assets/config.json";
         if (!readScriptHeader(o.files[0]).ads) o.ads = AdsMode::None;
         o.captureScreenshot = [&](const std::string& file, const DisplayList& l) {
-            out.emplace_back(std::string(stem) + "/" + file, l);
+            out.emplace_back(s.name + "/" + file, l);
         };
         std::ostringstream sink;
         runScripts(gameArt(), o, sink, sink);
