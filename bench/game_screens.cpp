@@ -13,9 +13,8 @@ namespace lkbench {
 
 namespace {
 
-// The scripts whose screenshots the benchmarks draw.
-const char* const kScripts[] = {"shell_screens", "level_start", "level1_walkthrough", "level2_walkthrough",
-                                "level3_walkthrough"};
+// The scripts whose screenshots the benchmarks draw (tests/scripts/).
+const char* const kScripts[] = {"shell_screens", "level_start", "level1_end", "level3_end", "renderer_screens"};
 
 std::string scriptPath(const std::string& stem) { return LK_SOURCE_DIR "/tests/scripts/" + stem + ".lks"; }
 
@@ -24,22 +23,6 @@ bool declaresAds(const std::string& path) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("# ads:", 0) == 0) return true;
     return false;
-}
-
-// Level 3's walkthrough up to the first tile tapped on its tile-swap board,
-// which glows until the second tap: a close view with a glow.
-std::string tileGlowScript() {
-    std::ifstream in(scriptPath("level3_walkthrough"));
-    std::ostringstream kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("screenshot", 0) == 0) continue;
-        kept << line << "\n";
-        if (line == "tap m6_1/m2") break;
-    }
-    kept << "screenshot closeup_tile_glowing.png\n";
-    const std::string tmp = "/tmp/latchkey-bench-" + std::to_string(::getpid()) + "-glow.lks";
-    std::ofstream(tmp) << kept.str();
-    return tmp;
 }
 
 }  // namespace
@@ -64,7 +47,6 @@ const std::map<std::string, lk::DisplayList>& screens(std::string* error) {
         if (!pkg) return out;
         std::vector<std::pair<std::string, std::string>> scripts;
         for (const char* stem : kScripts) scripts.emplace_back(stem, scriptPath(stem));
-        scripts.emplace_back("glow", tileGlowScript());
         for (const auto& [stem, path] : scripts) {
             lk::ScriptOptions options;
             options.files = {path};
@@ -87,14 +69,16 @@ const std::map<std::string, lk::DisplayList>& screens(std::string* error) {
     return taken;
 }
 
-std::string scriptWithoutScreenshots(const std::string& stem) {
-    const std::string path = scriptPath(stem);
+std::string scriptWithoutScreenshots(const std::string& stem) { return fileWithoutScreenshots(scriptPath(stem)); }
+
+std::string fileWithoutScreenshots(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream kept;
     if (!declaresAds(path)) kept << "# ads: none\n";
     for (std::string line; std::getline(in, line);)
         if (line.rfind("screenshot", 0) != 0) kept << line << "\n";
-    const std::string tmp = "/tmp/latchkey-bench-" + std::to_string(::getpid()) + "-" + stem + ".lks";
+    const std::string stem = path.substr(path.find_last_of('/') + 1);
+    const std::string tmp = "/tmp/latchkey-bench-" + std::to_string(::getpid()) + "-" + stem;
     std::ofstream(tmp) << kept.str();
     return tmp;
 }

@@ -1,4 +1,4 @@
-// Level 1's whole chain played by its walkthrough script on the virtual
+// Level 1's whole chain played by its walkthrough (made from its facts) on the virtual
 // clock, without screenshots: how many simulated seconds the game gets
 // through per CPU second.
 #include <benchmark/benchmark.h>
@@ -14,9 +14,10 @@
 
 namespace {
 
-// The walkthrough with its screenshot lines taken out, in a temporary file.
+// The walkthrough made from level 1's facts with its screenshot lines taken
+// out, in a temporary file.
 std::string scriptWithoutScreenshots() {
-    std::ifstream in(LK_SOURCE_DIR "/tests/scripts/level1_walkthrough.lks");
+    std::ifstream in(LK_BINARY_DIR "/walkthrough_scripts/level1.lks");
     std::ostringstream kept;
     for (std::string line; std::getline(in, line);)
         if (line.rfind("screenshot", 0) != 0) kept << line << "\n";
@@ -34,7 +35,6 @@ void BM_Level1Playthrough(benchmark::State& state) {
     lk::ScriptOptions options;
     options.files = {scriptWithoutScreenshots()};
     options.configPath = LK_SOURCE_DIR "/assets/config.json";
-    options.ads = lk::AdsMode::None;
     double simulated = 0, cpu = 0;
     for (auto _ : state) {
         std::ostringstream out, err;

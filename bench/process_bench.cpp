@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/game_screens.h"
+#include "levels/level_catalog.h"
 
 extern char** environ;
 
@@ -127,8 +128,8 @@ BENCHMARK(BM_FirstFrame)->Name("Start/first_frame")->Unit(benchmark::kMillisecon
 // The three levels' walkthroughs in one run of the script runner.
 void BM_ThreeLevels(benchmark::State& state) {
     std::vector<std::string> args{"run-script", "--config", LK_SOURCE_DIR "/assets/config.json"};
-    for (const char* stem : {"level1_walkthrough", "level2_walkthrough", "level3_walkthrough"})
-        args.push_back(lkbench::scriptWithoutScreenshots(stem));
+    for (int level = 1; level <= lk::levels::count(); ++level)
+        args.push_back(lkbench::fileWithoutScreenshots(lkbench::generatedWalkthrough(level)));
     double simulated = 0, cpu = 0;
     for (auto _ : state) {
         const Child c = run(args, {});

@@ -21,10 +21,10 @@ struct ScreenClass {
 
 // One screen per class, each among the busiest of its kind.
 const ScreenClass kClasses[] = {
-    {"room", "level1_walkthrough/05_room_a2_before_the_door.png"},
-    {"closeup", "glow/closeup_tile_glowing.png"},
-    {"irondoor", "level3_walkthrough/04_iron_door.png"},
-    {"complete", "level1_walkthrough/07_level_complete.png"},
+    {"room", "level1_end/01_room_a2_before_the_door.png"},
+    {"closeup", "renderer_screens/tile_glowing.png"},
+    {"irondoor", "level3_end/01_iron_door.png"},
+    {"complete", "level1_end/03_level_complete.png"},
     {"loader", "shell_screens/01_loader.png"},
 };
 

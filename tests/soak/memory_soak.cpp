@@ -100,7 +100,10 @@ public:
         s.browser = &browser_;
         s.lifecycle = lifecycle_.get();
         s.network = &network_;
-        s.ads = readScriptHeader(tape.file()).ads.value_or(AdsMode::None);  // as its ctest runs it
+        // No ad networks: the walkthroughs refuse the ads that would cover
+        // the stage (`ad refuse`, which a tape does not keep), and the
+        // renderer's budgets are the game's, not the stand-ins'.
+        s.ads = AdsMode::None;
         game_ = std::make_unique<Game>(art_, s, config_);
         game_->start();
         drawn_ = ~uint64_t(0);
@@ -246,7 +249,7 @@ private:
             SimulatedSecondAdNetwork* second = game_->simulatedSecondAds();
             ClipPtr shown = first && first->fullScreen() ? first->fullScreen() : second ? second->fullScreen() : nullptr;
             ClipPtr close = shown ? shown->child("adClose") : nullptr;
-            if (!close) return failed("no advertisement to close");
+            if (!close) return true;  // none shows without the networks
             return tapAt(close->stageBounds().centre());
         }
         // tap TARGET [xN]
@@ -311,7 +314,7 @@ int main(int argc, char** argv) {
     std::vector<WalkthroughTape> tapes(size_t(levels::count()));
     for (int level = 1; level <= levels::count(); ++level) {
         std::string error;
-        if (!tapes[size_t(level - 1)].load(a.walkthroughs + "/level" + std::to_string(level) + "_walkthrough.lks", error))
+        if (!tapes[size_t(level - 1)].load(a.walkthroughs + "/level" + std::to_string(level) + ".lks", error))
             return usage(error);
     }
     setLogSink([](const std::string&) {});  // nothing is saved: no data folder

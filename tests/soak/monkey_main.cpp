@@ -5,7 +5,7 @@
 //   latchkey_monkey [--seeds FIRST-LAST] [--events N] [--ads none|simulated|both]
 //                   [--art DIR] [--config FILE] [--walkthroughs DIR|none] [--trace-dir DIR]
 //
-// A run follows one level's walkthrough (DIR/levelN_walkthrough.lks) in some
+// A run follows one level's walkthrough (DIR/levelN.lks, the walkthrough the build made from the level's facts) in some
 // of its stretches: level 1 without ads, and with simulated ads the level the
 // seed picks (levels 2 and 3 open through a rewarded video).
 #include <cstdio>
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         for (int level = 1; level <= lk::levels::count(); ++level) {
             WalkthroughTape t;
             std::string error;
-            if (!t.load(a.walkthroughs + "/level" + std::to_string(level) + "_walkthrough.lks", error))
+            if (!t.load(a.walkthroughs + "/level" + std::to_string(level) + ".lks", error))
                 return usage(error.c_str());
             tapes.push_back(std::move(t));
         }

@@ -1,4 +1,5 @@
-// A level's walkthrough script (tests/scripts/levelN_walkthrough.lks) as steps
+// A level's walkthrough script (the build's walkthrough_scripts/levelN.lks,
+// made from the level's facts) as steps
 // the monkey can follow between its random events, so that its play also
 // reaches deep into a level: many flags set, items held, the level complete.
 // Only the steps that drive the game are kept (tap, select, settle, wait,
