@@ -67,6 +67,26 @@ void setTextFont(cairo_t* cr, const TextStyle& t) {
     cairo_set_font_size(cr, t.size);
 }
 
+// Puts an upright line's origin on a whole device pixel. Cairo rounds each
+// glyph to a pixel, and a centred line with hinted advances often starts
+// exactly half a pixel off: which way that rounds then hangs on the last bit
+// of the matrix, which differs between a whole frame and a part of it drawn
+// on a scratch surface, so the same line would jump a pixel between them.
+void snapTextOrigin(cairo_t* cr, double& x, double& y) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return;
+    double dx = x, dy = y;
+    cairo_user_to_device(cr, &dx, &dy);
+    // A hair above a half rounds up whatever the last bit says.
+    constexpr double kHair = 1e-6;
+    dx = std::floor(dx + 0.5 + kHair);
+    dy = std::floor(dy + 0.5 + kHair);
+    cairo_device_to_user(cr, &dx, &dy);
+    x = dx;
+    y = dy;
+}
+
 // Lays the text out line by line under cr's matrix and font, drawing it
 // when asked; returns the device pixels it may cover.
 PixelBox layOutText(cairo_t* cr, const DrawCmd& cmd, bool draw) {
@@ -91,7 +111,9 @@ PixelBox layOutText(cairo_t* cr, const DrawCmd& cmd, bool draw) {
         minX = std::min(minX, x + std::min(0.0, ext.x_bearing));
         maxX = std::max(maxX, x + std::max(ext.x_advance, ext.x_bearing + ext.width));
         if (draw) {
-            cairo_move_to(cr, x, baseline);
+            double ox = x, oy = baseline;
+            snapTextOrigin(cr, ox, oy);
+            cairo_move_to(cr, ox, oy);
             cairo_show_text(cr, s.c_str());
         }
     }

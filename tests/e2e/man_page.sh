@@ -24,11 +24,13 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES SIGNALS "EXIT
     grep -qx "\.SH $section" "$PAGE" || fail "the page has no $section section"
 done
 
-# The entries (.TP tags) of one part of OPTIONS: the .SS named $1.
+# The entries (.TP tags) of one part of OPTIONS: the .SS named $1 (passed
+# through the environment: awk -v would read its backslashes as escapes,
+# differently in each awk).
 entries() {
-    awk -v part="$1" '
+    PART="$1" awk '
         /^\.SH / { in_options = ($0 == ".SH OPTIONS"); on = 0; next }
-        in_options && /^\.SS / { on = (substr($0, 5) == part); next }
+        in_options && /^\.SS / { on = (substr($0, 5) == ENVIRON["PART"]); next }
         on && tag { print; tag = 0; next }
         on && /^\.TP/ { tag = 1 }' "$PAGE"
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -277,17 +276,6 @@ TEST(FrameRenderer, TilesAreNotTakenAtAnotherSizeOrAfterTheCachesAreDropped) {
     EXPECT_LE(worst, kTolerance) << where;
 }
 
-// Screens that, drawn in turn after the one before them, come out unlike a
-// whole redraw: the close views of three dial locks (level 2's a4 m5, level
-// 3's a1 m3 and a3 m6) opened from their rooms, and the code entered on them.
-// Found when every step's screens came in (the walkthroughs made from the
-// facts); known here so that no other goes wrong, and taken off once right.
-const std::set<std::string> kKnownOff = {
-    "walkthrough/level2/level2/step26.png", "walkthrough/level2/level2/step26_done.png",
-    "walkthrough/level3/level3/step11.png", "walkthrough/level3/level3/step11_done.png",
-    "walkthrough/level3/level3/step23.png", "walkthrough/level3/level3/step23_done.png",
-};
-
 TEST(FrameRenderer, TheWalkthroughsScreensInTurnLookAsWhenDrawnWhole) {
     ASSERT_NE(gameArt(), nullptr);
     const auto& screens = walkthroughScreens();
@@ -297,10 +285,7 @@ TEST(FrameRenderer, TheWalkthroughsScreensInTurnLookAsWhenDrawnWhole) {
         r.render(list, kW, kH);
         int worst = 0;
         const std::string where = compare(r, list, worst);
-        if (kKnownOff.count(name))
-            EXPECT_GT(worst, kTolerance) << name << " looks right now: take it off kKnownOff";
-        else
-            EXPECT_LE(worst, kTolerance) << name << ": " << where;
+        EXPECT_LE(worst, kTolerance) << name << ": " << where;
     }
 }
 
