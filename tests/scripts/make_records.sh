@@ -11,7 +11,8 @@ build="${1:-build/release}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # NAME LEVEL STORE STEP: the record of level LEVEL as it stands before STEP
-for cut in "level1_end 1 dare1 41" "level2_end 2 dare22 35" "level3_end 3 dare3 30"; do
+for cut in "level1_end 1 dare1 41" "level2_end 2 dare22 35" "level3_end 3 dare3 30" \
+           "level3_side 3 dare3 16"; do
   set -- $cut
   name=$1 level=$2 store=$3 step=$4
   script="$build/walkthrough_scripts/level$level.lks"
