@@ -63,7 +63,7 @@ struct TwoStep {
 // Dials c1..cD, each with `faces` faces, wrapping from the last to face 1.
 // The lock opens at the tap that leaves every dial on its solution face while
 // every gate flag is set; it uses up `usesUp` (0: none) at that tap and plays
-// the success label 300 ms later. Behind a panel: "a1" panel, "a2" dials,
+// the success label `waitMs` later. Behind a panel: "a1" panel, "a2" dials,
 // "a3" success, "a4" final; open: "a1" dials, "a2" success, "a3" final.
 struct DialLock {
     bool panel = true;
@@ -72,6 +72,7 @@ struct DialLock {
     std::vector<int> solution;  // one face per dial, from dial 1
     std::vector<int> gate;      // clue flags
     int usesUp = 0;
+    int waitMs = 300;
 };
 
 // Buttons c1..cB (frame 1 up, frame 2 pressed) pressed in the order of
@@ -79,8 +80,8 @@ struct DialLock {
 // the order only while every gate flag is set; once more presses than the
 // order holds have been made, only entering the buttons' label again (which
 // starts the count afresh) makes the puzzle solvable. The solving press sets
-// the flag, uses up `usesUp` (0: none) and plays the success label 300 ms
-// later. Feedback: a 300 ms glow with input locked, or (`latch`) the button
+// the flag, uses up `usesUp` (0: none) and plays the success label `waitMs`
+// later. Feedback: a `glowMs` glow with input locked, or (`latch`) the button
 // staying on frame 2. Open: "a1" buttons, "a2" success, "a3" final. Behind a
 // panel: "a1" panel, "a2" buttons (also the label played from on success,
 // so the clip plays on into "a3"), "a3" success, "a4" final.
@@ -91,14 +92,18 @@ struct PressOrder {
     std::vector<int> gate;
     bool latch = false;
     int usesUp = 0;
+    int waitMs = 300;
+    int glowMs = 300;
+    int startOverMs = 300;  // a failed order's last press shown before the buttons start over
 };
 
-// The exit door: the spot's flag is "key used"; `armed` is set 300 ms later
-// as the spot closes itself, `opened` when the door in the room view opens.
+// The exit door: the spot's flag is "key used"; `armed` is set `closeMs`
+// later as the spot closes itself, `opened` when the door in the room view opens.
 struct ExitDoor {
     int key = 0;
     int armed = 0;
     int opened = 0;
+    int closeMs = 300;
 };
 
 using Pattern = std::variant<ItemLock, TapTrigger, ViewClue, PickupSpot, TwoStep, DialLock, PressOrder, ExitDoor>;
