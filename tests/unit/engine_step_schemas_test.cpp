@@ -95,6 +95,7 @@ LevelContent ownTable() {
     c.spotsPerRoom = {2};
     c.arrowsShown = {{0, 0, 0, 0}};
     c.arrowsLeadTo = {{"", "", "", ""}};
+    c.windows = {{.item = 2}};
     c.spots.push_back({.room = 1, .spot = 1,
                        .pattern = DialLock{.dials = 2, .faces = 5, .solution = {2, 3}, .gate = {2}},
                        .flag = 1, .reveals = 1});
