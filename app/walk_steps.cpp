@@ -21,7 +21,7 @@ void addNeed(std::vector<Cond>& needs, const Cond& c) {
     needs.push_back(c);
 }
 
-// --- levels run by spot patterns -----------------------------------------------------
+// --- levels whose spots are all of the spot kinds -----------------------------------------------------
 
 struct SpotActions {
     const SpotDef& d;

@@ -208,6 +208,9 @@ public:
     void stopTimers();
     // A one-shot timer owned by the level: it never fires after the level is gone.
     void after(int ms, Handler h);
+    // The child `name` of `in` that a step binds to; a missing one is logged
+    // (the art lacks what the step's schema declares) and null is returned.
+    ClipPtr childFor(Clip* in, const std::string& name) const;
 
     // The tile-swap and press-order-with-wheel puzzles now running, for
     // tests; null when none has started since the level was made.

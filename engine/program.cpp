@@ -7,6 +7,7 @@
 #include "engine/clue_mark.h"
 #include "engine/feedback.h"
 #include "engine/level_base.h"
+#include "platform/services/log.h"
 
 namespace lk {
 
@@ -24,7 +25,7 @@ void LevelBase::bindSpot(const SpotRules& r, const ClipPtr& spot) {
     spot->bindLabel("a2", [this, raw, rp] {
         raw->gotoAndStop("a2");
         // The fresh inner clip shows "a1": binding it runs its waiting state.
-        if (ClipPtr inner = raw->child(num("m", rp->spot) + "_1")) bindProgram(inner.get(), rp->inner);
+        if (ClipPtr inner = childFor(raw, num("m", rp->spot) + "_1")) bindProgram(inner.get(), rp->inner);
     });
 }
 
@@ -51,6 +52,13 @@ bool LevelBase::holds(const Cond& c) const {
 ClipPtr LevelBase::pathFrom(const Ctx& c, const std::string& path, bool inRoom) const {
     if (inRoom) return childAt(roomClip(shownRoom), path);
     return childAt(c.self->shared_from_this(), path);
+}
+
+ClipPtr LevelBase::childFor(Clip* in, const std::string& name) const {
+    ClipPtr c = in ? in->child(name) : nullptr;
+    if (!c) logLine("level " + std::to_string(levelNumber_) + ": " + (in ? in->path() : std::string("(no clip)")) +
+                    " has no child '" + name + "' to bind");
+    return c;
 }
 
 void LevelBase::moveOn(Clip* self, const Then& then) {
@@ -172,7 +180,7 @@ bool LevelBase::step(const Ctx&, const ClearInnerBack&) {
 // --- triggers -------------------------------------------------------------------------------
 
 bool LevelBase::step(const Ctx& c, const ItemTarget& t) {
-    ClipPtr area = c.self->child(t.area);
+    ClipPtr area = childFor(c.self, t.area);
     if (!area || flag(t.flag)) return true;
     std::weak_ptr<Clip> weak = c.self->shared_from_this();
     Clip* rawArea = area.get();  // the handler lives on the area itself
@@ -195,7 +203,7 @@ bool LevelBase::step(const Ctx& c, const ItemTarget& t) {
 }
 
 bool LevelBase::step(const Ctx& c, const TapArea& t) {
-    ClipPtr area = c.self->child(t.area);
+    ClipPtr area = childFor(c.self, t.area);
     if (!area) return true;
     std::weak_ptr<Clip> weak = c.self->shared_from_this();
     Clip* rawArea = area.get();
@@ -214,7 +222,7 @@ bool LevelBase::step(const Ctx& c, const TapArea& t) {
 }
 
 bool LevelBase::step(const Ctx& c, const MultiTarget& t) {
-    ClipPtr area = c.self->child(t.area);
+    ClipPtr area = childFor(c.self, t.area);
     if (!area || flag(t.flag)) return true;
     area->gotoAndStop(1);
     std::weak_ptr<Clip> weak = c.self->shared_from_this();
@@ -255,7 +263,7 @@ bool LevelBase::step(const Ctx& c, const Dials& d) {
             disableButton(b, "BUTTON_FUN");
         }
     for (int k = 1; k <= d.count; ++k) {
-        ClipPtr dial = c.self->child(num("c", k));
+        ClipPtr dial = childFor(c.self, num("c", k));
         if (!dial) continue;
         dial->gotoAndStop(1);
         const Dials* dp = &d;
@@ -393,7 +401,7 @@ bool LevelBase::step(const Ctx&, const ExitFinal& s) {
 // --- steps of the spot kinds ----------------------------------------------------------------
 
 bool LevelBase::step(const Ctx& c, const ArmHit& s) {
-    armHit(c.self->child(s.area), s.item, c.self->shared_from_this());
+    armHit(childFor(c.self, s.area), s.item, c.self->shared_from_this());
     return true;
 }
 

@@ -122,7 +122,7 @@ struct Puzzle {
         auto count = std::make_shared<PressCount>();
         std::weak_ptr<Clip> weak = in->shared_from_this();
         for (int k = 1; k <= p.buttons; ++k) {
-            ClipPtr b = in->child(button(k));
+            ClipPtr b = L.childFor(in, button(k));
             if (!b) continue;
             b->gotoAndStop(1);
             b->setGlow(std::nullopt);

@@ -23,7 +23,7 @@ bool LevelBase::step(const Ctx& c, const rules::SpotView& s) {
         return true;
     }
     if (!d.roomView.flag) return true;
-    ClipPtr shown = spot->child(num("m", d.spot) + "_2");
+    ClipPtr shown = childFor(spot, num("m", d.spot) + "_2");
     if (!shown) return true;
     if (s.door) {
         if (!flag(d.flag)) {
@@ -34,7 +34,7 @@ bool LevelBase::step(const Ctx& c, const rules::SpotView& s) {
         // keep its door shut for good: arm it here.
         if (!flag(s.doorArmed)) setFlag(s.doorArmed);
         shown->gotoAndStop(view.label("open"));
-        if (ClipPtr door = shown->child("door")) bindProgram(door.get(), *s.door);
+        if (ClipPtr door = childFor(shown.get(), "door")) bindProgram(door.get(), *s.door);
         return true;
     }
     const char* state = d.roomView.flag3 && flag(d.roomView.flag3) ? "done" : flag(d.roomView.flag) ? "open" : "closed";

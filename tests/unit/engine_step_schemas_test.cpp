@@ -148,5 +148,29 @@ TEST(StepSchemas, AnArtPackageThatMissesWhatTheSchemaDeclaresIsTurnedAwayByTheSt
     }
 }
 
+// Art that passed no check (a dial of the own table's lock missing): the
+// binding says which child it lacks instead of following a null pointer,
+// and the rest of the lock still answers.
+TEST(StepSchemas, AChildTheArtLacksIsNamedByTheBindingAndNotFollowed) {
+    test::Level1Game g{test::OwnTable(ownTable())};
+    test::json symbols = test::Level1Art(ownTable()).build();
+    for (auto& sym : symbols)
+        if (sym["name"] == "Inner1_1")
+            for (auto& it : sym["items"])
+                if (it.value("name", "") == "c2") it["name"] = "elsewhere";
+    g.art.writePackage("Root", symbols.dump(), 10);
+    g.newGame();
+    g.tapClip(g.spot(1, 1));
+    ClipPtr inner = g.inner(1, 1);
+    g.tapClip(test::kid(inner, "clickmc"));  // the panel
+    g.settle();
+    EXPECT_EQ(inner->currentLabel(), steps::pick(steps::dialLockSchemas(), "panel").label("dials"));
+    EXPECT_NE(g.log.find("has no child 'c2' to bind"), std::string::npos) << g.log;
+    g.tapClip(test::kid(inner, "c1"));
+    g.settle();
+    EXPECT_EQ(test::kid(inner, "c1")->currentFrame(), 2);
+    EXPECT_FALSE(g.level()->flag(1));
+}
+
 }  // namespace
 }  // namespace lk
