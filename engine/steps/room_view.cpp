@@ -47,11 +47,13 @@ bool LevelBase::step(const Ctx& c, const rules::SpotView& s) {
 
 namespace lk::rules {
 
-// Level 3's spots draw their room state themselves: "a3" once done.
+// Level 3's spots draw their finished room view themselves.
 Program roomView(Cond done, std::vector<int> pictures) {
+    const steps::Schema& s = steps::ruleSpotSchema();
+    const std::string room = s.label("room"), finished = s.label("done");
     return {
-        {"a1", {Skip{done, "a3"}, Show{"a1"}}},
-        {"a3", {Show{"a3"}, HideTaken{std::move(pictures)}}},
+        {room, {Skip{done, finished}, Show{room}}},
+        {finished, {Show{finished}, HideTaken{std::move(pictures)}}},
     };
 }
 

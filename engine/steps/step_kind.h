@@ -60,10 +60,12 @@ struct Compiled {
     rules::SpotRules rules;
 };
 
-// Every kind's schemas, and those of the clips around them: the spot ("Spot"),
-// its room view ("RoomView") and an exit door's door ("Door").
+// Every kind's schemas, and those of the clips around them: the spot ("Spot";
+// a rule level's with its finished room view, "Spot"/"rules"), its room
+// view ("RoomView") and an exit door's door ("Door").
 const std::vector<const Schema*>& allSchemas();
 const Schema& spotSchema();
+const Schema& ruleSpotSchema();
 const Schema& roomViewSchema();
 const Schema& doorSchema();
 

@@ -21,6 +21,8 @@ const std::vector<Schema>& frameSchemas() {
         {"RoomView", "", {{"closed", "a1"}, {"open", "a2", {{"door", Child::Control, "door"}}},
                           {"done", "a3", {}}}},
         {"Door", "", {{"shut", "a1"}, {"opening", "a2"}, {"leaving", "a3"}, {"gone", "a4"}}},
+        // A rule level's spot draws its finished room view itself.
+        {"Spot", "rules", {{"room", "a1"}, {"close", "a2"}, {"done", "a3"}}},
     };
     return s;
 }
@@ -47,6 +49,7 @@ Labels Schema::labels() const {
 const Schema& spotSchema() { return frameSchemas()[0]; }
 const Schema& roomViewSchema() { return frameSchemas()[1]; }
 const Schema& doorSchema() { return frameSchemas()[2]; }
+const Schema& ruleSpotSchema() { return frameSchemas()[3]; }
 
 const std::vector<const Schema*>& allSchemas() {
     static const std::vector<const Schema*> all = [] {
