@@ -7,6 +7,7 @@
 #include "engine/clue_mark.h"
 #include "engine/feedback.h"
 #include "engine/level_base.h"
+#include "engine/steps/step_kind.h"
 #include "platform/services/log.h"
 
 namespace lk {
@@ -22,8 +23,9 @@ void LevelBase::bindSpot(const SpotRules& r, const ClipPtr& spot) {
     Clip* raw = spot.get();  // the handlers live on the spot itself
     bindProgram(raw, r.view);
     const SpotRules* rp = &r;
-    spot->bindLabel("a2", [this, raw, rp] {
-        raw->gotoAndStop("a2");
+    const std::string close = steps::spotSchema().label("close");
+    spot->bindLabel(close, [this, raw, rp, close] {
+        raw->gotoAndStop(close);
         // The fresh inner clip shows "a1": binding it runs its waiting state.
         if (ClipPtr inner = childFor(raw, num("m", rp->spot) + "_1")) bindProgram(inner.get(), rp->inner);
     });

@@ -246,16 +246,17 @@ struct RuleContent {
 };
 
 // --- the usual shapes, as level 3 lays out its spots ------------------------------
-// The spot's room view: "a3" once `done` holds, else "a1"; "a3" hides the
-// pictures of `pictures` once taken.
+// Built in the spot kinds' files (engine/steps/), with the kinds' schemas'
+// labels. The spot's room view: finished once `done` holds; the finished
+// view hides the pictures of `pictures` once taken (room_view.cpp).
 Program roomView(Cond done, std::vector<int> pictures = {});
-// "a1" waits with `trigger` (skipping to `finalLabel` once `flag` is set),
-// "a2" locks input, the final label "a3" unlocks it and reveals `reveals`;
-// `extra` steps follow in the final label.
+// An item lock or a tap trigger whose own target sets `flag` at the use
+// (skipping to the open state once it is set); the open state unlocks input,
+// reveals `reveals` and takes the `extra` steps (item_lock.cpp, tap_trigger.cpp).
 Program itemLock(int item, int flag, std::vector<int> reveals = {}, std::vector<Step> extra = {});
 Program tapTrigger(int flag, std::vector<int> reveals = {}, std::vector<Step> extra = {});
-// A dial lock behind a panel tap: "a1" panel, "a2" dials, "a3" success
-// (done flag), "a4" final with `final` steps.
+// A dial lock behind a panel tap; its success sets `flag`, its open state
+// takes the `final` steps (dial_lock.cpp).
 Program dialLock(int flag, Dials dials, std::vector<Step> final);
 // An in-room clip that plays once by itself: "a1" waits for `start`, "a2"
 // sets `own`, "a3" unlocks, "a4" shows itself and takes `final` steps.
