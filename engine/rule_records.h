@@ -100,7 +100,7 @@ struct Dials {
     std::vector<int> solution;  // one face per dial, from dial 1
     std::vector<int> gate;
     std::string success = "a3";
-    std::string button;
+    std::string button = {};
     int faces = 0;
     int usesUp = 0;
     bool offWhenSolved = false;

@@ -29,7 +29,7 @@ struct Child {
 struct State {
     std::string_view name;   // the code's name for it ("waiting", "panel", "open")
     std::string_view label;  // the art's label ("a1")
-    std::vector<Child> children;
+    std::vector<Child> children = {};
 };
 
 struct Schema {
