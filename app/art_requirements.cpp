@@ -6,7 +6,6 @@
 
 #include "app/game.h"
 #include "app/level_end_door.h"
-#include "engine/art_needs.h"
 #include "engine/feedback.h"
 #include "engine/rule_art_needs.h"
 #include "levels/level_catalog.h"

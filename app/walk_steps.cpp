@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "engine/steps/step_kind.h"
+
 namespace lk::walk {
 
 namespace {
@@ -21,82 +23,10 @@ void addNeed(std::vector<Cond>& needs, const Cond& c) {
     needs.push_back(c);
 }
 
-// --- levels run by spot patterns -----------------------------------------------------
-
-struct SpotActions {
-    const SpotDef& d;
-    std::vector<Action>& out;
-
-    Action base(Action::Kind kind) const {
-        Action a;
-        a.kind = kind;
-        a.place = {Place::Spot, d.room, d.spot};
-        return a;
-    }
-    void finish(Action a) const {
-        a.sets.push_back(d.flag);
-        if (d.reveals) a.reveals.push_back(d.reveals);
-        out.push_back(std::move(a));
-    }
-    void operator()(const ItemLock& p) const {
-        Action a = base(Action::Use);
-        a.items = {p.item};
-        a.area = "hitMc";
-        a.panel = p.panel;
-        finish(std::move(a));
-    }
-    void operator()(const TapTrigger&) const {
-        Action a = base(Action::Tap);
-        a.area = "clickmc";
-        finish(std::move(a));
-    }
-    void operator()(const ViewClue&) const { finish(base(Action::Look)); }
-    void operator()(const PickupSpot&) const {
-        Action a = base(Action::Take);
-        if (d.reveals) a.reveals.push_back(d.reveals);
-        out.push_back(std::move(a));
-    }
-    void operator()(const TwoStep& p) const {
-        Action first = base(p.first.item ? Action::Use : Action::Tap);
-        if (p.first.item) first.items = {p.first.item};
-        first.area = p.first.item ? p.first.hitArea : "clickmc";
-        if (p.enabledBy) addNeed(first.needs, flagSet(p.enabledBy));
-        first.sets = {d.flag};
-        out.push_back(std::move(first));
-        Action second = base(p.second.item ? Action::Use : Action::Tap);
-        if (p.second.item) second.items = {p.second.item};
-        second.area = p.second.item ? p.second.hitArea : "clickmc1";
-        addNeed(second.needs, flagSet(d.flag));
-        second.sets = {p.flag2};
-        if (d.reveals) second.reveals.push_back(d.reveals);
-        out.push_back(std::move(second));
-    }
-    void operator()(const DialLock& p) const {
-        Action a = base(Action::Dials);
-        a.code = p.solution;
-        a.panel = p.panel;
-        for (int g : p.gate) addNeed(a.needs, flagSet(g));
-        finish(std::move(a));
-    }
-    void operator()(const PressOrder& p) const {
-        Action a = base(Action::Buttons);
-        a.code = p.order;
-        a.panel = p.panel;
-        for (int g : p.gate) addNeed(a.needs, flagSet(g));
-        finish(std::move(a));
-    }
-    void operator()(const ExitDoor& p) const {
-        Action a = base(Action::Use);
-        a.items = {p.key};
-        a.area = "hitMc";
-        a.closesItself = true;
-        a.exit = true;
-        a.sets = {d.flag, p.armed, p.opened};
-        out.push_back(std::move(a));
-    }
-};
-
-// --- levels run by rule records ------------------------------------------------------
+// --- the programs of every level's clips ---------------------------------------------
+// A spot of a level without rules runs the programs its kind compiles it
+// into (engine/steps/); a rule level's clips run their rules. Both are read
+// here the same way.
 
 struct OpenedArrow {
     int room = 0;
@@ -117,6 +47,13 @@ public:
         previous_ = -1;
         panel_ = false;
         skipTo_.clear();
+        required_.clear();
+        more(p);
+    }
+
+    // More labels of the clip walked last, after its triggers so far (an
+    // exit door's door in the room view, after the key's use).
+    void more(const Program& p) {
         for (const LabelRule& l : p) {
             label_ = l.label;
             for (const rules::Step& s : l.steps) std::visit([this](const auto& step) { on(step); }, s);
@@ -141,6 +78,8 @@ private:
     // A trigger of the player's: it follows the one before it in this program.
     void trigger(Action a) {
         a.panel = panel_;
+        for (const Cond& c : required_) addNeed(a.needs, c);
+        required_.clear();
         if (previous_ >= 0 && !out_[size_t(previous_)].sets.empty())
             addNeed(a.needs, flagSet(out_[size_t(previous_)].sets.front()));
         out_.push_back(std::move(a));
@@ -207,8 +146,9 @@ private:
         trigger(std::move(a));
     }
     void on(const Set& s) {
-        if (current_ >= 0) out_[size_t(current_)].sets.push_back(s.flag);
-        else untriggered().sets.push_back(s.flag);
+        std::vector<int>& sets = current_ >= 0 ? out_[size_t(current_)].sets : untriggered().sets;
+        // A flag set at the tap and again as the clip plays on is set once.
+        if (std::find(sets.begin(), sets.end(), s.flag) == sets.end()) sets.push_back(s.flag);
     }
     void on(const Reveal& r) {
         if (current_ >= 0 && isAlways(r.when)) {
@@ -241,9 +181,36 @@ private:
         addNeed(base, c.when);
         inner.walk(*c.program, place_, base, false);
     }
-    void on(const ExitStart&) {
-        if (current_ >= 0) out_[size_t(current_)].exit = true;
-        else untriggered().exit = true;
+    void on(const ExitStart& e) {
+        Action& a = current_ >= 0 ? out_[size_t(current_)] : untriggered();
+        a.exit = true;
+        if (e.once) a.sets.push_back(e.once);
+    }
+    // The steps of the spot kinds (engine/steps/).
+    void on(const Require& r) { required_.push_back(r.when); }
+    void on(const ArmHit& t) {
+        Action a = fresh(Action::Use);
+        a.items = {t.item};
+        a.area = t.area;
+        trigger(std::move(a));
+    }
+    void on(const PressButtons& b) {
+        const PressOrder* p = b.spot ? std::get_if<PressOrder>(&b.spot->pattern) : nullptr;
+        if (!p) return;
+        Action a = fresh(Action::Buttons);
+        a.code = p->order;
+        for (int g : p->gate) addNeed(a.needs, flagSet(g));
+        trigger(std::move(a));
+    }
+    void on(const DoorCloses& d) {
+        if (current_ < 0) return;
+        Action& a = out_[size_t(current_)];
+        a.closesItself = true;
+        a.sets.push_back(d.armed);
+    }
+    // A spot's room view draws what its flags say; an exit door's door opens there.
+    void on(const SpotView& v) {
+        if (v.door) more(*v.door);
     }
     template <typename Other>
     void on(const Other&) {}
@@ -255,6 +222,7 @@ private:
     bool byPlayer_ = false;
     int current_ = -1, previous_ = -1;
     bool panel_ = false;
+    std::vector<Cond> required_;  // what the next trigger needs besides
     std::string label_;
     std::map<std::string, Cond> skipTo_;
 };
@@ -366,7 +334,13 @@ LevelWalk levelWalk(const LevelContent& c, const rules::RuleContent* rules) {
     if (rules) {
         opened = ruleActions(c, *rules, w.actions);
     } else {
-        for (const SpotDef& d : c.spots) std::visit(SpotActions{d, w.actions}, d.pattern);
+        ProgramWalker walker(w.actions, opened);
+        for (const SpotDef& d : c.spots) {
+            const steps::Compiled k = steps::compile(d);
+            walker.walk(k.rules.inner, {Place::Spot, d.room, d.spot}, {}, true);
+            // The room view after the close view: an exit door's door opens once its key is used.
+            walker.more(k.rules.view);
+        }
         for (size_t k = 0; k < c.windows.size(); ++k) {
             if (!c.windows[k].flag) continue;
             Action a;

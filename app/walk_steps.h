@@ -1,5 +1,6 @@
 // The steps a player takes through a level, read from its content tables:
-// every trigger of a spot pattern or rule record becomes an action with what
+// every trigger of a clip's program (a spot compiled from its kind, or a
+// rule level's rule record) becomes an action with what
 // it needs (items held, flags set, a room reachable) and what it gives
 // (flags, items to pick up); the walkthrough is those actions in the order
 // their needs call for, reached backwards from the level's exit.

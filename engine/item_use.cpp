@@ -12,7 +12,7 @@ namespace lk {
 namespace {
 
 // What a refusal of the open spot's armed target says for the item held.
-const char* refusalWords(const SpotDef* d, int held) {
+const char* spotRefusalWords(const SpotDef* d, int held) {
     if (d && std::holds_alternative<ExitDoor>(d->pattern)) return effects::kLocked;
     // A two-step spot waiting for its first item takes the second one later.
     if (const TwoStep* t = d ? std::get_if<TwoStep>(&d->pattern) : nullptr)
@@ -41,7 +41,7 @@ void LevelBase::HitProcessFun(int item, const ClipPtr&) {
     if (!armedTarget || item < 1) return;
     if (const int held = selectedItem(); held != item) {
         // Nothing selected is no try; another item is refused as it stays selected.
-        if (held) refuse(armedTarget, refusalWords(content().spot(shownRoom, openSpot), held));
+        if (held) refuse(armedTarget, spotRefusalWords(content().spot(shownRoom, openSpot), held));
         return;
     }
     playEffect(effects::kSolve);

@@ -1,4 +1,5 @@
 #include "engine/level_base.h"
+#include "engine/steps/step_kind.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ LevelBase::LevelBase(ShellPort& shell, int levelNumber, ClipPtr levelClip, const
     : itemTotal(content.items), shell_(shell), levelNumber_(levelNumber), levelClip_(std::move(levelClip)),
       content_(content) {
     if (!shell_.dataDir().empty()) store_ = std::make_unique<LocalStore>(shell_.dataDir(), content.storeName);
+    // Compiled once: the handlers bound from them point into these programs.
+    for (const SpotDef& d : content.spots) spotPrograms_.push_back(steps::compile(d).rules);
     resetTables();
     shownRoom = 0;  // no room shown yet
 }

@@ -1,7 +1,9 @@
 // The level object: one level in play on its clip, run from its tables
 // (LevelContent): start page, rooms and spots, inventory, close-ups,
 // countdown and score, level-complete page, sound, input lock. The levels
-// themselves are content only (levels/level_catalog.h); level 3's clips
+// themselves are content only (levels/level_catalog.h). Every clip that
+// reacts runs a program of the rule engine (engine/program.cpp): a zoom
+// spot's is compiled from its kind (engine/steps/); level 3's other clips
 // carry rules of their own (RuleLevel).
 #pragma once
 
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/rule_records.h"
 #include "engine/shell_port.h"
 #include "engine/spot_table.h"
 #include "platform/runtime/runtime.h"
@@ -203,6 +206,18 @@ public:
 
     // Stops every timer of the level (on release, before the object goes).
     void stopTimers();
+    // A one-shot timer owned by the level: it never fires after the level is gone.
+    void after(int ms, Handler h);
+    // The child `name` of `in` that a step binds to; a missing one is logged
+    // (the art lacks what the step's schema declares) and null is returned.
+    ClipPtr childFor(Clip* in, const std::string& name) const;
+
+    // The tile-swap and press-order-with-wheel puzzles now running, for
+    // tests; null when none has started since the level was made.
+    struct TileState;
+    struct WheelState;
+    const std::shared_ptr<TileState>& tiles() const { return tiles_; }
+    const std::shared_ptr<WheelState>& wheel() const { return wheel_; }
 
 protected:
     // Room entry shared by every room: stop on the room's label and take the
@@ -215,16 +230,71 @@ protected:
     void bindLevelLabels();
     // The starting tables, without the interstitial preload of RESET_FUN.
     void resetTables();
-    // A one-shot timer owned by the level: it never fires after the level is gone.
-    void after(int ms, Handler h);
     ClipPtr kid(std::string_view path) const;
     Runtime& rt();
 
-    // The spot patterns (engine/patterns.cpp) bind through these.
-    friend struct SpotPatterns;
-    friend struct PressPatterns;
-    void bindRoomView(const SpotDef& def, const ClipPtr& spot);
-    void bindCloseView(const SpotDef& def, const ClipPtr& spot);
+    // --- the rule engine (engine/program.cpp, engine/steps/) -----------------
+    struct Ctx {
+        Clip* self;
+        const std::string* label;  // the label being entered
+    };
+    // A zoom spot: its room view's program on the spot, its inner clip's
+    // bound when "a2" opens it.
+    void bindSpot(const rules::SpotRules& r, const ClipPtr& spot);
+    void bindProgram(Clip* self, const rules::Program& program);
+    void runLabel(Clip* self, const rules::LabelRule& rule);
+    ClipPtr pathFrom(const Ctx& c, const std::string& path, bool inRoom) const;
+    bool holds(const Cond& c) const;
+    void moveOn(Clip* self, const rules::Then& then);
+    void hideSlot(int item, bool hidden);
+    // What a target's refusal of the item held says, from the rules of the
+    // clip that holds `target` (a step of its list).
+    const char* refusalWords(const void* target, int held, bool wantedButNotReady) const;
+    // The rules of the level's own clips beyond its spots; null for none.
+    virtual const rules::RuleContent* ownRules() const { return nullptr; }
+
+    // One routine per step; false stops the label's list.
+    bool step(const Ctx&, const rules::Show&);
+    bool step(const Ctx&, const rules::Play&);
+    bool step(const Ctx&, const rules::Lock&);
+    bool step(const Ctx&, const rules::Set&);
+    bool step(const Ctx&, const rules::Skip&);
+    bool step(const Ctx&, const rules::Reveal&);
+    bool step(const Ctx&, const rules::HideTaken&);
+    bool step(const Ctx&, const rules::Visible&);
+    bool step(const Ctx&, const rules::Signs&);
+    bool step(const Ctx&, const rules::ClearInnerBack&);
+    bool step(const Ctx&, const rules::ItemTarget&);
+    bool step(const Ctx&, const rules::TapArea&);
+    bool step(const Ctx&, const rules::MultiTarget&);
+    bool step(const Ctx&, const rules::Dials&);
+    bool step(const Ctx&, const rules::Tiles&);
+    bool step(const Ctx&, const rules::Wheel&);
+    bool step(const Ctx&, const rules::UseUpTest&);
+    bool step(const Ctx&, const rules::SelfClose&);
+    bool step(const Ctx&, const rules::OpenArrow&);
+    bool step(const Ctx&, const rules::ChildView&);
+    bool step(const Ctx&, const rules::ExitStart&);
+    bool step(const Ctx&, const rules::ExitSequence&);
+    bool step(const Ctx&, const rules::ExitFinal&);
+    bool step(const Ctx&, const rules::ArmHit&);
+    bool step(const Ctx&, const rules::Require&);
+    bool step(const Ctx&, const rules::ClueLamp&);
+    bool step(const Ctx&, const rules::Finish&);
+    bool step(const Ctx&, const rules::PressButtons&);  // engine/steps/press_order.cpp
+    bool step(const Ctx&, const rules::DoorCloses&);
+    bool step(const Ctx&, const rules::SpotView&);      // engine/steps/room_view.cpp
+
+    void turnDial(const std::weak_ptr<Clip>& inner, const rules::Dials& d, int k);
+    void pressButton(const std::weak_ptr<Clip>& inner, const rules::Dials& d);
+    void dialsSolved(const std::weak_ptr<Clip>& inner, const rules::Dials& d);
+    // engine/steps/tile_swap.cpp
+    void startTiles(Clip* inner, const rules::Tiles& t);
+    void tapTile(const std::shared_ptr<TileState>& s, int i);
+    void tileSlid(const std::shared_ptr<TileState>& s);
+    // engine/steps/wheel.cpp
+    void startWheel(Clip* inner, const rules::Wheel& w);
+    void pressWheel(const std::shared_ptr<WheelState>& s, int b);
     // A level whose close-ups hold puzzles binds their contents itself; false
     // leaves them to the clue binding of IN_WIN_n_FUN.
     virtual bool bindWindowContents(int /*window*/, const ClipPtr& /*contents*/) { return false; }
@@ -235,6 +305,10 @@ protected:
     const LevelContent& content_;
     std::unique_ptr<LocalStore> store_;  // null without a data folder
     std::vector<std::vector<ClipPtr>> spotClips_;  // [room][spot]
+    // The spots' programs, compiled from their kinds when the level is made.
+    std::vector<rules::SpotRules> spotPrograms_;
+    std::shared_ptr<TileState> tiles_;
+    std::shared_ptr<WheelState> wheel_;
 
 private:
     bool fanfareDue_ = true;  // the level-complete page has not yet played its fanfare
@@ -244,6 +318,28 @@ private:
     Runtime::TimerId countdownTimer_ = 0;
     Runtime::TimerId scoreTimer_ = 0;
     std::vector<Runtime::TimerId> oneShots_;
+};
+
+// The tile-swap puzzle's state while its tiles are shown.
+struct LevelBase::TileState {
+    const rules::Tiles* def = nullptr;
+    std::weak_ptr<Clip> inner;
+    std::vector<std::weak_ptr<Clip>> tiles;  // from tile 1 at index 0
+    std::vector<Vec2> homes;
+    int selected = 0;  // tile number, 0 for none
+    int pair = 0;      // the neighbour it is swapping with
+    int slidesEnded = 0;
+    bool solved = false;
+};
+
+// The press-order puzzle's state while its buttons are shown.
+struct LevelBase::WheelState {
+    const rules::Wheel* def = nullptr;
+    std::weak_ptr<Clip> inner;
+    int Z4_CLICK_COUNT = 0;  // presses so far
+    int Z4_ORDER_COUNT = 0;  // correct presses so far
+    int Z4_ORDER_CLIP = 0;   // the button pressed last
+    bool solved = false;
 };
 
 }  // namespace lk

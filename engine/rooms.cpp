@@ -99,12 +99,13 @@ void LevelBase::ZOOM_SHOTS_FUN(int room, const ClipPtr& roomClip) {
     for (int k = 1; k <= content_.spotsIn(room); ++k) {
         ClipPtr spot = roomClip->child("m" + std::to_string(k));
         row[size_t(k)] = spot;
-        const SpotDef* def = content_.spot(room, k);
-        if (!spot || !def) continue;
+        const rules::SpotRules* program = nullptr;
+        for (const rules::SpotRules& p : spotPrograms_)
+            if (p.room == room && p.spot == k) program = &p;
+        if (!spot || !program) continue;
         // Binding the label a spot shows runs its handler once: every spot
         // draws its room view, and a spot reopened here its close view.
-        bindRoomView(*def, spot);
-        bindCloseView(*def, spot);
+        bindSpot(*program, spot);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/art_needs.h"
 #include "engine/clue_mark.h"
 
 namespace lk {
@@ -67,9 +66,7 @@ void program(std::vector<ArtRequirement>& out, const std::string& clip, const Pr
 
 std::vector<ArtRequirement> ruleArtNeeds(const LevelContent& c, const RuleContent& r) {
     // The rooms' shared parts as every level has them; the spots are the rules'.
-    LevelContent shared = c;
-    shared.spots.clear();
-    std::vector<ArtRequirement> out = levelArtNeeds(shared);
+    std::vector<ArtRequirement> out = steps::roomArtNeeds(c);
     auto room = [](int n) { return num("a", n) + ":" + num("Clip", n); };
     for (const SpotRules& s : r.spots) {
         const std::string spot = room(s.room) + "/" + num("m", s.spot);

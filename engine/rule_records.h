@@ -92,12 +92,19 @@ struct MultiTarget {
 // Dials c1..cN that wrap after the dial's own frame count. On the solution
 // with every gate flag set the success label plays 100 ms later; with a
 // `button`, the solution arms the button instead and the gate is the button's.
+// `faces` (0: the dial's own frame count) sets where a dial wraps; a solve
+// may use up `usesUp` and turn the dials off (`offWhenSolved`) before its
+// wait of `waitMs`.
 struct Dials {
     int count = 0;
     std::vector<int> solution;  // one face per dial, from dial 1
     std::vector<int> gate;
     std::string success = "a3";
-    std::string button;
+    std::string button = {};
+    int faces = 0;
+    int usesUp = 0;
+    bool offWhenSolved = false;
+    int waitMs = 100;
 };
 // Tiles m1..mN swapped with their neighbours until every tile shows its face
 // in `solution` (engine/tile_swap.cpp).
@@ -146,15 +153,55 @@ struct ChildView {
     std::string bind;
     ProgramPtr program;
 };
-// The exit: arrows hidden and the level marked complete; the shell's
-// level-end sequence started; the level-complete page reached directly.
-struct ExitStart {};
+// The exit: arrows hidden and the level marked complete (the door's sound
+// only while `once` is unset; it is set then); the shell's level-end
+// sequence started; the level-complete page reached directly (the store
+// cleared first unless not `clearStore`).
+struct ExitStart { int once = 0; };
 struct ExitSequence {};
-struct ExitFinal {};
+struct ExitFinal { bool clearStore = true; };
+
+// --- steps of the spot kinds (engine/steps/) ---------------------------------------
+// The selected item tried on the hit area `area` by the inventory's armed
+// target (levels 1 and 2), rather than by a handler of the area's own.
+struct ArmHit {
+    int item = 0;
+    std::string area = "hitMc";
+};
+// The rest of the list runs only while `when` holds.
+struct Require { Cond when; };
+// The lamp of a gate over `controls` controls c1..cN and `extra` (engine/clue_mark.h).
+struct ClueLamp {
+    std::vector<int> gate;
+    int controls = 0;
+    std::string extra;
+};
+// Once `when` holds: the final label shown here, input unlocked and
+// `reveals` made pickable; the rest of the list is skipped.
+struct Finish {
+    Cond when;
+    std::string label;
+    int reveals = 0;
+};
+// The buttons of a press-order spot shown afresh (engine/steps/press_order.cpp).
+struct PressButtons { const SpotDef* spot = nullptr; };
+// A door's spot closes itself `ms` later and arms the door, unless `armed` is set.
+struct DoorCloses {
+    int armed = 0;
+    int ms = 300;
+};
+// A spot's room view drawn from its flags (engine/steps/room_view.cpp); an
+// exit door's view binds `door` on its door clip.
+struct SpotView {
+    const SpotDef* spot = nullptr;
+    int doorArmed = 0;  // an exit door's armed flag; 0: no door
+    ProgramPtr door;
+};
 
 using Step = std::variant<Show, Play, Lock, Set, Skip, Reveal, HideTaken, Visible, Signs, ClearInnerBack, ItemTarget,
                           TapArea, MultiTarget, Dials, Tiles, Wheel, UseUpTest, SelfClose, OpenArrow, ChildView,
-                          ExitStart, ExitSequence, ExitFinal>;
+                          ExitStart, ExitSequence, ExitFinal, ArmHit, Require, ClueLamp, Finish, PressButtons,
+                          DoorCloses, SpotView>;
 
 struct LabelRule {
     std::string label;
@@ -199,16 +246,17 @@ struct RuleContent {
 };
 
 // --- the usual shapes, as level 3 lays out its spots ------------------------------
-// The spot's room view: "a3" once `done` holds, else "a1"; "a3" hides the
-// pictures of `pictures` once taken.
+// Built in the spot kinds' files (engine/steps/), with the kinds' schemas'
+// labels. The spot's room view: finished once `done` holds; the finished
+// view hides the pictures of `pictures` once taken (room_view.cpp).
 Program roomView(Cond done, std::vector<int> pictures = {});
-// "a1" waits with `trigger` (skipping to `finalLabel` once `flag` is set),
-// "a2" locks input, the final label "a3" unlocks it and reveals `reveals`;
-// `extra` steps follow in the final label.
+// An item lock or a tap trigger whose own target sets `flag` at the use
+// (skipping to the open state once it is set); the open state unlocks input,
+// reveals `reveals` and takes the `extra` steps (item_lock.cpp, tap_trigger.cpp).
 Program itemLock(int item, int flag, std::vector<int> reveals = {}, std::vector<Step> extra = {});
 Program tapTrigger(int flag, std::vector<int> reveals = {}, std::vector<Step> extra = {});
-// A dial lock behind a panel tap: "a1" panel, "a2" dials, "a3" success
-// (done flag), "a4" final with `final` steps.
+// A dial lock behind a panel tap; its success sets `flag`, its open state
+// takes the `final` steps (dial_lock.cpp).
 Program dialLock(int flag, Dials dials, std::vector<Step> final);
 // An in-room clip that plays once by itself: "a1" waits for `start`, "a2"
 // sets `own`, "a3" unlocks, "a4" shows itself and takes `final` steps.

@@ -1,7 +1,8 @@
 // A level's content as tables: its sizes, arrows, close-up windows and one
-// record per zoom spot naming the spot's pattern and parameters. The engine
-// drives every spot from its record (engine/patterns.cpp), so a level's
-// content reads like a list of spots rather than a set of handlers.
+// record per zoom spot naming the spot's kind and parameters. The engine
+// compiles every spot from its record into a program of its rule engine
+// (engine/steps/), so a level's content reads like a list of spots rather
+// than a set of handlers.
 #pragma once
 
 #include <array>
@@ -21,25 +22,27 @@ struct Cond {
 inline Cond taken(int item) { return {Cond::Item, item}; }
 inline Cond flagSet(int flag) { return {Cond::Flag, flag}; }
 
-// --- spot patterns (labels are those of the inner clip mK_1) ---------------
+// --- the spot kinds' parameters ------------------------------------------------
+// Each kind's states, their labels in the art and the children they hold are
+// declared once, in its file under engine/steps/ (the kind's schema).
 
-// "a1" waits with hitMc armed for `item`, "a2" sets the flag, "a3" is final.
-// With `panel`: "a1" is a panel behind clickmc, "a2" waits, "a3" sets the
-// flag, "a4" is final. With `replayFrom`: labels "a1".."a5", and every visit
-// after the first use replays from that label ("a3" or "a4") to "a5".
+// An item lock (engine/steps/item_lock.cpp): waits with its hit area armed
+// for `item`; using it sets the flag. With `panel` a tap on the panel shows
+// it first. With `replayFrom` every visit after the first use replays from
+// that label to the open state.
 struct ItemLock {
     int item = 0;
     bool panel = false;
     std::string replayFrom;
 };
 
-// "a1" waits for a tap on clickmc, "a2" sets the flag, "a3" is final.
+// A tap trigger (tap_trigger.cpp): one tap sets the flag.
 struct TapTrigger {};
 
-// "a1" only: opening the close view sets the flag.
+// A view clue (view_clue.cpp): opening the close view sets the flag.
 struct ViewClue {};
 
-// "a1" only: reveals the spot's item.
+// A loose item (loose_item.cpp): the close view reveals the spot's item.
 struct PickupSpot {};
 
 // One trigger of a two-step spot: an item used on a hit area, or (item 0) a
@@ -49,9 +52,9 @@ struct Step {
     std::string hitArea = "hitMc";
 };
 
-// "a1" first trigger, "a2" sets the spot's flag, "a3" second trigger, "a4"
-// sets flag2, "a5" final. A first tap is enabled only while `enabledBy` is
-// set (when it is not 0); `flagAtTap` sets the first flag at the tap itself.
+// A two-step spot (two_step.cpp): the first trigger sets the spot's flag,
+// the second `flag2`. A first tap is enabled only while `enabledBy` is set
+// (when it is not 0); `flagAtTap` sets the first flag at the tap itself.
 struct TwoStep {
     Step first;
     Step second;
@@ -60,11 +63,11 @@ struct TwoStep {
     bool flagAtTap = false;
 };
 
-// Dials c1..cD, each with `faces` faces, wrapping from the last to face 1.
-// The lock opens at the tap that leaves every dial on its solution face while
-// every gate flag is set; it uses up `usesUp` (0: none) at that tap and plays
-// the success label 300 ms later. Behind a panel: "a1" panel, "a2" dials,
-// "a3" success, "a4" final; open: "a1" dials, "a2" success, "a3" final.
+// A dial lock (dial_lock.cpp): dials c1..cD, each with `faces` faces,
+// wrapping from the last to face 1. The lock opens at the tap that leaves
+// every dial on its solution face while every gate flag is set; it uses up
+// `usesUp` (0: none) at that tap and plays its success state `waitMs` later.
+// Behind a panel tap, or (not `panel`) open in the close view.
 struct DialLock {
     bool panel = true;
     int dials = 0;
@@ -72,18 +75,18 @@ struct DialLock {
     std::vector<int> solution;  // one face per dial, from dial 1
     std::vector<int> gate;      // clue flags
     int usesUp = 0;
+    int waitMs = 300;
 };
 
-// Buttons c1..cB (frame 1 up, frame 2 pressed) pressed in the order of
-// `order`, a list of button numbers that may repeat. A press counts towards
-// the order only while every gate flag is set; once more presses than the
-// order holds have been made, only entering the buttons' label again (which
-// starts the count afresh) makes the puzzle solvable. The solving press sets
-// the flag, uses up `usesUp` (0: none) and plays the success label 300 ms
-// later. Feedback: a 300 ms glow with input locked, or (`latch`) the button
-// staying on frame 2. Open: "a1" buttons, "a2" success, "a3" final. Behind a
-// panel: "a1" panel, "a2" buttons (also the label played from on success,
-// so the clip plays on into "a3"), "a3" success, "a4" final.
+// A press order (press_order.cpp): buttons c1..cB (frame 1 up, frame 2
+// pressed) pressed in the order of `order`, a list of button numbers that may
+// repeat. A press counts towards the order only while every gate flag is
+// set; a failed order starts over
+// `startOverMs` after its last press. The solving press sets the flag, uses
+// up `usesUp` (0: none) and plays the success state `waitMs` later (behind a
+// panel, from the buttons' state, which plays on into success). Feedback: a
+// `glowMs` glow with input locked, or (`latch`) the button staying on frame
+// 2 and the echo showing what was sent.
 struct PressOrder {
     bool panel = false;
     int buttons = 0;
@@ -91,20 +94,24 @@ struct PressOrder {
     std::vector<int> gate;
     bool latch = false;
     int usesUp = 0;
+    int waitMs = 300;
+    int glowMs = 300;
+    int startOverMs = 300;  // a failed order's last press shown before the buttons start over
 };
 
-// The exit door: the spot's flag is "key used"; `armed` is set 300 ms later
-// as the spot closes itself, `opened` when the door in the room view opens.
+// The exit door (exit_door.cpp): the spot's flag is "key used"; `armed` is set `closeMs`
+// later as the spot closes itself, `opened` when the door in the room view opens.
 struct ExitDoor {
     int key = 0;
     int armed = 0;
     int opened = 0;
+    int closeMs = 300;
 };
 
 using Pattern = std::variant<ItemLock, TapTrigger, ViewClue, PickupSpot, TwoStep, DialLock, PressOrder, ExitDoor>;
 
-// The room-view clip mK_2: "a2" once `flag` is set ("a3" once `flag3` is set,
-// where not 0); no room-view clip when `flag` is 0. The picture of the
+// The room-view clip mK_2 (engine/steps/room_view.cpp): open once `flag` is
+// set (done once `flag3` is set, where not 0); no room-view clip when `flag` is 0. The picture of the
 // spot's revealed item in it is hidden once that item is taken. With
 // `ownPicture` the spot has no room-view clip and that picture lies in the
 // spot itself.

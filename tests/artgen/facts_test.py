@@ -135,6 +135,32 @@ class SpotParts(unittest.TestCase):
         self.assertEqual((parts["view"], parts["view_labels"]), (None, []))
 
 
+class StepKinds(unittest.TestCase):
+    KINDS = [{"kind": "DialLock", "variant": "panel", "states": [
+        {"state": "panel", "label": "a1", "children": []}, {"state": "dials", "label": "a2", "children": []},
+        {"state": "success", "label": "a3", "children": []}, {"state": "open", "label": "a4", "children": []}]},
+        {"kind": "DialLock", "variant": "open", "states": [
+            {"state": "dials", "label": "a1", "children": []}, {"state": "open", "label": "a3", "children": []}]}]
+
+    def setUp(self):
+        d = docs()
+        d["game"]["stepKinds"] = self.KINDS
+        facts.use(d)
+
+    def tearDown(self):
+        facts.use(None)
+
+    def test_a_spots_state_is_read_through_its_kinds_schema(self):
+        panel = {"schema": {"kind": "DialLock", "variant": "panel"}}
+        opened = {"schema": {"kind": "DialLock", "variant": "open"}}
+        self.assertEqual(facts.state_label(panel, "open"), "a4")
+        self.assertEqual(facts.state_label(opened, "open"), "a3")
+        with self.assertRaises(KeyError):
+            facts.state_label(opened, "panel")
+        with self.assertRaises(KeyError):
+            facts.step_kind("PressOrder", "open")
+
+
 class RoomArrows(unittest.TestCase):
     def tearDown(self):
         facts.use(None)

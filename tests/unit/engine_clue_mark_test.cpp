@@ -177,7 +177,7 @@ TEST(PressEcho, LabelsCoverEverySequenceUpToTheOrdersLength) {
     PressOrder p;
     p.buttons = 2;
     p.order = {1, 1, 2};
-    const std::vector<std::string> labels = PressPatterns::echoLabels(p);
+    const std::vector<std::string> labels = steps::pressEcho(p);
     EXPECT_EQ(labels.size(), size_t(1 + 2 + 4 + 8 + 1));
     for (const char* l : {"p", "p1", "p2", "p12", "p221", "over"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), l), labels.end()) << l;

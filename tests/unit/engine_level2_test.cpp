@@ -9,7 +9,7 @@
 
 #include "level1_fixture.h"
 
-#include "engine/art_needs.h"
+#include "engine/rule_art_needs.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

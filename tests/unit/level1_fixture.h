@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@
 #include "app/main_class.h"
 #include "art_fixture.h"
 #include "engine/clip_ops.h"
-#include "engine/patterns_press.h"
+#include "engine/steps/step_kind.h"
 #include "levels/level_catalog.h"
 #include "platform/services/log.h"
 
@@ -104,7 +105,8 @@ public:
         add(symbol("Lamp", 2, {{"dim", 1}, {"lit", 2}}, json::array({square(0, 0, 10)})));
         add(symbol("Slot", 2, nullptr, json::array({square(-30, -30, 60)})));
         for (int faces : {5, 6, 7, 8, 10}) add(symbol("Dial" + std::to_string(faces), faces, nullptr, json::array({square(0, 0, 50)})));
-        add(symbol("Door", 4, labelsUpTo(4), json::array({square(0, 0)})));
+        add(symbol("Door", int(steps::doorSchema().labels().size()), labelsOf(steps::doorSchema().labels()),
+                   json::array({square(0, 0)})));
         level();
         shell();
         return syms_;
@@ -113,79 +115,70 @@ public:
 private:
     void add(json s) { syms_.push_back(std::move(s)); }
 
+    // A symbol's labels, one frame each in the schema's order.
+    static json labelsOf(const std::vector<std::string>& labels) {
+        json l = json::object();
+        for (size_t i = 0; i < labels.size(); ++i) l[labels[i]] = int(i + 1);
+        return l;
+    }
+    static int frameOf(const steps::Schema& s, const std::string& label) {
+        const std::vector<std::string> labels = s.labels();
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (labels[i] == label) return int(i + 1);
+        return 1;
+    }
+
+    // Drawn from the spot's schema and the children its parameters ask for
+    // (engine/steps/): the same declaration the engine binds to.
     void spot(const SpotDef& d) {
         const std::string id = std::to_string(d.room) + "_" + std::to_string(d.spot);
         const std::string k = std::to_string(d.spot);
-        // The inner clip: one frame per label.
-        int labels = 1;
+        const steps::Compiled compiled = steps::compile(d);
+        const steps::Schema& schema = *compiled.schema;
+        const DialLock* dials = std::get_if<DialLock>(&d.pattern);
         json items = json::array();
-        auto child = [&](const std::string& sym, const std::string& name, int frame, double x, double y) {
-            items.push_back(at(place(sym, name, frame, frame), x, y));
-        };
-        std::string final;
-        if (const auto* p = std::get_if<ItemLock>(&d.pattern)) {
-            labels = !p->replayFrom.empty() ? 5 : p->panel ? 4 : 3;
-            if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
-            child("Sq", "hitMc", p->panel ? 2 : 1, Spots::kHit, Spots::kRow);
-            final = p->replayFrom.empty() ? (p->panel ? "4" : "3") : "";
-        } else if (std::holds_alternative<TapTrigger>(d.pattern)) {
-            labels = 3;
-            child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
-            final = "3";
-        } else if (const auto* p = std::get_if<TwoStep>(&d.pattern)) {
-            labels = 5;
-            if (p->first.item) child("Sq", p->first.hitArea, 1, Spots::kHit, Spots::kRow);
-            else child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
-            if (p->enabledBy && !p->first.item) child("Lamp", "clueMark", 1, Spots::kItem, Spots::kDialY);
-            if (p->second.item) child("Sq", p->second.hitArea, 3, Spots::kHit, Spots::kRow);
-            else child("Sq", "clickmc1", 3, Spots::kClick1, Spots::kRow);
-            final = "5";
-        } else if (const auto* p = std::get_if<DialLock>(&d.pattern)) {
-            labels = p->panel ? 4 : 3;
-            if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
-            for (int c = 1; c <= p->dials; ++c)
-                child("Dial" + std::to_string(p->faces), "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c),
-                      Spots::kDialY);
-            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
-            final = p->panel ? "4" : "3";
-        } else if (const auto* p = std::get_if<PressOrder>(&d.pattern)) {
-            labels = p->panel ? 4 : 3;
-            if (p->panel) child("Sq", "clickmc", 1, Spots::kClick, Spots::kRow);
-            for (int c = 1; c <= p->buttons; ++c)
-                child("TwoFrames", "c" + std::to_string(c), p->panel ? 2 : 1, Spots::dialX(c), Spots::kDialY);
-            if (!p->gate.empty()) child("Lamp", "clueMark", p->panel ? 2 : 1, Spots::kItem, Spots::kDialY);
-            if (p->latch) {
+        for (const steps::InnerChild& ch : steps::innerChildren(compiled)) {
+            const int f = frameOf(schema, ch.label);
+            auto child = [&](const std::string& sym, double x, double y) { items.push_back(at(place(sym, ch.name, f, f), x, y)); };
+            if (ch.name.size() > 1 && ch.name[0] == 'c' && std::isdigit(static_cast<unsigned char>(ch.name[1]))) {
+                const int c = std::stoi(ch.name.substr(1));
+                child(dials ? "Dial" + std::to_string(dials->faces) : "TwoFrames", Spots::dialX(c), Spots::kDialY);
+            } else if (ch.name == "clueMark") {
+                child("Lamp", Spots::kItem, Spots::kDialY);
+            } else if (!ch.labels.empty()) {
                 // The echo of what the keys have sent: one frame per label.
-                const std::vector<std::string> labels = PressPatterns::echoLabels(*p);
-                json l = json::object();
-                for (size_t i = 0; i < labels.size(); ++i) l[labels[i]] = int(i + 1);
-                add(symbol("Echo" + id, int(labels.size()), l, json::array({square(0, 0, 10)})));
-                child("Echo" + id, "echo", p->panel ? 2 : 1, Spots::kItem, Spots::kRow + 50);
+                add(symbol("Echo" + id, int(ch.labels.size()), labelsOf(ch.labels), json::array({square(0, 0, 10)})));
+                child("Echo" + id, Spots::kItem, Spots::kRow + 50);
+            } else if (ch.name.rfind("obj", 0) == 0) {
+                child("Sq", Spots::kItem, Spots::kRow);
+            } else if (ch.name == "clickmc" || ch.name == "clickmc1") {
+                child("Sq", ch.name == "clickmc" ? Spots::kClick : Spots::kClick1, Spots::kRow);
+            } else {
+                child("Sq", Spots::kHit, Spots::kRow);
             }
-            final = p->panel ? "4" : "3";
-        } else if (std::holds_alternative<ExitDoor>(d.pattern)) {
-            labels = 3;
-            child("Sq", "hitMc", 1, Spots::kHit, Spots::kRow);
-        } else if (std::holds_alternative<PickupSpot>(d.pattern)) {
-            final = "1";
         }
-        if (d.reveals && !final.empty())
-            child("Sq", "obj" + std::to_string(d.reveals) + "_0", std::stoi(final), Spots::kItem, Spots::kRow);
-        add(symbol("Inner" + id, labels, labelsUpTo(labels), items));
+        add(symbol("Inner" + id, int(schema.labels().size()), labelsOf(schema.labels()), items));
 
         json spotItems = json::array({json{{"shape", square(Spots::spotX(d.spot), 100)["shape"]}, {"from", 1}, {"to", 1}}});
         if (d.roomView.ownPicture && d.reveals)
             spotItems.push_back(at(place("Sq", "obj" + std::to_string(d.reveals) + "_0", 1, 1), Spots::spotX(d.spot), 110));
         if (d.roomView.flag) {
-            const int viewLabels = d.roomView.flag3 ? 3 : 2;
+            const steps::Schema& viewSchema = steps::roomViewSchema();
+            std::vector<std::string> viewLabels = {viewSchema.label("closed"), viewSchema.label("open")};
+            if (d.roomView.flag3) viewLabels.push_back(viewSchema.label("done"));
             json view = json::array();
             if (d.reveals) view.push_back(at(place("Sq", "obj" + std::to_string(d.reveals) + "_0"), Spots::spotX(d.spot), 110));
-            if (std::holds_alternative<ExitDoor>(d.pattern)) view.push_back(at(place("Door", "door", 2, 2), Spots::spotX(d.spot), 100));
-            add(symbol("View" + id, viewLabels, labelsUpTo(viewLabels), view));
+            if (std::holds_alternative<ExitDoor>(d.pattern)) {
+                const int open = frameOf(viewSchema, viewSchema.label("open"));
+                view.push_back(at(place("Door", "door", open, open), Spots::spotX(d.spot), 100));
+            }
+            add(symbol("View" + id, int(viewLabels.size()), labelsOf(viewLabels), view));
             spotItems.push_back(place("View" + id, "m" + k + "_2", 1, 1));
         }
-        spotItems.push_back(place("Inner" + id, "m" + k + "_1", 2, 2));
-        add(symbol("Spot" + id, 2, {{"a1", 1}, {"a2", 2}}, spotItems));
+        const steps::Schema& spotSchema = steps::spotSchema();
+        const int close = frameOf(spotSchema, spotSchema.label("close"));
+        spotItems.push_back(place("Inner" + id, "m" + k + "_1", close, close));
+        add(symbol("Spot" + id, int(spotSchema.labels().size()), labelsOf(spotSchema.labels()), spotItems));
     }
 
     void level() {

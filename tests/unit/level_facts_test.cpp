@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/game.h"
-#include "engine/art_needs.h"
+#include "engine/rule_art_needs.h"
 #include "levels/level_catalog.h"
 #include "tools/level_facts/facts_json.h"
 #include "tools/level_facts/walk_steps.h"

@@ -114,6 +114,25 @@ def level_clip(n):
     raise KeyError(n)
 
 
+def step_kind(kind, variant=""):
+    """A spot kind's schema from game.json's stepKinds (engine/steps/): its
+    states in order, each {"state", "label", "children"}."""
+    for k in game().get("stepKinds", []):
+        if k["kind"] == kind and k["variant"] == variant:
+            return k
+    raise KeyError((kind, variant))
+
+
+def state_label(s, state):
+    """The art's label of a spot record's state, by the code's name for it
+    ("open" of a dial lock behind a panel: "a4")."""
+    kind = step_kind(s["schema"]["kind"], s["schema"]["variant"])
+    for st in kind["states"]:
+        if st["state"] == state:
+            return st["label"]
+    raise KeyError((s["schema"]["kind"], state))
+
+
 def spot_needs(s):
     """A spot record's art needs by path below the spot clip ('' the clip itself)."""
     return {r["path"]: r for r in s["artNeeds"]}

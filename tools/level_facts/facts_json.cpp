@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/game.h"
-#include "engine/art_needs.h"
 #include "engine/rule_art_needs.h"
 #include "levels/level_catalog.h"
 
@@ -45,14 +44,15 @@ struct PatternJson {
     }
     Json operator()(const DialLock& p) const {
         return {{"kind", "DialLock"}, {"panel", p.panel}, {"dials", p.dials}, {"faces", p.faces},
-                {"solution", ints(p.solution)}, {"gate", ints(p.gate)}, {"usesUp", p.usesUp}};
+                {"solution", ints(p.solution)}, {"gate", ints(p.gate)}, {"usesUp", p.usesUp}, {"waitMs", p.waitMs}};
     }
     Json operator()(const PressOrder& p) const {
-        return {{"kind", "PressOrder"}, {"panel", p.panel}, {"buttons", p.buttons}, {"order", ints(p.order)},
-                {"gate", ints(p.gate)}, {"latch", p.latch}, {"usesUp", p.usesUp}};
+        return {{"kind", "PressOrder"}, {"panel", p.panel},   {"buttons", p.buttons}, {"order", ints(p.order)},
+                {"gate", ints(p.gate)},  {"latch", p.latch},   {"usesUp", p.usesUp},   {"waitMs", p.waitMs},
+                {"glowMs", p.glowMs},    {"startOverMs", p.startOverMs}};
     }
     Json operator()(const ExitDoor& p) const {
-        return {{"kind", "ExitDoor"}, {"key", p.key}, {"armed", p.armed}, {"opened", p.opened}};
+        return {{"kind", "ExitDoor"}, {"key", p.key}, {"armed", p.armed}, {"opened", p.opened}, {"closeMs", p.closeMs}};
     }
 };
 
@@ -95,7 +95,7 @@ struct StepJson {
     }
     Json operator()(const Dials& s) const {
         return {{"step", "Dials"},     {"count", s.count},     {"solution", ints(s.solution)},
-                {"gate", ints(s.gate)}, {"success", s.success}, {"button", s.button}};
+                {"gate", ints(s.gate)}, {"success", s.success}, {"button", s.button}, {"waitMs", s.waitMs}};
     }
     Json operator()(const Tiles& s) const {
         Json nb = Json::array();
@@ -124,7 +124,33 @@ struct StepJson {
     Json operator()(const ExitStart&) const { return {{"step", "ExitStart"}}; }
     Json operator()(const ExitSequence&) const { return {{"step", "ExitSequence"}}; }
     Json operator()(const ExitFinal&) const { return {{"step", "ExitFinal"}}; }
+    // The steps of the spot kinds, as a spot's compiled program holds them.
+    Json operator()(const ArmHit& s) const { return {{"step", "ArmHit"}, {"item", s.item}, {"area", s.area}}; }
+    Json operator()(const Require& s) const { return {{"step", "Require"}, {"when", condJson(s.when)}}; }
+    Json operator()(const ClueLamp& s) const {
+        return {{"step", "ClueLamp"}, {"gate", ints(s.gate)}, {"controls", s.controls}, {"extra", s.extra}};
+    }
+    Json operator()(const Finish& s) const {
+        return {{"step", "Finish"}, {"when", condJson(s.when)}, {"label", s.label}, {"reveals", s.reveals}};
+    }
+    Json operator()(const PressButtons&) const { return {{"step", "PressButtons"}}; }
+    Json operator()(const DoorCloses& s) const { return {{"step", "DoorCloses"}, {"armed", s.armed}, {"ms", s.ms}}; }
+    Json operator()(const SpotView& s) const {
+        return {{"step", "SpotView"}, {"doorArmed", s.doorArmed}, {"door", s.door ? programJson(*s.door) : Json::array()}};
+    }
 };
+
+Json schemaJson(const steps::Schema& s) {
+    static const char* const roles[] = {"control", "echo", "lamp", "item"};
+    Json states = Json::array();
+    for (const steps::State& st : s.states) {
+        Json children = Json::array();
+        for (const steps::Child& c : st.children)
+            children.push_back({{"name", std::string(c.name)}, {"role", roles[c.role]}, {"when", std::string(c.when)}});
+        states.push_back({{"state", std::string(st.name)}, {"label", std::string(st.label)}, {"children", children}});
+    }
+    return {{"kind", std::string(s.kind)}, {"variant", std::string(s.variant)}, {"states", states}};
+}
 
 // "WindingKey" -> "winding_key": the names as the art and its checks spell them.
 std::string snakeName(const char* name) {
@@ -231,6 +257,12 @@ Json levelJson(int level, const LevelContent& c, const rules::RuleContent* rules
     for (const SpotDef& d : c.spots) {
         spots.push_back(spotJson(d));
         spots.back()["artNeeds"] = spotNeeds(d, needs);
+        // The schema its kind gives it (the game's stepKinds), and the program
+        // it runs; a rule level's spots run the rules' programs instead.
+        if (rules) continue;
+        const steps::Compiled k = steps::compile(d);
+        spots.back()["schema"] = {{"kind", std::string(k.schema->kind)}, {"variant", std::string(k.schema->variant)}};
+        spots.back()["program"] = {{"view", programJson(k.rules.view)}, {"inner", programJson(k.rules.inner)}};
     }
     Json out = {{"format", 1},
                 {"level", level},
@@ -269,7 +301,9 @@ Json gameJson(int levels) {
                          {"title", e ? std::string(e->title) : ""},
                          {"walkthrough", e ? std::string(e->walkthroughKey) : ""}});
     }
-    return {{"format", 1}, {"levels", clips}, {"artNeeds", artNeedsJson(needs)}};
+    Json kinds = Json::array();
+    for (const steps::Schema* s : steps::allSchemas()) kinds.push_back(schemaJson(*s));
+    return {{"format", 1}, {"levels", clips}, {"artNeeds", artNeedsJson(needs)}, {"stepKinds", kinds}};
 }
 
 }  // namespace lk::facts

@@ -19,7 +19,7 @@ Json spotJson(const SpotDef& d);
 Json programJson(const rules::Program& p);
 Json rulesJson(const rules::RuleContent& r);
 
-// The tables of one level; `rules` is null for a level run by its spot patterns.
+// The tables of one level; `rules` is null for a level whose spots are all of the spot kinds.
 Json levelJson(int level, const LevelContent& content, const rules::RuleContent* rules);
 
 // What the whole game binds to in the art, from the root symbol (the list

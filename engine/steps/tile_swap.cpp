@@ -6,13 +6,18 @@
 
 #include "engine/feedback.h"
 #include "engine/clip_ops.h"
-#include "engine/rule_level.h"
+#include "engine/level_base.h"
 
 namespace lk {
 
 using namespace rules;
 
-void RuleLevel::startTiles(Clip* inner, const Tiles& t) {
+namespace {
+constexpr int kTileCancelMs = 600;  // a cancelled choice: the next tap is taken this much later
+constexpr int kTileSlideMs = 400;
+}  // namespace
+
+void LevelBase::startTiles(Clip* inner, const Tiles& t) {
     auto s = std::make_shared<TileState>();
     s->def = &t;
     s->inner = inner->shared_from_this();
@@ -34,7 +39,7 @@ void RuleLevel::startTiles(Clip* inner, const Tiles& t) {
     tiles_ = s;
 }
 
-void RuleLevel::tapTile(const std::shared_ptr<TileState>& s, int n) {
+void LevelBase::tapTile(const std::shared_ptr<TileState>& s, int n) {
     if (s->solved || n < 1 || n > int(s->tiles.size())) return;
     ClipPtr tapped = s->tiles[size_t(n - 1)].lock();
     if (!tapped) return;
@@ -71,7 +76,7 @@ void RuleLevel::tapTile(const std::shared_ptr<TileState>& s, int n) {
     rt().tween(tapped, {.x = from.x, .y = from.y}, kTileSlideMs, Ease::Default, ended);
 }
 
-void RuleLevel::tileSlid(const std::shared_ptr<TileState>& s) {
+void LevelBase::tileSlid(const std::shared_ptr<TileState>& s) {
     // The faces change only once both slides have ended.
     if (++s->slidesEnded < 2) return;
     s->slidesEnded = 0;

@@ -3,8 +3,6 @@
 // answer to a press. Once the presses reach the order's length without
 // opening it, it says so and, a moment later, starts over by itself as the
 // buttons shown afresh would, so the next try can open it.
-#include "engine/patterns_press.h"
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,16 +11,73 @@
 #include "engine/clue_mark.h"
 #include "engine/feedback.h"
 #include "engine/level_base.h"
+#include "engine/steps/step_kind.h"
 
 namespace lk {
 
+namespace steps {
+
+using namespace rules;
+
+const std::vector<Schema>& pressOrderSchemas() {
+    static const std::vector<Schema> s = {
+        {"PressOrder", "panel",
+         {{"panel", "a1", {{"clickmc"}}},
+          {"buttons", "a2", {{"c#"}, {"echo", Child::Echo, "latch"}, {"clueMark", Child::Lamp, "gate"}}},
+          {"success", "a3"},
+          {"open", "a4", {{"{item}", Child::Item}}}}},
+        {"PressOrder", "open",
+         {{"buttons", "a1", {{"c#"}, {"echo", Child::Echo, "latch"}, {"clueMark", Child::Lamp, "gate"}}},
+          {"success", "a2"},
+          {"open", "a3", {{"{item}", Child::Item}}}}},
+    };
+    return s;
+}
+
+std::vector<std::string> pressEcho(const PressOrder& p) {
+    std::vector<std::string> out = {"p"};
+    for (size_t from = 0; from < out.size(); ++from) {
+        const std::string sent = out[from];
+        if (sent.size() - 1 >= p.order.size()) continue;
+        for (int k = 1; k <= p.buttons; ++k) out.push_back(sent + std::to_string(k));
+    }
+    out.push_back("over");
+    return out;
+}
+
+Compiled compile(const SpotDef& d, const PressOrder& p) {
+    const int F = d.flag;
+    Compiled c;
+    const Schema& s = *(c.schema = &pick(pressOrderSchemas(), p.panel ? "panel" : "open"));
+    const std::string buttons = s.label("buttons"), open = s.label("open");
+    c.use.controls = p.buttons;
+    c.use.item = d.reveals;
+    if (!p.gate.empty()) c.use.present.push_back("gate");
+    if (p.latch) {
+        c.use.present.push_back("latch");
+        c.use.echo = pressEcho(p);
+    }
+    if (p.panel) {
+        std::vector<rules::Step> a1;
+        if (F) a1.push_back(Finish{flagSet(F), open, d.reveals});
+        a1.push_back(Show{s.label("panel")});
+        a1.push_back(TapArea{.then = {buttons, false}, .panel = true});
+        c.rules.inner.push_back({s.label("panel"), a1});
+    }
+    c.rules.inner.push_back({buttons, {PressButtons{&d}}});
+    std::vector<rules::Step> solved = {Set{F}};
+    if (p.panel) solved.push_back(ClearInnerBack{});
+    solved.push_back(Lock{true});
+    c.rules.inner.push_back({s.label("success"), solved});
+    c.rules.inner.push_back({open, finalSteps(open, d.reveals)});
+    return c;
+}
+
+}  // namespace steps
+
 namespace {
 
-constexpr int kFeedbackMs = 300;    // how long a pressed button glows, input locked
-constexpr int kSolvedWaitMs = 300;  // the solved puzzle's pause before its success label
-constexpr int kStartOverMs = 300;   // a failed order's last press shown before the buttons start over
 const char* const kPressKey = "PRESS_FUN";
-const char* const kEcho = "echo";
 
 std::string button(int k) { return "c" + std::to_string(k); }
 
@@ -41,11 +96,12 @@ struct Puzzle {
     const SpotDef& d;
     const PressOrder& p;
 
-    // Open: buttons on "a1", success "a2", final "a3". Behind a panel the
-    // buttons wait on "a2", and the solve plays from there on into "a3".
-    std::string buttons() const { return p.panel ? "a2" : "a1"; }
-    std::string success() const { return p.panel ? "a3" : "a2"; }
-    std::string final() const { return p.panel ? "a4" : "a3"; }
+    const steps::Schema& schema() const { return steps::pick(steps::pressOrderSchemas(), p.panel ? "panel" : "open"); }
+    std::string buttons() const { return schema().label("buttons"); }
+    std::string final() const { return schema().label("open"); }
+    // The solve plays on from the success state, or behind a panel from the
+    // buttons' own (the art runs on from there into success).
+    std::string solvedFrom() const { return schema().label(p.panel ? "buttons" : "success"); }
 
     bool gateOpen() const {
         for (int g : p.gate)
@@ -59,23 +115,6 @@ struct Puzzle {
         if (d.reveals) L.SINGLE_OBJECT_PROC_FUN(in->shared_from_this(), {d.reveals});
     }
 
-    void showPanel(Clip* in) const {
-        if (L.flag(d.flag)) return finalLabel(in);
-        in->gotoAndStop("a1");
-        ClipPtr area = in->child("clickmc");
-        if (!area) return;
-        Clip* rawArea = area.get();  // the handler lives on the area itself
-        std::weak_ptr<Clip> weak = in->shared_from_this();
-        LevelBase& level = L;
-        enableButton(area, "TAP_FUN", [&level, weak, rawArea] {
-            disableButton(rawArea->shared_from_this(), "TAP_FUN");
-            ClipPtr c = weak.lock();
-            if (!c) return;
-            level.innerBackClip = c;
-            c->gotoAndStop("a2");
-        });
-    }
-
     void showButtons(Clip* in) const {
         if (L.flag(d.flag)) return finalLabel(in);
         in->gotoAndStop(buttons());
@@ -83,7 +122,7 @@ struct Puzzle {
         auto count = std::make_shared<PressCount>();
         std::weak_ptr<Clip> weak = in->shared_from_this();
         for (int k = 1; k <= p.buttons; ++k) {
-            ClipPtr b = in->child(button(k));
+            ClipPtr b = L.childFor(in, button(k));
             if (!b) continue;
             b->gotoAndStop(1);
             b->setGlow(std::nullopt);
@@ -98,7 +137,7 @@ struct Puzzle {
     // has been sent so far: "p" and the buttons pressed, "over" past the order.
     void showEcho(Clip* in, const PressCount& n) const {
         if (!p.latch) return;
-        showLabel(in->child(kEcho), n.sent.size() <= p.order.size() ? "p" + n.sent : "over");
+        showLabel(in->child("echo"), n.sent.size() <= p.order.size() ? "p" + n.sent : "over");
     }
 
     // A failed order: "no" and the words, and the buttons shown afresh once
@@ -108,7 +147,7 @@ struct Puzzle {
         // Before its clue the first press has said why nothing can open it.
         if (gateOpen()) L.refuse(in, effects::kWrongOrder);
         std::weak_ptr<Clip> weak = in;
-        PressPatterns::after(L, kStartOverMs, [self = *this, weak, n] {
+        L.after(p.startOverMs, [self = *this, weak, n] {
             ClipPtr c = weak.lock();
             ClipPtr last = n->last.lock();
             // The buttons of this showing still there: a new showing makes new ones.
@@ -130,7 +169,7 @@ struct Puzzle {
             L.DisabledFunc();
             b->setGlow(L.content().glow);
             LevelBase& level = L;
-            PressPatterns::after(L, kFeedbackMs, [&level, n] {
+            L.after(p.glowMs, [&level, n] {
                 level.EnabledFunc();
                 if (ClipPtr last = n->last.lock()) last->setGlow(std::nullopt);
             });
@@ -147,39 +186,18 @@ struct Puzzle {
         L.setFlag(d.flag);
         L.DisabledFunc();
         if (p.usesUp) L.OBJECT_SPLICE_FUN(p.usesUp);
-        PressPatterns::after(L, kSolvedWaitMs, [weak] {
-            if (ClipPtr c = weak.lock()) c->gotoAndPlay("a2");
+        L.after(p.waitMs, [weak, from = solvedFrom()] {
+            if (ClipPtr c = weak.lock()) c->gotoAndPlay(from);
         });
     }
 };
 
 }  // namespace
 
-void PressPatterns::after(LevelBase& L, int ms, Handler h) { L.after(ms, std::move(h)); }
-
-std::vector<std::string> PressPatterns::echoLabels(const PressOrder& p) {
-    std::vector<std::string> out = {"p"};
-    for (size_t from = 0; from < out.size(); ++from) {
-        const std::string sent = out[from];
-        if (sent.size() - 1 >= p.order.size()) continue;
-        for (int k = 1; k <= p.buttons; ++k) out.push_back(sent + std::to_string(k));
-    }
-    out.push_back("over");
-    return out;
-}
-
-void PressPatterns::bind(LevelBase& L, const SpotDef& d, const PressOrder& p, Clip* in) {
-    const Puzzle puzzle{L, d, p};
-    if (p.panel) in->bindLabel("a1", [puzzle, in] { puzzle.showPanel(in); });
-    in->bindLabel(puzzle.buttons(), [puzzle, in] { puzzle.showButtons(in); });
-    in->bindLabel(puzzle.success(), [&L, F = d.flag, panel = p.panel] {
-        L.setFlag(F);
-        if (panel) {
-            L.innerBackClip.reset();
-        }
-        L.DisabledFunc();
-    });
-    in->bindLabel(puzzle.final(), [puzzle, in] { puzzle.finalLabel(in); });
+bool LevelBase::step(const Ctx& c, const rules::PressButtons& s) {
+    const PressOrder* p = s.spot ? std::get_if<PressOrder>(&s.spot->pattern) : nullptr;
+    if (p) Puzzle{*this, *s.spot, *p}.showButtons(c.self);
+    return true;
 }
 
 }  // namespace lk

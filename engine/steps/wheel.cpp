@@ -6,7 +6,7 @@
 #include "engine/clip_ops.h"
 #include "engine/clue_mark.h"
 #include "engine/feedback.h"
-#include "engine/rule_level.h"
+#include "engine/level_base.h"
 
 namespace lk {
 
@@ -14,9 +14,12 @@ using namespace rules;
 
 namespace {
 const char* const kPress = "PRESS_FUN";
+constexpr int kPressFeedbackMs = 300;
+constexpr int kPressSolvedMs = 300;
+constexpr int kWheelTurnMs = 400;
 }
 
-void RuleLevel::startWheel(Clip* inner, const Wheel& w) {
+void LevelBase::startWheel(Clip* inner, const Wheel& w) {
     auto s = std::make_shared<WheelState>();
     s->def = &w;
     s->inner = inner->shared_from_this();
@@ -35,7 +38,7 @@ void RuleLevel::startWheel(Clip* inner, const Wheel& w) {
     wheel_ = s;
 }
 
-void RuleLevel::pressWheel(const std::shared_ptr<WheelState>& s, int b) {
+void LevelBase::pressWheel(const std::shared_ptr<WheelState>& s, int b) {
     ClipPtr in = s->inner.lock();
     if (!in || s->solved) return;
     const Wheel& w = *s->def;
