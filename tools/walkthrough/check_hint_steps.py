@@ -2,7 +2,7 @@
 
   check_hint_steps.py LATCHKEY SCRIPTS_DIR PAGES_DIR
 
-For each level the script that draws its page (SCRIPTS_DIR/levelN.lks, one
+For each level whose script the build made (SCRIPTS_DIR/levelN.lks) the script that draws its page (SCRIPTS_DIR/levelN.lks, one
 "# step K" block per step of the page, in the page's order) is played up to
 step K, for K at the start, in the middle and near the end; there the player
 asks for a hint (a video first, as for every first hint of a visit), and the
@@ -15,9 +15,13 @@ import subprocess
 import sys
 import tempfile
 
-LEVELS = (1, 2, 3)
-
 HINT = ["tap HINT_BTN", "tap vid_Btn", "expect ad showing video", "ad close", "settle"]
+
+
+def levels(scripts):
+    """The level numbers the build made a walkthrough script for."""
+    found = [re.fullmatch(r"level(\d+)\.lks", name) for name in os.listdir(scripts)]
+    return sorted(int(m.group(1)) for m in found if m)
 
 
 def step_starts(lines):
@@ -54,8 +58,10 @@ def main(argv):
         return 2
     latchkey, scripts, pages = argv[1:]
     failures = []
+    if not levels(scripts):
+        failures.append("no level's walkthrough script in %s" % scripts)
     with tempfile.TemporaryDirectory(prefix="latchkey-hint-steps-") as work:
-        for level in LEVELS:
+        for level in levels(scripts):
             with open(os.path.join(scripts, "level%d.lks" % level), encoding="utf-8") as f:
                 lines = f.read().split("\n")
             with open(os.path.join(pages, "level%d.html" % level), encoding="utf-8") as f:
