@@ -3,12 +3,16 @@
 edits (docs/art-authoring.md): one file per symbol.
 
     export_svg.py PACKAGE_DIR OUT_DIR [--fields FIELDS.json] [--only FILE.json ..]
+                  [--changed-from PACKAGE_DIR] [--refs ART_DIR]
 
 OUT_DIR gets package.json (the stage and the root) and one folder per symbol
 file (ui/, shell/, level1/ ..) holding SYMBOL.svg. FIELDS.json (written by
 find_fields.py) says which texts are template fields and which items stand
 only under a condition of the facts; without it every text is written as
-the package has it.
+the package has it. --only writes those symbol files alone, and with
+--changed-from also every other symbol that differs from that package's
+(the test level: its level and the shell drawn for one more level); the
+symbols not written are referred to in ART_DIR.
 """
 import argparse
 import json
@@ -370,7 +374,7 @@ class Writer:
         return pid
 
 
-def export(pkg_dir, out, fields=None, only=None):
+def export(pkg_dir, out, fields=None, only=None, changed_from=None, refs=None):
     with open(os.path.join(pkg_dir, "package.json")) as f:
         index = json.load(f)
     files = [f for f in index["files"] if not only or f in only]
@@ -380,7 +384,16 @@ def export(pkg_dir, out, fields=None, only=None):
             for s in json.load(f)["symbols"]:
                 symbols[s["name"]] = s
                 file_of[s["name"]] = name
-    where = {n: os.path.join(out, os.path.splitext(file_of[n])[0], n + ".svg") for n in symbols}
+    chosen = {n for n in symbols if file_of[n] in files}
+    if changed_from:
+        with open(os.path.join(changed_from, "package.json")) as f:
+            other = {}
+            for name in json.load(f)["files"]:
+                with open(os.path.join(changed_from, name)) as g:
+                    other.update({s["name"]: s for s in json.load(g)["symbols"]})
+        chosen |= {n for n, s in symbols.items() if other.get(n) != s}
+    where = {n: os.path.join(out if n in chosen or not refs else refs, os.path.splitext(file_of[n])[0], n + ".svg")
+             for n in symbols}
     bounds = Bounds(symbols)
     os.makedirs(out, exist_ok=True)
     if not only:
@@ -389,7 +402,7 @@ def export(pkg_dir, out, fields=None, only=None):
             f.write("\n")
     written = 0
     for name, s in symbols.items():
-        if file_of[name] not in files:
+        if name not in chosen:
             continue
         folder = os.path.dirname(where[name])
         os.makedirs(folder, exist_ok=True)
@@ -408,12 +421,14 @@ def main():
     ap.add_argument("--fields", help="template fields and conditions (find_fields.py)")
     ap.add_argument("--only", action="append", default=[], metavar="FILE.json",
                     help="export these symbol files alone (references still point at the others' places)")
+    ap.add_argument("--changed-from", metavar="PACKAGE_DIR")
+    ap.add_argument("--refs", metavar="ART_DIR", help="where the symbols not written are")
     a = ap.parse_args()
     fields = None
     if a.fields:
         with open(a.fields) as f:
             fields = json.load(f)["symbols"]
-    n = export(a.package, a.out, fields, a.only)
+    n = export(a.package, a.out, fields, a.only, a.changed_from, a.refs)
     print("export_svg: %d symbols in %s" % (n, a.out))
 
 

@@ -5,7 +5,7 @@ facts changed one number at a time (each dial of each lock one face on, each
 press order's button, each level's title) and with each lock's gate emptied,
 and every place that differs becomes a template field or a condition.
 
-    find_fields.py FACTS_DIR OUT.json
+    find_fields.py FACTS_DIR OUT.json [--levels-from DIR ..]
 
 OUT.json: {"symbols": {SYMBOL: {ITEM_INDEX: {"text": "{a1.m6.solution.1}"}
 or {"if": "a1.m6.gate"}}}, "unmapped": [...]}: "unmapped" lists every
@@ -75,7 +75,16 @@ def aligned(a, b):
 
 
 def main():
-    d, out_path = sys.argv[1], sys.argv[2]
+    import argparse
+    ap = argparse.ArgumentParser()
+    ap.add_argument("facts")
+    ap.add_argument("out")
+    ap.add_argument("--levels-from", action="append", default=[])
+    ap.add_argument("--level", type=int, action="append", default=[], help="change these levels' facts alone")
+    a = ap.parse_args()
+    for extra in a.levels_from:
+        sys.path.insert(1, os.path.abspath(extra))
+    d, out_path, only = a.facts, a.out, set(a.level)
     base = generate(real(d))
     fields, unmapped = {}, []
 
@@ -85,6 +94,8 @@ def main():
     def runs():
         docs0 = real(d)
         for i, (n, room, spot, key, rec, top) in enumerate(numbers(docs0)):
+            if only and n not in only:
+                continue
             for j in range(len(rec[key])):
                 docs = real(d)
                 r = numbers(docs)[i][4]
@@ -97,6 +108,8 @@ def main():
                 r["gate"] = []
                 yield ("a%d.m%d.gate" % (room, spot), n, None, None), docs
         for c in docs0["game"]["levels"]:
+            if only and c["level"] not in only:
+                continue
             docs = real(d)
             for c2 in docs["game"]["levels"]:
                 if c2["level"] == c["level"]:
