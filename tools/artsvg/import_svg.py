@@ -696,6 +696,16 @@ def check(out):
     return errors
 
 
+def with_source(error, art_dirs):
+    """A check's message with the file of the symbol it names."""
+    src = {n: p for syms in sources(art_dirs).values() for n, p in syms.items()}
+    m = re.search(r"symbol '([^']+)'", error) or re.search(r"\b(\w+)[/:]", error)
+    if m and m.group(1) in src:
+        rel = os.path.relpath(src[m.group(1)])
+        return "%s (drawn in %s)" % (error, src[m.group(1)] if rel.startswith("..") else rel)
+    return error
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Make the Latchkey art package from its SVG sources.")
     ap.add_argument("--out", required=True)
@@ -712,7 +722,7 @@ def main(argv=None):
         print("import_svg: %s" % e, file=sys.stderr)
         return 1
     write(pkg, art, a.out)
-    errors = [] if a.no_checks else check(a.out)
+    errors = [] if a.no_checks else [with_source(e, art) for e in check(a.out)]
     if errors:
         for e in errors:
             print("import_svg: " + e, file=sys.stderr)
