@@ -291,11 +291,14 @@ class Writer:
         if lh is not None:
             t.set(q(LK, "line-height"), num(lh))
         text = self.fields.get(str(idx), {}).get("text", it["text"])
-        ax = {"left": 0, "center": it["width"] / 2, "right": it["width"]}[align]
+        # each line placed where the game draws it: Inkscape and librsvg
+        # both keep a tspan's own x and y
+        ax = num(round({"left": 0, "center": it["width"] / 2, "right": it["width"]}[align], 2))
+        t.set("x", ax)
+        t.set("y", num(round(0.8 * it["size"], 2)))
         for i, line in enumerate(text.split("\n")):
             sp = etree.SubElement(t, "tspan")
-            sp.set(q(SODI, "role"), "line")
-            sp.set("x", num(round(ax, 2)))
+            sp.set("x", ax)
             sp.set("y", num(round(0.8 * it["size"] + i * (lh or 1.2) * it["size"], 2)))
             sp.text = line
         return t
