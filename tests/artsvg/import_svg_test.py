@@ -129,6 +129,22 @@ class Importer(unittest.TestCase):
         self.assertEqual(view, {"clip": "Other", "name": "view", "visible": False,
                                 "mask": {"rect": [10, 10, 80, 40]}, "from": 3, "to": 3})
 
+    def test_what_inkscape_does_to_a_picture_is_taken_into_its_points(self):
+        # a group moved with its paint on it, a rect turned, a path and a
+        # circle scaled: the game keeps the points in the item's coordinates
+        body = (HEAD % 'lk:frames="1"' + '<g inkscape:groupmode="layer" lk:frame="1"><g><g id="art">'
+                '<g transform="translate(10,20)" style="fill:#ff0000;stroke:#000000;stroke-width:2">'
+                '<rect x="0" y="0" width="4" height="2"/>'
+                '<rect x="0" y="0" width="4" height="2" transform="rotate(90)" style="stroke:none"/></g>'
+                '<path d="M 1 1 H 3 V 5 C 1 1 2 2 3 3 Z" transform="scale(2)" fill="#00ff00"/>'
+                '<circle cx="1" cy="1" r="1" transform="matrix(3,0,0,3,1,1)" fill="#0000ff"/>'
+                '</g></g></g></svg>')
+        rect, turned, path, circle = self.read("ui/Moved.svg", body)["items"][0]["shape"]
+        self.assertEqual(rect, {"rect": [10, 20, 4, 2], "fill": "#ff0000", "stroke": "#000000", "width": 2})
+        self.assertEqual(turned, {"poly": [10, 20, 10, 24, 8, 24, 8, 20], "fill": "#ff0000"})
+        self.assertEqual(path, {"path": "M 2 2 L 6 2 L 6 10 C 2 2 4 4 6 6 Z", "fill": "#00ff00"})
+        self.assertEqual(circle, {"circle": [4, 4, 3], "fill": "#0000ff"})
+
     def test_the_package_written_out_again_reads_back_the_same(self):
         art = os.path.join(self.tmp, "art")
         self.write("level1/Room.svg", ROOM, art)
@@ -171,9 +187,9 @@ class Importer(unittest.TestCase):
             ("a condition on no gate", HEAD % 'lk:frames="1"' + layer % (
                 "1", 1, '<g id="g" inkscape:label="clueMark" lk:if="a1.m6.gates"><g id="x"/></g>') + "</svg>",
              ["'clueMark'", "a1.m6.gates"]),
-            ("a shape turned in the item", HEAD % 'lk:frames="1"' + layer % (
-                "1", 1, '<g inkscape:label="c1"><g id="art"><rect id="r1" width="1" height="1" '
-                        'transform="rotate(3)"/></g></g>') + "</svg>", ["<rect id=r1", "transform"]),
+            ("a round-cornered rect turned", HEAD % 'lk:frames="1"' + layer % (
+                "1", 1, '<g inkscape:label="c1"><g id="art"><rect id="r1" width="1" height="1" rx="1" '
+                        'transform="rotate(3)"/></g></g>') + "</svg>", ["<rect id=r1", "turned"]),
             ("a skewed item", HEAD % 'lk:frames="1"' + layer % (
                 "1", 1, '<g inkscape:label="c1" transform="skewX(10)"><g id="art"/></g>') + "</svg>",
              ["'c1'", "transform"]),
