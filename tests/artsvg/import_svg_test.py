@@ -138,12 +138,25 @@ class Importer(unittest.TestCase):
                 '<rect x="0" y="0" width="4" height="2" transform="rotate(90)" style="stroke:none"/></g>'
                 '<path d="M 1 1 H 3 V 5 C 1 1 2 2 3 3 Z" transform="scale(2)" fill="#00ff00"/>'
                 '<circle cx="1" cy="1" r="1" transform="matrix(3,0,0,3,1,1)" fill="#0000ff"/>'
+                '<rect width="4" height="4" rx="1" transform="rotate(180)" fill="#fff"/>'
                 '</g></g></g></svg>')
-        rect, turned, path, circle = self.read("ui/Moved.svg", body)["items"][0]["shape"]
+        rect, turned, path, circle, round_turned = self.read("ui/Moved.svg", body)["items"][0]["shape"]
         self.assertEqual(rect, {"rect": [10, 20, 4, 2], "fill": "#ff0000", "stroke": "#000000", "width": 2})
         self.assertEqual(turned, {"poly": [10, 20, 10, 24, 8, 24, 8, 20], "fill": "#ff0000"})
         self.assertEqual(path, {"path": "M 2 2 L 6 2 L 6 10 C 2 2 4 4 6 6 Z", "fill": "#00ff00"})
         self.assertEqual(circle, {"circle": [4, 4, 3], "fill": "#0000ff"})
+        self.assertTrue(round_turned["path"].startswith("M -1 0 L -3 0 C -3.55 0 -4 -0.45 -4 -1 L -4 -3"),
+                        round_turned["path"])
+        # a transform on the picture group itself, and on a text in its item:
+        # the text's moves the item on every frame, its clone's too
+        body = (HEAD % 'lk:frames="2"' + '<g inkscape:groupmode="layer" lk:frame="1">'
+                '<g><g id="art" transform="translate(5,0)"><rect width="1" height="1" fill="#fff"/></g></g>'
+                '<g transform="translate(10,10)"><text id="t" transform="rotate(90)" lk:width="9" lk:height="9">'
+                'A</text></g></g><g inkscape:groupmode="layer" lk:frame="2">'
+                '<use xlink:href="#t" transform="translate(20,10)" lk:key="x"/></g></svg>')
+        shapes, text = self.read("ui/Moved.svg", body)["items"]
+        self.assertEqual(shapes["shape"], [{"rect": [5, 0, 1, 1], "fill": "#fff"}])
+        self.assertEqual((text["x"], text["y"], text["rotation"], text["keys"]), (10, 10, 90, [{"frame": 2, "x": 20}]))
 
     def test_the_package_written_out_again_reads_back_the_same(self):
         art = os.path.join(self.tmp, "art")
@@ -187,9 +200,9 @@ class Importer(unittest.TestCase):
             ("a condition on no gate", HEAD % 'lk:frames="1"' + layer % (
                 "1", 1, '<g id="g" inkscape:label="clueMark" lk:if="a1.m6.gates"><g id="x"/></g>') + "</svg>",
              ["'clueMark'", "a1.m6.gates"]),
-            ("a round-cornered rect turned", HEAD % 'lk:frames="1"' + layer % (
-                "1", 1, '<g inkscape:label="c1"><g id="art"><rect id="r1" width="1" height="1" rx="1" '
-                        'transform="rotate(3)"/></g></g>') + "</svg>", ["<rect id=r1", "turned"]),
+            ("an ellipse turned", HEAD % 'lk:frames="1"' + layer % (
+                "1", 1, '<g inkscape:label="c1"><g id="art"><ellipse id="e1" rx="2" ry="1" '
+                        'transform="rotate(3)"/></g></g>') + "</svg>", ["<ellipse id=e1", "turned"]),
             ("a skewed item", HEAD % 'lk:frames="1"' + layer % (
                 "1", 1, '<g inkscape:label="c1" transform="skewX(10)"><g id="art"/></g>') + "</svg>",
              ["'c1'", "transform"]),

@@ -269,9 +269,14 @@ class Reader:
             self.fail(bad["el"], "stands in front of an item on one frame and behind it on another")
         return out
 
-    def placement(self, el):
+    def placement(self, el, inner=None):
+        """An item's placement from its group or clone; inner: the matrix of
+        a transform on a text or image inside it, which moves the item."""
+        t = el.get("transform") or ""
+        if inner:
+            t += " matrix(%s)" % ",".join(repr(v) for v in inner)
         try:
-            p = parse_transform(el.get("transform"))
+            p = parse_transform(t)
         except ValueError as e:
             self.fail(el, str(e))
         st = style_of(el)
@@ -290,11 +295,21 @@ class Reader:
         art = arts[0]
         if not art.get("id"):
             self.fail(art, "an item's picture needs an id")
-        it = {"el": el, "art": art, "base": self.placement(el), "tween": el.get(q(LK, "tween")) == "true",
+        inner = None
+        if art.get("transform"):
+            try:
+                inner = matrix_of(art.get("transform"))
+            except ValueError as e:
+                self.fail(art, str(e))
+        # a shape group's own transform goes into its points; a text's or an
+        # image's into the item's placement on every frame
+        moves = inner if _tag(art) != "g" else None
+        it = {"el": el, "art": art, "base": self.placement(el, moves), "tween": el.get(q(LK, "tween")) == "true",
+              "moves": moves,
               "frames": [(f, None)], "keys": [], "mask": mask, "first_layer": li}
         kind = _tag(art)
         if kind == "g":
-            it["body"] = {"shape": self.shapes(art)}
+            it["body"] = {"shape": self.shapes(art, m=inner)}
         elif kind == "text":
             it["body"] = self.text(art)
         else:
@@ -306,7 +321,7 @@ class Reader:
         return it
 
     def clone(self, it, el, f):
-        p = self.placement(el)
+        p = self.placement(el, it["moves"])
         it["frames"].append((f, el))
         keyed = el.get(q(LK, "key"))
         if keyed is not None:
@@ -402,7 +417,7 @@ class Reader:
                 if "r" in d:
                     out["r"] = _r(d["r"] * a)
             elif d.get("r"):
-                self.fail(el, "a round-cornered rect turned or stretched (Path > Object to Path first)")
+                out["path"] = moved_path(round_rect_path(x, y, w, h, d["r"]), pt)
             else:
                 out["poly"] = pt(x, y) + pt(x + w, y) + pt(x + w, y + h) + pt(x, y + h)
         elif "circle" in d or "ellipse" in d:
@@ -624,6 +639,18 @@ def moved_path(d, pt):
         else:
             args.append(float(t))
     return " ".join(out)
+
+
+def round_rect_path(x, y, w, h, r):
+    """A rect with round corners as lines and curves (a quarter circle is
+    four tenths short of its corner's handles)."""
+    r = min(r, w / 2, h / 2)
+    k = r * (1 - 0.5523)
+    x1, y1 = x + w, y + h
+    parts = ["M", x + r, y, "L", x1 - r, y, "C", x1 - k, y, x1, y + k, x1, y + r, "L", x1, y1 - r,
+             "C", x1, y1 - k, x1 - k, y1, x1 - r, y1, "L", x + r, y1, "C", x + k, y1, x, y1 - k, x, y1 - r,
+             "L", x, y + r, "C", x, y + k, x + k, y, x + r, y, "Z"]
+    return " ".join(p if isinstance(p, str) else _f(p) for p in parts)
 
 
 def moved_paint(p, pt, scale):
