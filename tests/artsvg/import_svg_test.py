@@ -158,6 +158,17 @@ class Importer(unittest.TestCase):
         self.assertEqual(shapes["shape"], [{"rect": [5, 0, 1, 1], "fill": "#fff"}])
         self.assertEqual((text["x"], text["y"], text["rotation"], text["keys"]), (10, 10, 90, [{"frame": 2, "x": 20}]))
 
+    def test_a_clone_moved_where_the_item_holds_still_becomes_a_key(self):
+        # frames 1, 2, 3: the clone on 2 stands where the item is (no key);
+        # the one on 3 was dragged and made see-through, unmarked
+        body = (HEAD % 'lk:frames="3"' +
+                '<g inkscape:groupmode="layer" lk:frame="1"><g transform="translate(1,2)"><g id="a"/></g></g>'
+                '<g inkscape:groupmode="layer" lk:frame="2"><use xlink:href="#a" transform="translate(1,2)"/></g>'
+                '<g inkscape:groupmode="layer" lk:frame="3"><use xlink:href="#a" transform="translate(1,7)" '
+                'opacity="0.5"/></g></svg>')
+        item = self.read("ui/Dragged.svg", body)["items"][0]
+        self.assertEqual(item["keys"], [{"frame": 3, "y": 7, "alpha": 0.5}])
+
     def test_the_package_written_out_again_reads_back_the_same(self):
         art = os.path.join(self.tmp, "art")
         self.write("level1/Room.svg", ROOM, art)

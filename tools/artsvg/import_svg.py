@@ -324,6 +324,21 @@ class Reader:
         p = self.placement(el, it["moves"])
         it["frames"].append((f, el))
         keyed = el.get(q(LK, "key"))
+        if keyed is None:
+            # a clone moved where the item holds still (no tween runs there)
+            # becomes a key of what was moved
+            held = {k: it["base"].get(k, DEFAULT[k]) for k in PLACE}
+            tween = it["tween"]
+            for k in it["keys"]:
+                held.update({f2: k[f2] for f2 in PLACE if f2 in k})
+                tween = bool(k.get("tween"))
+            if tween:
+                return
+            moved = [k for k in PLACE if (p.get(k, DEFAULT[k]) != held[k] if k == "visible" else
+                                          abs(p.get(k, DEFAULT[k]) - held[k]) > 0.005)]
+            if not moved:
+                return
+            keyed = " ".join(moved)
         if keyed is not None:
             fields = keyed.split()
             unknown = [k for k in fields if k not in PLACE]
