@@ -6,10 +6,12 @@ edits (docs/art-authoring.md): one file per symbol.
                   [--changed-from PACKAGE_DIR] [--refs ART_DIR]
 
 OUT_DIR gets package.json (the stage and the root) and one folder per symbol
-file (ui/, shell/, level1/ ..) holding SYMBOL.svg. FIELDS.json (written by
-find_fields.py) says which texts are template fields and which items stand
-only under a condition of the facts; without it every text is written as
-the package has it. --only writes those symbol files alone, and with
+file (ui/, shell/, level1/ ..) holding SYMBOL.svg. FIELDS.json says which texts
+are template fields and which items stand only under a condition of the
+facts ({"symbols": {SYMBOL: {ITEM_INDEX: {"text": "{a1.m6.solution.1}"} or
+{"if": "a1.m6.gate"}}}}; the art's were found once by drawing the package
+again from changed facts and marking what changed); without it every text
+is written as the package has it. --only writes those symbol files alone, and with
 --changed-from also every other symbol that differs from that package's
 (the test level: its level and the shell drawn for one more level); the
 symbols not written are referred to in ART_DIR.
@@ -25,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from lxml import etree  # noqa: E402
 
-from svgform import (DEFAULT, GEOMETRY, GROUPMODE, HREF, LABEL, LK, NSMAP, PLACE, SODI, INK, num, q,  # noqa: E402
+from svgform import (DEFAULT, GROUPMODE, HREF, LABEL, LK, NSMAP, PLACE, SODI, INK, num, q,  # noqa: E402
                      split_colour, transform_text)
 
 

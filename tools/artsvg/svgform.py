@@ -22,7 +22,6 @@ HREF = q(XLINK, "href")
 # a placement's fields, in the order the package writes them, and their defaults
 PLACE = ("x", "y", "rotation", "scaleX", "scaleY", "alpha", "visible")
 DEFAULT = {"x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1, "alpha": 1, "visible": True}
-GEOMETRY = ("rect", "r", "circle", "ellipse", "poly", "line", "path")
 
 
 def num(v):
