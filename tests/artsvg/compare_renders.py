@@ -65,10 +65,11 @@ THRESHOLD = 48
 SHARE = 0.005
 TILE = 16
 TILE_SHARE = 0.25
-TEXT_THRESHOLD = 96
-TEXT_SHARE = 0.10
-TEXT_TILE_SHARE = 0.6
+TEXT_THRESHOLD = 48
+TEXT_SHARE = 0.40
+TEXT_INK = 0.10  # the texts' ink, the game's against librsvg's
 TEXT_REACH = 3  # pixels around a text's glyphs that count as the text's
+TEXT_BLUR = 1  # texts compared blurred over 3 x 3 pixels
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 
@@ -262,21 +263,35 @@ def grow(mask, reach):
     return out
 
 
+def blurred(a, reach):
+    """Each channel averaged over the (2 reach + 1)^2 square around a pixel."""
+    h, w = a.shape[:2]
+    p = np.pad(a.astype(np.int32), ((reach + 1, reach), (reach + 1, reach), (0, 0)), mode="edge")
+    c = p.cumsum(axis=0).cumsum(axis=1)
+    n = 2 * reach + 1
+    s = c[n:n + h, n:n + w] - c[:h, n:n + w] - c[n:n + h, :w] + c[:h, :w]
+    return s // (n * n)
+
+
 def worst_tile(differs, within):
-    """The largest share of differing pixels in any TILE x TILE block
-    (among the block's pixels that are `within`), and that block's corner."""
+    """The largest share of differing pixels in any TILE x TILE block on a
+    grid of TILE / 2 (so a part of TILE x TILE anywhere fills a third of one
+    at least), among the block's pixels that are `within`, and its corner."""
+    half = TILE // 2
     h, w = differs.shape
-    H, W = -(-h // TILE) * TILE, -(-w // TILE) * TILE
+    H, W = -(-h // half) * half + half, -(-w // half) * half + half
     d = np.zeros((H, W), np.int32)
     n = np.zeros((H, W), np.int32)
     d[:h, :w] = differs & within
     n[:h, :w] = within
-    ds = d.reshape(H // TILE, TILE, W // TILE, TILE).sum(axis=(1, 3))
-    ns = n.reshape(H // TILE, TILE, W // TILE, TILE).sum(axis=(1, 3))
+    ds = d.reshape(H // half, half, W // half, half).sum(axis=(1, 3))
+    ns = n.reshape(H // half, half, W // half, half).sum(axis=(1, 3))
+    ds = ds[:-1, :-1] + ds[1:, :-1] + ds[:-1, 1:] + ds[1:, 1:]
+    ns = ns[:-1, :-1] + ns[1:, :-1] + ns[:-1, 1:] + ns[1:, 1:]
     # a block barely inside the area is judged as if it were whole
     share = ds / np.maximum(ns, TILE * TILE // 4)
     i = np.unravel_index(np.argmax(share), share.shape)
-    return float(share[i]), (int(i[1]) * TILE, int(i[0]) * TILE)
+    return float(share[i]), (int(i[1]) * half, int(i[0]) * half)
 
 
 def compare(svg_png, game_png, text_png=None):
@@ -290,15 +305,21 @@ def compare(svg_png, game_png, text_png=None):
     text = np.zeros(delta.shape, bool)
     if text_png:
         t = load_png(text_png)
-        text = grow(np.abs(a - t).max(axis=2) > 0, TEXT_REACH)
+        ink_svg = np.abs(a - t).max(axis=2)
+        text = grow(ink_svg > 0, TEXT_REACH)
     pic = drawn & ~text
     m = {"drawn": int(drawn.sum())}
     m["share"] = float((delta[pic] > THRESHOLD).sum()) / max(1, int(drawn.sum()))
     m["tile"], m["tile_at"] = worst_tile(delta > THRESHOLD, pic)
     m["text_pixels"] = int(text.sum())
     if text.any():
+        # glyphs placed a pixel apart (the game rounds each advance to a
+        # whole pixel, librsvg does not) are alike once both are blurred
+        delta = np.where(text, np.abs(blurred(a, TEXT_BLUR) - blurred(b, TEXT_BLUR)).max(axis=2), delta)
         m["text_share"] = float((delta[text] > TEXT_THRESHOLD).sum()) / int(text.sum())
-        m["text_tile"], m["text_tile_at"] = worst_tile(delta > TEXT_THRESHOLD, text)
+        # how much the texts draw, over the picture without them
+        ink_game = np.where(text, np.abs(b - t).max(axis=2), 0)
+        m["text_ink"] = abs(float(ink_game.sum()) - float(ink_svg.sum())) / max(1.0, float(ink_svg.sum()))
     why = []
     if m["share"] > SHARE:
         why.append("%.2f%% of its pixels differ by more than %d (allowed %.2f%%)" % (100 * m["share"], THRESHOLD, 100 * SHARE))
@@ -306,11 +327,11 @@ def compare(svg_png, game_png, text_png=None):
         why.append("%.0f%% of the %dx%d block at (%d, %d) differs (allowed %.0f%%)" % (
             100 * m["tile"], TILE, TILE, m["tile_at"][0], m["tile_at"][1], 100 * TILE_SHARE))
     if text.any() and m["text_share"] > TEXT_SHARE:
-        why.append("texts: %.2f%% of their pixels differ by more than %d (allowed %.2f%%)" % (
+        why.append("texts: %.1f%% of their pixels differ by more than %d, blurred (allowed %.0f%%)" % (
             100 * m["text_share"], TEXT_THRESHOLD, 100 * TEXT_SHARE))
-    if text.any() and m["text_tile"] > TEXT_TILE_SHARE:
-        why.append("texts: %.0f%% of the %dx%d block at (%d, %d) differs (allowed %.0f%%)" % (
-            100 * m["text_tile"], TILE, TILE, m["text_tile_at"][0], m["text_tile_at"][1], 100 * TEXT_TILE_SHARE))
+    if text.any() and m["text_ink"] > TEXT_INK:
+        why.append("texts: the game's draw %.1f%% more or less ink (allowed %.0f%%)" % (
+            100 * m["text_ink"], 100 * TEXT_INK))
     m["ok"] = not why
     m["why"] = "; ".join(why)
     m["_arrays"] = (b, delta, text)
@@ -339,6 +360,7 @@ def write_diff(path, game, delta, text):
 def font_config(folder, font_dir):
     """A fontconfig file that knows the DejaVu folder alone."""
     path = os.path.join(folder, "fonts.conf")
+    os.makedirs(os.path.join(folder, "fontcache"), exist_ok=True)
     with open(path, "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
                 "  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n"
@@ -435,11 +457,11 @@ def main(argv=None):
     results.sort(key=lambda m: (m["name"], m["frame"]))
     if args.measures:
         with open(args.measures, "w") as f:
-            f.write("symbol\tframe\tdrawn\tshare\ttile\ttext_pixels\ttext_share\ttext_tile\n")
+            f.write("symbol\tframe\tdrawn\tshare\ttile\ttext_pixels\ttext_share\ttext_ink\n")
             for m in results:
                 f.write("%s\t%d\t%d\t%.5f\t%.3f\t%d\t%.5f\t%.3f\n" % (
                     m["name"], m["frame"], m["drawn"], m.get("share", 0), m.get("tile", 0), m["text_pixels"],
-                    m.get("text_share", 0), m.get("text_tile", 0)))
+                    m.get("text_share", 0), m.get("text_ink", 0)))
     failed = [m for m in results if not m["ok"]]
     for m in failed:
         print("compare_renders: %s frame %d differs: %s\n  what the artist sees: %s\n  what the game draws: %s%s"
