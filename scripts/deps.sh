@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   # the desktop icon is drawn by the art generator with Debian's python3-cairo
   python3-cairo
+  # the art's SVG sources are read by the importer (tools/artsvg) with Debian's python3-lxml
+  python3-lxml
   # cwebp: the walkthrough pages' pictures as WebP
   webp
 )

@@ -1,7 +1,8 @@
 """The drawn clues and the art checks follow the levels' facts: with a lock's
 numbers changed in the facts (as a changed C++ table would export them), the
-generator draws the new numbers and its checks want them; with a lock's gate
-emptied, it draws no lamp of clues to wait on.
+art made from the SVG sources shows the new numbers (its template fields)
+and its checks want them; with a lock's gate emptied, it has no lamp of
+clues to wait on.
 
     clues_follow_facts.py FACTS_DIR     # the build's level_facts folder
 """
@@ -16,18 +17,19 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "artgen"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "artsvg"))
 
-import build_art  # noqa: E402
 import check_art  # noqa: E402
 import facts  # noqa: E402
-from level3 import level as level3  # noqa: E402
+import import_svg  # noqa: E402
 
 FACTS_DIR = None
+ART = [os.path.join(HERE, "..", "..", "art")]
 
 # The locks whose numbers change: (level, room, spot) -> the faces of its
-# dials (level 3's rule records leave them to the art)
-LOCKS = {(1, 1, 6): None, (2, 4, 5): None, (3, 3, 8): level3.LOCKS[(3, 8)]["faces"],
-         (3, 1, 3): level3.LOCKS[(1, 3)]["faces"]}
+# dials (level 3's rule records leave them to the art: its dial clips'
+# frames, art/level3/L3Dial*.svg)
+LOCKS = {(1, 1, 6): None, (2, 4, 5): None, (3, 3, 8): 9, (3, 1, 3): 8}
 # (level, room, spot) whose lock waits on no clue in the changed facts: the
 # table's gate emptied, and with it the clue lamp the game would ask for
 UNGATED = {(2, 1, 3)}
@@ -116,7 +118,7 @@ class CluesFollowFacts(unittest.TestCase):
         cls.changed = os.path.join(cls.tmp, "changed")
         for out, docs in ((cls.real, real_docs()), (cls.changed, changed_docs())):
             facts.use(docs)
-            build_art.write(build_art.build(), out)
+            import_svg.write(import_svg.build(ART), ART, out)
 
     @classmethod
     def tearDownClass(cls):
