@@ -4,7 +4,8 @@ drawn by librsvg (rsvg-convert) and by the game (latchkey render-clip), at
 frame 1 and at every labelled frame, and the two pictures compared.
 
     compare_renders.py --latchkey BIN --art PACKAGE_DIR --svg SVG_DIR --out DIR
-                       [--frames first|labelled|keys] [--jobs N] [--only NAME ..]
+                       [--facts FACTS_DIR] [--frames first|labelled|keys] [--jobs N]
+                       [--only NAME ..] [--measures FILE.tsv]
 
 For each symbol file SVG_DIR/**/NAME.svg and frame, DIR gets
 NAME.fN.svg.png (librsvg's picture), NAME.fN.game.png (the game's) and,
@@ -72,6 +73,7 @@ TEXT_REACH = 3  # pixels around a text's glyphs that count as the text's
 TEXT_BLUR = 1  # texts compared blurred over 3 x 3 pixels
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
 class SourceError(Exception):
@@ -164,11 +166,53 @@ def view_box(root, path):
     return x, y, w, h
 
 
+class Fields:
+    """The texts and items that follow the level facts, filled and chosen
+    as the build does (tools/artsvg/import_svg.py), so that librsvg draws
+    the clue's digits the game draws and not "{a4.m3.solution.1}"."""
+
+    def __init__(self, facts_dir):
+        sys.path.insert(0, os.path.join(REPO, "tools", "artsvg"))
+        import import_svg
+        import_svg.facts.use_dir(facts_dir)
+        self.field = import_svg.field
+
+    def apply(self, root, path):
+        # a level's files lie in its folder (art/level2/); the others name their level
+        m = re.match(r"level(\d+)$", os.path.basename(os.path.dirname(path)))
+        level = int(m.group(1)) if m else None
+        for parent in list(root.iter()):
+            for el in list(parent):
+                cond = el.get("{%s}if" % LK)
+                if not cond:
+                    continue
+                neg = cond.strip().startswith("not ")
+                v = self.field(cond.strip()[4:] if neg else cond, level)
+                if not isinstance(v, bool):
+                    raise SourceError("%s: lk:if '%s' names no gate of the facts" % (path, cond))
+                if v == neg:
+                    parent.remove(el)
+
+        def one(match):
+            v = self.field(match.group(1), level)
+            if v is None or isinstance(v, bool):
+                raise SourceError("%s: the template field {%s} names no fact" % (path, match.group(1)))
+            return str(v)
+
+        for text in root.iter("{%s}text" % SVG):
+            for el in text.iter():
+                if el.text and "{" in el.text:
+                    el.text = re.sub(r"\{([^{}]*)\}", one, el.text)
+                if el is not text and el.tail and "{" in el.tail:
+                    el.tail = re.sub(r"\{([^{}]*)\}", one, el.tail)
+
+
 class Resolver:
     """Copies of the sources with one frame shown and the children inline."""
 
-    def __init__(self, sources):
+    def __init__(self, sources, fields=None):
         self.sources = sources
+        self.fields = fields
         self.count = 0
 
     def resolve(self, name, frame, depth=0):
@@ -177,6 +221,8 @@ class Resolver:
         path = self.sources.files[name]
         root = copy.deepcopy(self.sources.tree(name))
         show_frame(root, frame, path)
+        if self.fields:
+            self.fields.apply(root, path)
         # the hidden layers stay: a clone on the frame shown may name an
         # element of an earlier one
         self._inline(root, path, depth)
@@ -276,20 +322,17 @@ def blurred(a, reach):
 def worst_tile(differs, within):
     """The largest share of differing pixels in any TILE x TILE block on a
     grid of TILE / 2 (so a part of TILE x TILE anywhere fills a third of one
-    at least), among the block's pixels that are `within`, and its corner."""
+    at least), counting the pixels that are `within`, and its corner."""
     half = TILE // 2
     h, w = differs.shape
     H, W = -(-h // half) * half + half, -(-w // half) * half + half
     d = np.zeros((H, W), np.int32)
-    n = np.zeros((H, W), np.int32)
     d[:h, :w] = differs & within
-    n[:h, :w] = within
     ds = d.reshape(H // half, half, W // half, half).sum(axis=(1, 3))
-    ns = n.reshape(H // half, half, W // half, half).sum(axis=(1, 3))
     ds = ds[:-1, :-1] + ds[1:, :-1] + ds[:-1, 1:] + ds[1:, 1:]
-    ns = ns[:-1, :-1] + ns[1:, :-1] + ns[:-1, 1:] + ns[1:, 1:]
-    # a block barely inside the area is judged as if it were whole
-    share = ds / np.maximum(ns, TILE * TILE // 4)
+    # of the whole block: along a curved edge every pixel drawn is an
+    # antialiased one
+    share = ds / float(TILE * TILE)
     i = np.unravel_index(np.argmax(share), share.shape)
     return float(share[i]), (int(i[1]) * half, int(i[0]) * half)
 
@@ -388,9 +431,9 @@ def run(cmd, env):
         raise SourceError("%s: %s" % (os.path.basename(cmd[0]), p.stderr.strip()))
 
 
-def job(args, sources, name, frame, env):
+def job(args, sources, fields, name, frame, env):
     base = os.path.join(args.out, "%s.f%d" % (name, frame))
-    root = Resolver(sources).resolve(name, frame)
+    root = Resolver(sources, fields).resolve(name, frame)
     box = whole_box(view_box(root, sources.files[name]))
     write_svg(root, box, args.scale, base + ".svg")
     svg_png, game_png = base + ".svg.png", base + ".game.png"
@@ -422,6 +465,8 @@ def main(argv=None):
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--jobs", type=int, default=2, help="pictures drawn at once")
     ap.add_argument("--font-dir", default=FONT_DIR)
+    ap.add_argument("--facts", help="the levels' facts (build/release/level_facts): fills the template "
+                    "fields and conditions; needs python3-lxml")
     ap.add_argument("--only", nargs="*", help="these symbols only")
     ap.add_argument("--measures", help="write every picture's measures here (tab-separated)")
     args = ap.parse_args(argv)
@@ -429,6 +474,7 @@ def main(argv=None):
     args.out = os.path.abspath(args.out)
     os.makedirs(args.out, exist_ok=True)
     sources = Sources(args.svg)
+    fields = Fields(args.facts) if args.facts else None
     if not sources.files:
         print("compare_renders: no SVG under %s" % args.svg, file=sys.stderr)
         return 2
@@ -447,7 +493,7 @@ def main(argv=None):
             errors.append(str(e))
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = {pool.submit(job, args, sources, n, f, env): (n, f) for n, f in todo}
+        futures = {pool.submit(job, args, sources, fields, n, f, env): (n, f) for n, f in todo}
         for fut in concurrent.futures.as_completed(futures):
             n, f = futures[fut]
             try:
