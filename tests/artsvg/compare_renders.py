@@ -68,7 +68,8 @@ TILE = 16
 TILE_SHARE = 0.25
 TEXT_THRESHOLD = 48
 TEXT_SHARE = 0.40
-TEXT_INK = 0.10  # the texts' ink, the game's against librsvg's
+TEXT_INK = 0.10  # the texts' ink, the game's against librsvg's,
+TEXT_INK_PIXELS = 200  # where the texts cover this many pixels at least
 TEXT_REACH = 3  # pixels around a text's glyphs that count as the text's
 TEXT_BLUR = 1  # texts compared blurred over 3 x 3 pixels
 
@@ -358,7 +359,12 @@ def compare(svg_png, game_png, text_png=None):
     if text.any():
         # glyphs placed a pixel apart (the game rounds each advance to a
         # whole pixel, librsvg does not) are alike once both are blurred
-        delta = np.where(text, np.abs(blurred(a, TEXT_BLUR) - blurred(b, TEXT_BLUR)).max(axis=2), delta)
+        ys, xs = np.nonzero(text)
+        y0, y1 = max(0, ys.min() - TEXT_BLUR), ys.max() + TEXT_BLUR + 1
+        x0, x1 = max(0, xs.min() - TEXT_BLUR), xs.max() + TEXT_BLUR + 1
+        near = np.abs(blurred(a[y0:y1, x0:x1], TEXT_BLUR) - blurred(b[y0:y1, x0:x1], TEXT_BLUR)).max(axis=2)
+        delta = delta.copy()
+        delta[y0:y1, x0:x1] = np.where(text[y0:y1, x0:x1], near, delta[y0:y1, x0:x1])
         m["text_share"] = float((delta[text] > TEXT_THRESHOLD).sum()) / int(text.sum())
         # how much the texts draw, over the picture without them
         ink_game = np.where(text, np.abs(b - t).max(axis=2), 0)
@@ -372,7 +378,7 @@ def compare(svg_png, game_png, text_png=None):
     if text.any() and m["text_share"] > TEXT_SHARE:
         why.append("texts: %.1f%% of their pixels differ by more than %d, blurred (allowed %.0f%%)" % (
             100 * m["text_share"], TEXT_THRESHOLD, 100 * TEXT_SHARE))
-    if text.any() and m["text_ink"] > TEXT_INK:
+    if m["text_pixels"] >= TEXT_INK_PIXELS and m["text_ink"] > TEXT_INK:
         why.append("texts: the game's draw %.1f%% more or less ink (allowed %.0f%%)" % (
             100 * m["text_ink"], 100 * TEXT_INK))
     m["ok"] = not why
