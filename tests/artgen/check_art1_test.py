@@ -118,7 +118,7 @@ class Stars(unittest.TestCase):
                 ("red and green that deuteranopes see as one olive", ["#e8484a", "#3fbf5a", "#4a8ae8"], True),
                 ("green and blue that tritanopes see alike", ["#e04a2a", "#2cc878", "#40b0c0"], True),
                 ("the same colour twice", ["#e04a2a", "#e04a2a"], True),
-                ("level 1's star colours", [c for c, _ in check_art1.STAR_COLOURS], False)):
+                ("level 1's star colours", [c for c, _ in check_art1.STAR_CLUES.values()], False)):
             c = checker()
             check_art1.L1(c, "").colours_apart("stars", colours)
             self.assertEqual(bool(c.errors), faulty, "%s: %s" % (what, c.errors))

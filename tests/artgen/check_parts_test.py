@@ -1,7 +1,6 @@
 """The parts checks on small fixtures: a text crowding its frame, an item
 picture hidden under what is drawn after it, a close button crowding the
-menu buttons, an item floating over (or sunk into) the shelf it lies on. Each finds its fault and lets the mended drawing
-pass."""
+menu buttons. Each finds its fault and lets the mended drawing pass."""
 import os
 import sys
 import unittest
@@ -10,10 +9,6 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "artgen"))
 
 import check_parts  # noqa: E402
-import pictures  # noqa: E402
-import resting  # noqa: E402
-from level3 import props as props3  # noqa: E402  (registers the cellar's pictures)
-from spots import Prop  # noqa: E402
 
 INK, CREAM = "#1a1208", "#fbf4de"
 
@@ -142,47 +137,6 @@ class ButtonsApart(unittest.TestCase):
         found = check_parts.apart_faults(s, s["Lv"], ["CloseBtn"], ["HINT_BTN", "HOME_BTN"], 1)
         self.assertEqual(len(found), 1, found)
         self.assertIn("HOME_BTN", found[0])
-
-
-class Resting(unittest.TestCase):
-    # a 40 px square picture (strokes 2 px wide) on a shelf whose top is y 40
-    PICTURE = [{"rect": [-20, -20, 40, 40], "fill": "#d8484a", "stroke": INK, "width": 2}]
-
-    def prop(self, ay, scale=1.0, rests_on=40):
-        p = Prop(lambda t: [], (-100, -100, 100, 100), anchor=(0, ay), item_scale=scale)
-        p.rests_on = rests_on
-        return p
-
-    def test_cases(self):
-        cases = [
-            # (what, anchor y, scale, fault starts with)
-            ("on the shelf", 19, 1.0, None),
-            ("on it at its size there", 40 - 21 * 1.5, 1.5, None),
-            ("10 px above it", 9, 1.0, "floats 10.0"),
-            ("6 px into it", 25, 1.0, "sinks 6.0"),
-            ("above it once scaled down", 19, 0.5, "floats 10.5"),
-        ]
-        for what, ay, scale, fault in cases:
-            with self.subTest(what):
-                found = resting.rest_fault(self.prop(ay, scale), self.PICTURE)
-                if fault is None:
-                    self.assertIsNone(found)
-                else:
-                    self.assertTrue(found and found.startswith(fault), found)
-
-    def test_a_thing_that_says_nothing_is_not_measured(self):
-        self.assertIsNone(resting.rest_fault(self.prop(-60, rests_on=None), self.PICTURE))
-
-    def test_the_generator_stops_on_a_floating_item(self):
-        with self.assertRaisesRegex(ValueError, r"^L9Shelf: the item it yields floats"):
-            resting.check(self.prop(0), self.PICTURE, "L9Shelf")
-        resting.check(self.prop(19), self.PICTURE, "L9Shelf")
-
-    def test_the_cellar_safes_handle_as_first_drawn_floated(self):
-        handle = pictures.picture("cellar_handle")
-        safe = props3.wall_safe()
-        self.assertIsNone(resting.rest_fault(safe, handle))
-        self.assertIn("floats", resting.rest_fault(safe, handle, anchor=(0, 10)))
 
 
 if __name__ == "__main__":

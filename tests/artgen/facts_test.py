@@ -1,4 +1,4 @@
-"""How the art generator reads the levels' facts, on small fixtures: a broken
+"""How the art tools read the levels' facts, on small fixtures: a broken
 export stops the build with the file named, each pattern variant gets its
 own name, a rule program is searched into its child views, and a spot's art
 needs split into what its checks look at."""

@@ -524,7 +524,7 @@ class Checker:
             _, slot = self.need("%s/a1:PAN_MC/CONT_MC/md%d" % (base, i), kind="clip", frames=2)
             if slot is not None:
                 self.item_in_slot("%s/PAN_MC/CONT_MC/md%d" % (base, i), slot)
-        for i in range(items):   # the game takes any; the generator draws them as clips
+        for i in range(items):   # the game takes any; the art draws them as clips
             self.need("%s/a1:PAN_MC/CONT_MC/nn%d" % (base, i), kind="clip")
         if cont is not None and self.child(cont, "md%d" % (items + 1)):
             self.err(base, "more item slots than the level's %d items" % items)

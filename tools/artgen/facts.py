@@ -1,8 +1,8 @@
 """The levels' facts, as the build exports them from the C++ content tables
 (docs/level-facts.md): sizes, spots with their patterns, solutions and gates,
-level 3's rule records, and the names and labels the game binds to. The art
-is drawn from these and checked against them; nothing here writes a fact
-down again.
+level 3's rule records, and the names and labels the game binds to. The art's
+template fields are filled from these, and the art is checked against them;
+nothing here writes a fact down again.
 
     facts.use_dir(DIR)      # game.json, and levelN.json for each level it lists
     facts.LEVELS            # (1, 2, 3): the levels' numbers, in game.json's order
@@ -56,7 +56,7 @@ def title(n):
 
 def _doc(name):
     if _docs is None:
-        raise SystemExit("artgen: no level facts loaded (build_art.py --facts DIR)")
+        raise SystemExit("artgen: no level facts loaded (import_svg.py --facts DIR)")
     return _docs[name]
 
 

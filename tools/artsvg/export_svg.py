@@ -6,10 +6,12 @@ edits (docs/art-authoring.md): one file per symbol.
                   [--changed-from PACKAGE_DIR] [--refs ART_DIR]
 
 OUT_DIR gets package.json (the stage and the root) and one folder per symbol
-file (ui/, shell/, level1/ ..) holding SYMBOL.svg. FIELDS.json (written by
-find_fields.py) says which texts are template fields and which items stand
-only under a condition of the facts; without it every text is written as
-the package has it. --only writes those symbol files alone, and with
+file (ui/, shell/, level1/ ..) holding SYMBOL.svg. FIELDS.json says which texts
+are template fields and which items stand only under a condition of the
+facts ({"symbols": {SYMBOL: {ITEM_INDEX: {"text": "{a1.m6.solution.1}"} or
+{"if": "a1.m6.gate"}}}}; the art's were found once by drawing the package
+again from changed facts and marking what changed); without it every text
+is written as the package has it. --only writes those symbol files alone, and with
 --changed-from also every other symbol that differs from that package's
 (the test level: its level and the shell drawn for one more level); the
 symbols not written are referred to in ART_DIR.
@@ -25,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from lxml import etree  # noqa: E402
 
-from svgform import (DEFAULT, GEOMETRY, GROUPMODE, HREF, LABEL, LK, NSMAP, PLACE, SODI, INK, num, q,  # noqa: E402
+from svgform import (DEFAULT, GROUPMODE, HREF, LABEL, LK, NSMAP, PLACE, SODI, INK, num, q,  # noqa: E402
                      split_colour, transform_text)
 
 
@@ -291,11 +293,14 @@ class Writer:
         if lh is not None:
             t.set(q(LK, "line-height"), num(lh))
         text = self.fields.get(str(idx), {}).get("text", it["text"])
-        ax = {"left": 0, "center": it["width"] / 2, "right": it["width"]}[align]
+        # each line placed where the game draws it: Inkscape and librsvg
+        # both keep a tspan's own x and y
+        ax = num(round({"left": 0, "center": it["width"] / 2, "right": it["width"]}[align], 2))
+        t.set("x", ax)
+        t.set("y", num(round(0.8 * it["size"], 2)))
         for i, line in enumerate(text.split("\n")):
             sp = etree.SubElement(t, "tspan")
-            sp.set(q(SODI, "role"), "line")
-            sp.set("x", num(round(ax, 2)))
+            sp.set("x", ax)
             sp.set("y", num(round(0.8 * it["size"] + i * (lh or 1.2) * it["size"], 2)))
             sp.text = line
         return t

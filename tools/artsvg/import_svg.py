@@ -15,6 +15,7 @@ import argparse
 import glob
 import heapq
 import json
+import math
 import os
 import re
 import sys
@@ -28,8 +29,8 @@ sys.path.insert(1, os.path.join(REPO, "tools", "artgen"))
 from lxml import etree  # noqa: E402
 
 import facts  # noqa: E402
-from svgform import (DEFAULT, GROUPMODE, HREF, LABEL, LK, PLACE, SVG, join_colour, parse_num,  # noqa: E402
-                     parse_transform, q, style_of)
+from svgform import (DEFAULT, GROUPMODE, HREF, LABEL, LK, PLACE, SVG, _mul, join_colour, matrix_of,  # noqa: E402
+                     parse_num, parse_transform, q, style_of)
 
 FONT = "DejaVu Sans"
 
@@ -268,9 +269,14 @@ class Reader:
             self.fail(bad["el"], "stands in front of an item on one frame and behind it on another")
         return out
 
-    def placement(self, el):
+    def placement(self, el, inner=None):
+        """An item's placement from its group or clone; inner: the matrix of
+        a transform on a text or image inside it, which moves the item."""
+        t = el.get("transform") or ""
+        if inner:
+            t += " matrix(%s)" % ",".join(repr(v) for v in inner)
         try:
-            p = parse_transform(el.get("transform"))
+            p = parse_transform(t)
         except ValueError as e:
             self.fail(el, str(e))
         st = style_of(el)
@@ -289,11 +295,21 @@ class Reader:
         art = arts[0]
         if not art.get("id"):
             self.fail(art, "an item's picture needs an id")
-        it = {"el": el, "art": art, "base": self.placement(el), "tween": el.get(q(LK, "tween")) == "true",
+        inner = None
+        if art.get("transform"):
+            try:
+                inner = matrix_of(art.get("transform"))
+            except ValueError as e:
+                self.fail(art, str(e))
+        # a shape group's own transform goes into its points; a text's or an
+        # image's into the item's placement on every frame
+        moves = inner if _tag(art) != "g" else None
+        it = {"el": el, "art": art, "base": self.placement(el, moves), "tween": el.get(q(LK, "tween")) == "true",
+              "moves": moves,
               "frames": [(f, None)], "keys": [], "mask": mask, "first_layer": li}
         kind = _tag(art)
         if kind == "g":
-            it["body"] = {"shape": self.shapes(art)}
+            it["body"] = {"shape": self.shapes(art, m=inner)}
         elif kind == "text":
             it["body"] = self.text(art)
         else:
@@ -305,9 +321,24 @@ class Reader:
         return it
 
     def clone(self, it, el, f):
-        p = self.placement(el)
+        p = self.placement(el, it["moves"])
         it["frames"].append((f, el))
         keyed = el.get(q(LK, "key"))
+        if keyed is None:
+            # a clone moved where the item holds still (no tween runs there)
+            # becomes a key of what was moved
+            held = {k: it["base"].get(k, DEFAULT[k]) for k in PLACE}
+            tween = it["tween"]
+            for k in it["keys"]:
+                held.update({f2: k[f2] for f2 in PLACE if f2 in k})
+                tween = bool(k.get("tween"))
+            if tween:
+                return
+            moved = [k for k in PLACE if (p.get(k, DEFAULT[k]) != held[k] if k == "visible" else
+                                          abs(p.get(k, DEFAULT[k]) - held[k]) > 0.005)]
+            if not moved:
+                return
+            keyed = " ".join(moved)
         if keyed is not None:
             fields = keyed.split()
             unknown = [k for k in fields if k not in PLACE]
@@ -355,22 +386,77 @@ class Reader:
             self.fail(cp, "a mask is one shape")
         return self.geometry(shapes[0])
 
-    def shapes(self, g, out=None):
+    def shapes(self, g, out=None, m=None, inherited=None):
+        """The shapes of an item's picture, in the item's coordinates: a
+        transform Inkscape puts on a shape or a group inside is applied to
+        the points, and a group's paints pass to the shapes in it."""
         out = [] if out is None else out
         for el in _elements(g):
             tag = _tag(el)
             if tag in ("title", "desc"):
                 continue
+            em = m
             if el.get("transform"):
-                self.fail(el, "a transform inside an item's picture (the game keeps shapes in the item's "
-                              "coordinates: in Inkscape, Object > Ungroup the item's picture and group it again, "
-                              "or apply the transform)")
+                try:
+                    em = _mul(m or [1, 0, 0, 1, 0, 0], matrix_of(el.get("transform")))
+                except ValueError as e:
+                    self.fail(el, str(e))
+                if em == [1, 0, 0, 1, 0, 0]:
+                    em = None
+            st = dict(inherited or {})
+            st.update({k: v for k, v in style_of(el).items() if k in _PAINT_PROPS})
             if tag == "g":
-                self.shapes(el, out)
+                self.shapes(el, out, em, st)
             elif tag in ("rect", "circle", "ellipse", "polygon", "polyline", "path"):
-                out.append(self.shape(el))
+                d = self.shape(el, st)
+                out.append(self.moved(el, d, em) if em else d)
             else:
                 self.fail(el, "not a shape the game draws (rect, circle, ellipse, polygon, polyline, path)")
+        return out
+
+    def moved(self, el, d, m):
+        """A shape under the matrix m: its points moved; a rect or circle
+        turned or stretched becomes the polygon or ellipse it draws."""
+        a, b, c, dd, e, f = m
+        scale = math.sqrt(abs(a * dd - b * c))
+        similar = abs(abs(a) - abs(dd)) < 1e-9 and abs(abs(b) - abs(c)) < 1e-9 and abs(a * c + b * dd) < 1e-9
+        upright = abs(b) < 1e-9 and abs(c) < 1e-9
+
+        def pt(x, y):
+            return [_r(a * x + c * y + e), _r(b * x + dd * y + f)]
+        out = {}
+        if "rect" in d:
+            x, y, w, h = d["rect"]
+            if upright and a > 0 and dd > 0 and (not d.get("r") or abs(a - dd) < 1e-9):
+                out["rect"] = pt(x, y) + [_r(w * a), _r(h * dd)]
+                if "r" in d:
+                    out["r"] = _r(d["r"] * a)
+            elif d.get("r"):
+                out["path"] = moved_path(round_rect_path(x, y, w, h, d["r"]), pt)
+            else:
+                out["poly"] = pt(x, y) + pt(x + w, y) + pt(x + w, y + h) + pt(x, y + h)
+        elif "circle" in d or "ellipse" in d:
+            cx, cy, rx, ry = d["circle"] + [d["circle"][2]] if "circle" in d else d["ellipse"]
+            if not upright and not (similar and rx == ry):
+                self.fail(el, "an ellipse turned (Path > Object to Path first)")
+            sx, sy = (abs(a), abs(dd)) if upright else (scale, scale)
+            if "circle" in d and abs(sx - sy) < 1e-9:
+                out["circle"] = pt(cx, cy) + [_r(rx * sx)]
+            else:
+                out["ellipse"] = pt(cx, cy) + [_r(rx * sx), _r(ry * sy)]
+        elif "poly" in d or "line" in d:
+            k = "poly" if "poly" in d else "line"
+            v = d[k]
+            out[k] = sum((pt(v[i], v[i + 1]) for i in range(0, len(v), 2)), [])
+        else:
+            out["path"] = moved_path(d["path"], pt)
+        for k, v in d.items():
+            if k in ("fill", "stroke"):
+                out[k] = moved_paint(v, pt, scale)
+            elif k == "width":
+                out[k] = _r(v * scale)
+            elif k not in out and k not in ("rect", "r", "circle", "ellipse", "poly", "line", "path"):
+                out[k] = v
         return out
 
     def _nums(self, el, names, default=None):
@@ -471,9 +557,9 @@ class Reader:
         fr = parse_num(attrs["fr"]) if "fr" in attrs else 0
         return {"radial": [fx, fy, fr, cx, cy, r], "stops": stops}
 
-    def shape(self, el):
+    def shape(self, el, st=None):
         d = self.geometry(el)
-        st = style_of(el)
+        st = st if st is not None else style_of(el)
         if el.get(q(LK, "hit-only")) == "true":
             d["hitOnly"] = True
             return d
@@ -534,6 +620,66 @@ class Reader:
 
 
 # ---------------------------------------------------------------- paths
+
+_PAINT_PROPS = ("fill", "fill-opacity", "stroke", "stroke-opacity", "stroke-width", "stroke-linejoin",
+                "stroke-linecap")
+
+
+def _r(v):
+    r = round(v, 2)
+    return int(r) if r == int(r) else r
+
+
+def moved_path(d, pt):
+    """The game's path text (absolute M L H V C Q Z) with every point moved."""
+    toks = _PTOK.findall(d)
+    out, cmd, args, cur = [], None, [], (0.0, 0.0)
+    for t in toks + ["M"]:
+        if t[0] in "MLHVCQZ":
+            if cmd is not None:
+                n = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "Q": 4, "Z": 0}[cmd]
+                groups = [args[i:i + n] for i in range(0, len(args), n)] if n else [[]]
+                for g in groups:
+                    if cmd in "HV":
+                        p = (g[0], cur[1]) if cmd == "H" else (cur[0], g[0])
+                        out.append("L %s %s" % tuple(_f(v) for v in pt(*p)))
+                        cur = p
+                    elif cmd == "Z":
+                        out.append("Z")
+                    else:
+                        pts = [pt(g[i], g[i + 1]) for i in range(0, n, 2)]
+                        out.append(cmd + " " + " ".join("%s %s" % (_f(x), _f(y)) for x, y in pts))
+                        cur = (g[-2], g[-1])
+            cmd, args = t, []
+        else:
+            args.append(float(t))
+    return " ".join(out)
+
+
+def round_rect_path(x, y, w, h, r):
+    """A rect with round corners as lines and curves (a quarter circle is
+    four tenths short of its corner's handles)."""
+    r = min(r, w / 2, h / 2)
+    k = r * (1 - 0.5523)
+    x1, y1 = x + w, y + h
+    parts = ["M", x + r, y, "L", x1 - r, y, "C", x1 - k, y, x1, y + k, x1, y + r, "L", x1, y1 - r,
+             "C", x1, y1 - k, x1 - k, y1, x1 - r, y1, "L", x + r, y1, "C", x + k, y1, x, y1 - k, x, y1 - r,
+             "L", x, y + r, "C", x, y + k, x + k, y, x + r, y, "Z"]
+    return " ".join(p if isinstance(p, str) else _f(p) for p in parts)
+
+
+def moved_paint(p, pt, scale):
+    if not isinstance(p, dict):
+        return p
+    p = dict(p)
+    if "linear" in p:
+        x0, y0, x1, y1 = p["linear"]
+        p["linear"] = pt(x0, y0) + pt(x1, y1)
+    else:
+        fx, fy, r0, cx, cy, r1 = p["radial"]
+        p["radial"] = pt(fx, fy) + [_r(r0 * scale)] + pt(cx, cy) + [_r(r1 * scale)]
+    return p
+
 
 _PTOK = re.compile(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 _ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
@@ -696,6 +842,16 @@ def check(out):
     return errors
 
 
+def with_source(error, art_dirs):
+    """A check's message with the file of the symbol it names."""
+    src = {n: p for syms in sources(art_dirs).values() for n, p in syms.items()}
+    m = re.search(r"symbol '([^']+)'", error) or re.search(r"\b(\w+)[/:]", error)
+    if m and m.group(1) in src:
+        rel = os.path.relpath(src[m.group(1)])
+        return "%s (drawn in %s)" % (error, src[m.group(1)] if rel.startswith("..") else rel)
+    return error
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Make the Latchkey art package from its SVG sources.")
     ap.add_argument("--out", required=True)
@@ -712,7 +868,7 @@ def main(argv=None):
         print("import_svg: %s" % e, file=sys.stderr)
         return 1
     write(pkg, art, a.out)
-    errors = [] if a.no_checks else check(a.out)
+    errors = [] if a.no_checks else [with_source(e, art) for e in check(a.out)]
     if errors:
         for e in errors:
             print("import_svg: " + e, file=sys.stderr)

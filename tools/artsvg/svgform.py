@@ -22,7 +22,6 @@ HREF = q(XLINK, "href")
 # a placement's fields, in the order the package writes them, and their defaults
 PLACE = ("x", "y", "rotation", "scaleX", "scaleY", "alpha", "visible")
 DEFAULT = {"x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1, "alpha": 1, "visible": True}
-GEOMETRY = ("rect", "r", "circle", "ellipse", "poly", "line", "path")
 
 
 def num(v):
@@ -87,7 +86,7 @@ def transform_text(p):
     return " ".join(out)
 
 
-_TF = re.compile(r"\s*(translate|rotate|scale|matrix)\s*\(([^)]*)\)\s*,?")
+_TF = re.compile(r"\s*(translate|rotate|scale|matrix|skewX|skewY)\s*\(([^)]*)\)\s*,?")
 
 
 def parse_transform(s):
@@ -109,7 +108,8 @@ def parse_transform(s):
         parts.append((m.group(1), [parse_num(a) for a in args]))
         pos = m.end()
     names = [n for n, _ in parts]
-    simple = names == sorted(names, key=["translate", "rotate", "scale"].index) if "matrix" not in names else False
+    simple = all(n in ("translate", "rotate", "scale") for n in names) and \
+        names == sorted(names, key=["translate", "rotate", "scale"].index)
     if simple and len(set(names)) == len(names) and all(
             (n == "rotate" and len(a) == 1) or (n != "rotate" and len(a) in (1, 2)) for n, a in parts):
         for n, a in parts:
@@ -121,6 +121,20 @@ def parse_transform(s):
                 p["scaleX"], p["scaleY"] = a[0], a[1] if len(a) > 1 else a[0]
         return {k: v for k, v in p.items() if v != DEFAULT[k]}
     # compose, then take apart
+    m = _compose(parts, s)
+    a, b, c, d, e, f = m
+    sx = math.hypot(a, b)
+    rot = math.degrees(math.atan2(b, a))
+    det = a * d - b * c
+    sy = det / sx if sx else math.hypot(c, d)
+    # a skew leaves the second column off the first's perpendicular
+    if sx and abs(a * c + b * d) > 1e-6 * max(1.0, sx * abs(sy)):
+        raise ValueError("a skewed transform %r (the game places by x, y, rotation and scale)" % s)
+    out = {"x": _h(e), "y": _h(f), "rotation": _h(rot), "scaleX": _h(sx), "scaleY": _h(sy)}
+    return {k: v for k, v in out.items() if v != DEFAULT[k]}
+
+
+def _compose(parts, s):
     m = [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]
     for n, a in parts:
         if n == "translate":
@@ -132,23 +146,30 @@ def parse_transform(s):
             c, si = math.cos(r), math.sin(r)
             t = [c, si, -si, c, 0, 0]
             if len(a) == 3:
-                cx, cy = a[1], a[2]
-                t = _mul(_mul([1, 0, 0, 1, cx, cy], t), [1, 0, 0, 1, -cx, -cy])
+                t = _mul(_mul([1, 0, 0, 1, a[1], a[2]], t), [1, 0, 0, 1, -a[1], -a[2]])
+        elif n in ("skewX", "skewY"):
+            k = math.tan(math.radians(a[0]))
+            t = [1, 0, k, 1, 0, 0] if n == "skewX" else [1, k, 0, 1, 0, 0]
         else:
             if len(a) != 6:
                 raise ValueError("unreadable transform %r" % s)
             t = a
         m = _mul(m, t)
-    a, b, c, d, e, f = m
-    sx = math.hypot(a, b)
-    rot = math.degrees(math.atan2(b, a))
-    det = a * d - b * c
-    sy = det / sx if sx else math.hypot(c, d)
-    # a skew leaves the second column off the first's perpendicular
-    if sx and abs(a * c + b * d) > 1e-6 * max(1.0, sx * abs(sy)):
-        raise ValueError("a skewed transform %r (the game places by x, y, rotation and scale)" % s)
-    out = {"x": _h(e), "y": _h(f), "rotation": _h(rot), "scaleX": _h(sx), "scaleY": _h(sy)}
-    return {k: v for k, v in out.items() if v != DEFAULT[k]}
+    return m
+
+
+def matrix_of(s):
+    """Any SVG transform as the matrix [a, b, c, d, e, f]."""
+    s = (s or "").strip()
+    parts, pos = [], 0
+    while pos < len(s):
+        m = _TF.match(s, pos)
+        if not m:
+            raise ValueError("unreadable transform %r" % s)
+        args = [a for a in re.split(r"[\s,]+", m.group(2).strip()) if a]
+        parts.append((m.group(1), [float(a) for a in args]))
+        pos = m.end()
+    return _compose(parts, s)
 
 
 def _h(v):

@@ -19,16 +19,26 @@ import re
 
 import check_layout
 import colour_vision
-import pictures
+import facts
 from check_layout import (DrawnBounds, contrast, covered, covers_point, on, outline, over, overlap, paint_at,
                           place, rgba, shape_box, shape_covers_room, stop_colours, text_lines, unite)
-from level1.level import ITEM_ART, STAR_COLOURS
 
-# The star lock's clues: spot -> the colour of its stars and its name.
-STAR_CLUES = dict(zip(((1, 4), (1, 7), (3, 2)), STAR_COLOURS))
+# The star lock's clues: spot -> the colour of its stars and its name. The
+# lock's three numbers are shared out, one colour each.
+STAR_CLUES = {(1, 4): ("#e04a2a", "red"), (1, 7): ("#2cc878", "green"), (3, 2): ("#5080ff", "blue")}
 # Items that stay where the player puts them: spot -> the inner label where it
 # was put (the item is the one the spot's facts take there).
 PLACED = {(1, 1): "a1", (3, 4): "a1", (3, 9): "a1", (4, 9): "a1", (2, 9): "a3"}
+
+
+def item_picture(syms, n):
+    """Item n's picture, the shapes of its symbol L1Item<n> but the nearly
+    clear disc under it that takes the taps."""
+    def clear(s):
+        f = s.get("fill")
+        return "stroke" not in s and isinstance(f, str) and len(f) == 9 and int(f[7:9], 16) < 16
+    return [s for it in syms.get("L1Item%d" % n, {"items": []})["items"] if "shape" in it for s in it["shape"]
+            if not s.get("hitOnly") and not clear(s)]
 
 
 def placed_item(s):
@@ -89,7 +99,7 @@ class L1:
                 self.star_colours(where, inner, *STAR_CLUES[(room, k)])
             if (room, k) in PLACED:
                 n = placed_item(spots[(room, k)])
-                self.placed(where, room, k, inner, n, ITEM_ART[n], PLACED[(room, k)])
+                self.placed(where, room, k, inner, n, facts.item_names(1)[n], PLACED[(room, k)])
         self.colours_apart("level 1's star clues", [c for c, _ in STAR_CLUES.values()])
         self.controls_above_banner()
 
@@ -181,7 +191,7 @@ class L1:
     def placed(self, where, room, k, inner, n, kind, label):
         """The item is drawn where its socket was, on the open close view and
         in the room view."""
-        want = [stop_colours(s.get("fill", s.get("stroke", "#000000"))) for s in pictures.picture(kind)]
+        want = [stop_colours(s.get("fill", s.get("stroke", "#000000"))) for s in item_picture(self.syms, n)]
         f = inner["labels"].get(label)
         socket = None
         for it in inner["items"]:
