@@ -5,7 +5,7 @@ changed or a child file missing is reported, naming both pictures; a part
 missing from a big picture is found by its block though the whole barely
 changes.
 
-    compare_renders_test.py PATH/TO/latchkey
+    compare_renders_selftest.py PATH/TO/latchkey
 """
 import os
 import shutil
