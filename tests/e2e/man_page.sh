@@ -26,9 +26,11 @@ done
 
 # The entries (.TP tags) of one part of OPTIONS: the .SS named $1.
 entries() {
-    awk -v part="$1" '
+    # the part's name through the environment: awk -v would read its \- as
+    # an escape (gawk warns and drops the backslash)
+    PART="$1" awk '
         /^\.SH / { in_options = ($0 == ".SH OPTIONS"); on = 0; next }
-        in_options && /^\.SS / { on = (substr($0, 5) == part); next }
+        in_options && /^\.SS / { on = (substr($0, 5) == ENVIRON["PART"]); next }
         on && tag { print; tag = 0; next }
         on && /^\.TP/ { tag = 1 }' "$PAGE"
 }
