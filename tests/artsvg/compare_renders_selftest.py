@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The renderer comparison on a small package and its hand-made SVG
-sources (fixture/): as they are they match; a shape moved, a text's weight
-changed or a child file missing is reported, naming both pictures; a part
-missing from a big picture is found by its block though the whole barely
-changes.
+sources (fixture/, with facts of one level): as they are they match; a
+shape moved, a child's paint, a text's weight, the facts' gate changed or
+not given are reported, naming both pictures; a child file missing or a
+field naming no fact stops it; a part missing from a big picture is found
+by its block though the whole barely changes.
 
     compare_renders_selftest.py PATH/TO/latchkey
 """
@@ -41,12 +42,12 @@ class Fixture(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work)
 
-    def run_compare(self):
+    def run_compare(self, facts=os.path.join(FIXTURE, "facts")):
         err = os.path.join(self.work, "err.txt")
         saved = sys.stderr
         with open(err, "w") as sys.stderr:
             status = cr.main(["--latchkey", LATCHKEY, "--art", os.path.join(FIXTURE, "art"), "--svg", self.svg,
-                              "--out", self.out])
+                              "--out", self.out] + (["--facts", facts] if facts else []))
         sys.stderr = saved
         with open(err) as f:
             return status, f.read()
@@ -55,8 +56,8 @@ class Fixture(unittest.TestCase):
         status, err = self.run_compare()
         self.assertEqual(status, 0, err)
         self.assertEqual(err, "")
-        # frame 1 of both symbols and Badge's labelled frame
-        for name in ("Badge.f1", "Badge.f2", "Gem.f1"):
+        # frame 1 of every symbol and Badge's labelled frame
+        for name in ("Badge.f1", "Badge.f2", "Gem.f1", "Clue.f1"):
             for kind in ("svg", "game"):
                 self.assertTrue(os.path.exists(os.path.join(self.out, "%s.%s.png" % (name, kind))), name)
 
@@ -87,6 +88,27 @@ class Fixture(unittest.TestCase):
                     png = os.path.join(self.out, "%s.%s.png" % (name, kind))
                     self.assertIn(png, err)
                     self.assertTrue(os.path.exists(png), png)
+
+    def test_fields_and_conditions_follow_the_facts(self):
+        # the lock's gate off: the source's other lamp stands, not the one the package draws
+        facts = os.path.join(self.work, "facts")
+        shutil.copytree(os.path.join(FIXTURE, "facts"), facts)
+        edit(os.path.join(facts, "level1.json"), '"gate": true', '"gate": false')
+        for what, facts_dir, says in [
+            ("the gate off", facts, "Clue frame 1 differs: 2.33% of its pixels"),
+            ("no facts: the fields drawn as written", None, "Clue frame 1 differs: texts: "),
+        ]:
+            with self.subTest(what):
+                status, err = self.run_compare(facts_dir)
+                self.assertEqual(status, 1, err)
+                self.assertIn(says, err)
+                self.assertEqual(err.count(" differs: "), 1, err)
+
+    def test_a_field_that_names_no_fact_stops_with_the_file(self):
+        edit(os.path.join(self.svg, "level1", "Clue.svg"), "{a1.m3.solution.2}", "{a1.m9.solution.2}")
+        status, err = self.run_compare()
+        self.assertEqual(status, 2, err)
+        self.assertIn("Clue.svg: the template field {a1.m9.solution.2} names no fact", err)
 
     def test_a_missing_child_file_stops_with_its_name(self):
         os.remove(os.path.join(self.svg, "parts", "Gem.svg"))
