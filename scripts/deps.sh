@@ -27,6 +27,9 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(dpkg-dev lintian devscripts desktop-file-utils appstream man-db)
   # the fuzzers: clang-14 (below) with libFuzzer and the sanitizers' x86_64 runtime
   packages+=(clang-14 libclang-rt-14-dev)
+  # the art's SVG sources drawn by librsvg and compared with the game's
+  # pictures in Debian's python3 (python3-cairo reads the PNGs)
+  packages+=(librsvg2-bin python3-numpy)
 fi
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--web" ]; then
   # the browser build: clang for wasm32-wasi with its C and C++ libraries

@@ -1,4 +1,5 @@
-// latchkey: the window by default; run-script and check-art for tests and tools.
+// latchkey: the window by default; run-script, check-art and render-clip for
+// tests and tools.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "frontends/desktop/desktop_app.h"
 #include "frontends/desktop/desktop_start.h"
 #include "frontends/desktop/window_settings.h"
+#include "frontends/headless/render_clip.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/runtime/art.h"
 #include "platform/services/local_store.h"
@@ -137,6 +139,20 @@ int main(int argc, char** argv) {
     check->add_option("dir", checkDir, "Folder of the art package (default: --art, else as for the game)");
     check->add_option("--art", art, "Folder of the art package, when no dir is given");
 
+    CLI::App* render = app.add_subcommand("render-clip", "Draw one symbol of the art package on its own, at one "
+                                                          "frame, as the game draws it");
+    render->fallthrough();
+    lk::ClipPictureRequest picture;
+    std::string boxText;
+    render->add_option("symbol", picture.symbol, "The symbol's name")->required();
+    render->add_option("--frame", picture.frame, "A frame number or a label (default: 1)");
+    render->add_option("--box", boxText, "The area drawn, X,Y,W,H in the symbol's coordinates "
+                                         "(default: what it draws at that frame)");
+    render->add_option("--scale", picture.scale, "Pixels per unit (default: 1)")
+        ->check(CLI::Range(0.01, 64.0));
+    render->add_option("-o,--out", picture.out, "The PNG file written")->required();
+    render->add_option("--art", art, "Folder of the art package");
+
     app.footer(foldersFooter);
 
     // Help and the version go to stdout with status 0; a wrong command line
@@ -158,6 +174,30 @@ int main(int argc, char** argv) {
         auto pkg = loadArt(dir);
         if (!pkg) return 1;
         std::printf("art OK: %zu symbols\n", pkg->symbols.size());
+        return 0;
+    }
+
+    if (*render) {
+        if (!boxText.empty()) {
+            picture.box = lk::parseBox(boxText);
+            if (!picture.box) {
+                printError("--box: '" + boxText + "' is not X,Y,W,H with W and H above 0");
+                return 2;
+            }
+        }
+        // The package as it is, without the game's own checks: a package of
+        // a few symbols (a test's) draws as well.
+        const std::string dir = artDir(art);
+        lk::ArtLoadResult loaded = lk::loadArtPackage(dir);
+        if (!loaded.package) {
+            printError(loaded.error);
+            return 1;
+        }
+        const std::string error = lk::renderClipPicture(loaded.package, picture);
+        if (!error.empty()) {
+            printError(error);
+            return 1;
+        }
         return 0;
     }
 

@@ -36,6 +36,7 @@ done <<'TABLE'
 |--help --version --art --data-dir --config --ads --record
 run-script|--help --data-dir --screenshots --screenshot-width --ads --config --art
 check-art|--help --art
+render-clip|--help --frame --box --scale --out --art
 TABLE
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -73,11 +74,19 @@ done <<'TABLE'
 -|run-script --screenshot-width 5 @WORK/pass.lks|2|stderr|^Usage: latchkey run-script
 -|check-art --bogus|2|stderr|^Usage: latchkey check-art \[OPTIONS\]
 -|check-art a b|2|stderr|^Usage: latchkey check-art
+-|render-clip|2|stderr|^Usage: latchkey render-clip
+-|render-clip Nothing --box 1,2,3 -o @WORK/x.png|2|stderr|^latchkey: --box: '1,2,3' is not X,Y,W,H
+-|render-clip Nothing --box 0,0,0,5 -o @WORK/x.png|2|stderr|^latchkey: --box: .* W and H above 0
+-|render-clip Nothing --scale 0 -o @WORK/x.png|2|stderr|^Usage: latchkey render-clip
 -|nonsense-command|2|stderr|^Usage: latchkey \[OPTIONS\]
 # Results on stdout, errors on stderr.
 -|check-art|0|stdout|^art OK: [0-9]+ symbols$
 -|check-art @WORK/none|1|stderr|^latchkey: .*@WORK/none
 -|run-script @WORK/pass.lks|0|stdout|pass\.lks: passed
+-|render-clip Nothing -o @WORK/x.png|1|stderr|^latchkey: no symbol 'Nothing' in
+-|render-clip HomeDialog --frame 99 -o @WORK/x.png|1|stderr|^latchkey: symbol 'HomeDialog' has no frame '99' \(frames 1 to [0-9]+\)$
+-|render-clip HomeDialog --frame nolabel -o @WORK/x.png|1|stderr|^latchkey: symbol 'HomeDialog' has no frame 'nolabel'
+-|render-clip HomeDialog -o @WORK/none/x.png|1|stderr|^latchkey: .*@WORK/none/x.png
 -|run-script @WORK/fail.lks|1|stderr|fail\.lks:3: expected screen nowhere
 # The folders the window would use, resolved as the game resolves them.
 XDG_DATA_HOME=@WORK/data|--help|0|stdout|^Saved games: @WORK/data/latchkey \(

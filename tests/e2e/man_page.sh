@@ -49,5 +49,6 @@ done <<'TABLE'
 |The window
 run-script|run\-script
 check-art|check\-art
+render-clip|render\-clip
 TABLE
 echo "man_page: ok (every option of every command's --help)"
