@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include "bench/game_screens.h"
 #include "platform/render/cairo_rasterizer.h"
@@ -74,6 +75,12 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
     lk::FrameRenderer renderer;
     renderer.render(cold ? *other : *list, size.w, size.h);
     std::vector<double> ms;  // each frame's wall-clock time
+    long faults = 0;         // page faults while drawing: fresh memory touched
+    auto minorFaults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return long(u.ru_minflt);
+    };
     for (auto _ : state) {
         state.PauseTiming();
         if (cold) {
@@ -83,9 +90,11 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
             renderer.invalidate();
         }
         state.ResumeTiming();
+        const long faultsBefore = minorFaults();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(renderer.render(*list, size.w, size.h));
         benchmark::ClobberMemory();
+        faults += minorFaults() - faultsBefore;
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     describe(state, *list);
@@ -99,6 +108,7 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
         state.counters["max_ms"] = ms.back();
     }
     state.counters["render_threads"] = lk::Painter::threads();
+    if (!ms.empty()) state.counters["faults"] = double(faults) / double(ms.size());
 }
 
 // A second of the countdown in level 1's first room: the two frames differ
