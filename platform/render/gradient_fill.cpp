@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LK_AVX2 1
+#endif
 
 #include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_cache.h"
@@ -106,14 +110,72 @@ inline void lookUp4(const uint32_t* table, __m128 t, uint32_t* out) {
 // row[lo, hi) is written (hi < 0: all w), each pixel as the whole row
 // would have it: its value depends on where the row starts, not on the
 // part asked for.
+#if LK_AVX2
+// Eight pixels at a time where the processor has AVX2 (fused multiply-adds
+// are not enabled with it: each lane does what the four-lane code does).
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) inline void lookUp8(const uint32_t* table, __m256 t, uint32_t* out) {
+    const __m256 top = _mm256_set1_ps(float(kTable));
+    __m256 i = _mm256_add_ps(_mm256_mul_ps(t, top), _mm256_set1_ps(0.5f));
+    i = _mm256_min_ps(_mm256_max_ps(i, _mm256_setzero_ps()), top);
+    alignas(32) int32_t idx[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_cvttps_epi32(i));
+    for (int k = 0; k < 8; ++k) out[k] = table[idx[k]];
+}
+
+// The linear rows' pixels [x, to), eight at a time; returns where it stopped.
+__attribute__((target("avx2"))) int linearRun8(const uint32_t* table, double t, double dt, int x, int to,
+                                               uint32_t* row) {
+    const __m256d vt = _mm256_set1_pd(t), vdt = _mm256_set1_pd(dt);
+    for (; x + 8 <= to; x += 8) {
+        const __m256d a = _mm256_add_pd(vt, _mm256_mul_pd(vdt, _mm256_setr_pd(x, x + 1, x + 2, x + 3)));
+        const __m256d b = _mm256_add_pd(vt, _mm256_mul_pd(vdt, _mm256_setr_pd(x + 4, x + 5, x + 6, x + 7)));
+        lookUp8(table, _mm256_set_m128(_mm256_cvtpd_ps(b), _mm256_cvtpd_ps(a)), row + x);
+    }
+    return x;
+}
+
+// The concentric radials' pixels [x, to), eight at a time.
+__attribute__((target("avx2"))) int radialRun8(const uint32_t* table, float px, float py, float sx, float sy, float r0,
+                                               float inv, int x, int to, uint32_t* row) {
+    const __m256 vpx = _mm256_set1_ps(px), vpy = _mm256_set1_ps(py), vsx = _mm256_set1_ps(sx),
+                 vsy = _mm256_set1_ps(sy), vr0 = _mm256_set1_ps(r0), vinv = _mm256_set1_ps(inv);
+    for (; x + 8 <= to; x += 8) {
+        const __m256 xs = _mm256_cvtepi32_ps(_mm256_setr_epi32(x, x + 1, x + 2, x + 3, x + 4, x + 5, x + 6, x + 7));
+        const __m256 ux = _mm256_add_ps(vpx, _mm256_mul_ps(vsx, xs)), uy = _mm256_add_ps(vpy, _mm256_mul_ps(vsy, xs));
+        const __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(uy, uy)));
+        lookUp8(table, _mm256_mul_ps(_mm256_sub_ps(d, vr0), vinv), row + x);
+    }
+    return x;
+}
+#endif
+
+// Runs of a row left clear (in order, apart), where gradientRow is asked
+// to name them instead of writing them.
+struct ClearRuns {
+    int n = 0;
+    int from[3], to[3];
+};
+
 void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& inv, int x0, int y, int w,
-                 uint32_t* row, int lo = 0, int hi = -1) {
+                 uint32_t* row, int lo = 0, int hi = -1, ClearRuns* clear = nullptr) {
     if (hi < 0) hi = w;
+    if (clear) clear->n = 0;
     // Fills [from, to) of the row, the part of it asked for.
     auto fill = [&](int from, int to, uint32_t colour) {
         from = std::max(from, lo);
         to = std::min(to, hi);
-        if (from < to) fillRow(row + from, to - from, colour);
+        if (from >= to) return;
+        if (clear && colour == 0 && clear->n < 3) {
+            clear->from[clear->n] = from;
+            clear->to[clear->n++] = to;
+        } else {
+            fillRow(row + from, to - from, colour);
+        }
     };
     // Paint space at the centre of a pixel, and its step one pixel right.
     const double stepX = inv.xx, stepY = inv.yx;
@@ -134,6 +196,9 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
             return;
         }
         int x = lo;
+#if LK_AVX2
+        if (haveAvx2()) x = linearRun8(table, t, dt, x, hi, row);
+#endif
 #if defined(__SSE2__)
         // Four pixels at a time, with the same operations as below: t in
         // double, then the table's index in float.
@@ -155,6 +220,9 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
             from = std::max(from, lo);
             to = std::min(to, hi);
             int x = from;
+#if LK_AVX2
+            if (haveAvx2()) x = radialRun8(table, px, py, sx, sy, r0, inv, x, to, row);
+#endif
 #if defined(__SSE2__)
             // Four pixels at a time, with the same float operations as one
             // at a time below (the square root was most of a new screen).
@@ -343,9 +411,57 @@ inline __m128i alphas16(__m128i x) {
 }
 #endif
 
+#if LK_AVX2
+__attribute__((target("avx2"))) inline __m256i mul16x(__m256i x, __m256i a) {
+    const __m256i t = _mm256_adds_epu16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
+}
+__attribute__((target("avx2"))) inline __m256i alphas16x(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// blendRow's pixels [x, n), eight at a time; returns where it stopped.
+__attribute__((target("avx2"))) int blendRun8(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int x, int n) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(0xFF);
+    // Each pixel's mask byte over its four 16-bit channels, in the order
+    // the bytes' unpacking leaves the pixels: per 128-bit lane, 0 1 | 4 5
+    // (low halves) and 2 3 | 6 7 (high halves).
+    const __m256i toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1, 4, -1,
+                                          4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i toHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6, -1,
+                                          6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    for (; x + 8 <= n; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        uint64_t m8 = ~uint64_t(0);
+        if (mask) std::memcpy(&m8, mask + x, 8);
+        if (m8 == 0 || uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero))) == 0xFFFFFFFFu) continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(0xFF));
+        if (m8 == ~uint64_t(0) && uint32_t(_mm256_movemask_epi8(opaque)) == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+            continue;
+        }
+        __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        if (m8 != ~uint64_t(0)) {
+            const __m256i m = _mm256_set1_epi64x(int64_t(m8));
+            sLo = mul16x(sLo, _mm256_shuffle_epi8(m, toLo));
+            sHi = mul16x(sHi, _mm256_shuffle_epi8(m, toHi));
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i dLo = mul16x(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(alphas16x(sLo), full));
+        const __m256i dHi = mul16x(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(alphas16x(sHi), full));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_adds_epu8(_mm256_packus_epi16(sLo, sHi), _mm256_packus_epi16(dLo, dHi)));
+    }
+    return x;
+}
+#endif
+
 // n pixels of src, each IN its mask byte (all 255 without a mask), OVER dst.
 void blendRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n) {
     int x = 0;
+#if LK_AVX2
+    if (haveAvx2()) x = blendRun8(dst, src, mask, x, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(0xFF);
     for (; x + 4 <= n; x += 4) {
@@ -494,9 +610,21 @@ bool blendGradient(cairo_t* cr, const ShapeData& s, double alpha, const cairo_ma
                     while (to > from && !maskRow[to - 1 - area.x0]) --to;
                 }
                 if (from == to) continue;
-                gradientRow(p, table, inv, box.x0, y, boxW, row.data(), from - box.x0, to - box.x0);
-                blendRow(reinterpret_cast<uint32_t*>(out + size_t(y) * outStride) + from, row.data() + (from - box.x0),
-                         maskRow ? maskRow + (from - area.x0) : nullptr, to - from);
+                // What the paint leaves clear changes nothing: not blended.
+                ClearRuns clear;
+                gradientRow(p, table, inv, box.x0, y, boxW, row.data(), from - box.x0, to - box.x0, &clear);
+                uint32_t* outRow = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride);
+                auto blend = [&](int a, int b) {  // device pixels
+                    if (a < b)
+                        blendRow(outRow + a, row.data() + (a - box.x0), maskRow ? maskRow + (a - area.x0) : nullptr,
+                                 b - a);
+                };
+                int at = from;
+                for (int k = 0; k < clear.n; ++k) {
+                    blend(at, clear.from[k] + box.x0);
+                    at = clear.to[k] + box.x0;
+                }
+                blend(at, to);
             }
         }
     }
