@@ -4,6 +4,8 @@
 // the loader's animation.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -335,6 +337,42 @@ TEST(FrameRenderer, BackOnAScreenLeftItRedrawsOnlyWhatChangedThere) {
         const std::string where = compare(r, *steps[i].list, worst);
         EXPECT_LE(worst, kTolerance) << "step " << i << ": " << where;
     }
+}
+
+// A screen drawn ahead in slices, while another is shown, comes without a
+// pixel drawn: its tiles are copied, and they are what drawing it whole
+// gives. The frame shown stays as it was; nothing is drawn ahead before a
+// size is known; each slice draws no more tiles than asked.
+TEST(FrameRenderer, AScreenDrawnAheadIsCopiedNotDrawnWhenItComes) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& shown = screen("level_start/02_room1.png");
+    const DisplayList& next = screen("renderer_screens/level1_room_a2.png");
+    FrameRenderer r;
+    EXPECT_EQ(r.drawAhead(next, 4), -1);
+    r.render(shown, kW, kH);
+    const std::vector<unsigned char> before(r.pixels(), r.pixels() + size_t(r.stride()) * kH);
+    const int tiles = ((kW + TileCache::kTile - 1) / TileCache::kTile) * ((kH + TileCache::kTile - 1) / TileCache::kTile);
+    int left = tiles, slices = 0;
+    while (left > 0 && slices < 100) {
+        const int now = r.drawAhead(next, 5);
+        EXPECT_GE(now, left - 5) << "slice " << slices;
+        EXPECT_LT(now, left) << "slice " << slices;
+        left = now;
+        ++slices;
+    }
+    ASSERT_EQ(left, 0);
+    EXPECT_LT(slices, tiles) << "the two rooms share no tile";  // they share the HUD's
+    EXPECT_EQ(std::vector<unsigned char>(r.pixels(), r.pixels() + size_t(r.stride()) * kH), before)
+        << "drawing ahead changed the frame shown";
+    EXPECT_EQ(r.render(next, kW, kH), (PixelBox{0, 0, kW, kH}));
+    long redrawn = 0;
+    for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+    EXPECT_EQ(redrawn, 0) << "a tile drawn ahead was drawn again";
+    int worst = 0;
+    const std::string where = compare(r, next, worst);
+    EXPECT_LE(worst, kTolerance) << where;
+    const RenderMemory used = r.memory(), budget = FrameRenderer::budgets(kW, kH);
+    EXPECT_LE(used.tiles, budget.tiles);
 }
 
 TEST(FrameRenderer, ANewSizeRedrawsEverything) {
