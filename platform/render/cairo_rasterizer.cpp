@@ -105,6 +105,8 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     region_.clear();
     if (width <= 0 || height <= 0) return {};
     const PixelBox whole{0, 0, width, height};
+    if (width != w_ || height != h_) dropPendingTiles();
+    storePendingTiles();
     if (width != w_ || height != h_) {
         invalidate();
         release(current_);
@@ -189,8 +191,11 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     if (!region_.empty()) painter_.paint(list, boxes, region_, current_.frame, w_, h_);
     painter_.endFrame(budget.scratch);
     if (!diff) {
-        tiles_.store(tileKeys, missing, w_, h_, cairo_image_surface_get_data(current_.frame),
-                     cairo_image_surface_get_stride(current_.frame), forEach, budget.tiles);
+        // The new tiles are copied from the frame at the start of the next
+        // render (or draw ahead), before anything changes it: a new screen's
+        // frame does not wait for the copy.
+        pendingKeys_ = std::move(tileKeys);
+        pendingTiles_ = std::move(missing);
         tiles_.endFrame(budget.tiles);
     }
     current_.list = list;
@@ -203,8 +208,28 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     return all;
 }
 
+void FrameRenderer::storePendingTiles() {
+    if (pendingTiles_.empty() || !current_.frame) {
+        dropPendingTiles();
+        return;
+    }
+    const TileCache::ForEach forEach = [this](int n, const std::function<void(int)>& job) {
+        painter_.forEach(n, job);
+    };
+    cairo_surface_flush(current_.frame);
+    tiles_.store(pendingKeys_, pendingTiles_, w_, h_, cairo_image_surface_get_data(current_.frame),
+                 cairo_image_surface_get_stride(current_.frame), forEach, budgets(w_, h_).tiles);
+    dropPendingTiles();
+}
+
+void FrameRenderer::dropPendingTiles() {
+    pendingKeys_.clear();
+    pendingTiles_.clear();
+}
+
 int FrameRenderer::drawAhead(const DisplayList& list, int tiles) {
     if (w_ <= 0 || h_ <= 0) return -1;
+    storePendingTiles();
     CommandBoxes boxes;
     computeBoxes(list, w_, h_, nullptr, nullptr, scratch_, boxes);
     const std::vector<uint64_t> keys = TileCache::keys(list, boxes, w_, h_);

@@ -66,6 +66,7 @@ public:
     void dropCaches() {
         invalidate();
         painter_.dropCaches();
+        dropPendingTiles();
         tiles_.clear();
     }
 
@@ -108,6 +109,12 @@ private:
     std::vector<PixelBox> region_;
     Painter painter_;
     TileCache tiles_;
+    // The tiles of the last frame drawn whole, kept from it when the next
+    // render (or drawAhead) starts.
+    std::vector<uint64_t> pendingKeys_;
+    std::vector<size_t> pendingTiles_;
+    void storePendingTiles();
+    void dropPendingTiles();
     cairo_t* scratch_;
     std::vector<uint32_t> ahead_;  // a slice's pixels drawn ahead
 };

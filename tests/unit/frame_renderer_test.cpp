@@ -339,6 +339,28 @@ TEST(FrameRenderer, BackOnAScreenLeftItRedrawsOnlyWhatChangedThere) {
     }
 }
 
+// A frame's tiles are kept from it as it was drawn, though they are copied
+// only when the next render starts: after a countdown tick redrew part of
+// it, the screen drawn whole again from its tiles shows the first second.
+TEST(FrameRenderer, TilesKeepTheFrameAsDrawnNotAsTheNextFrameLeftIt) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& room = screen("level_start/02_room1.png");
+    const DisplayList& later = screen("level_start/03_room1_after_2s.png");
+    FrameRenderer r;
+    r.render(room, kW, kH);
+    const PixelBox tick = r.render(later, kW, kH);
+    ASSERT_FALSE(tick.empty());
+    ASSERT_LT(tick.area(), long(kW) * kH / 4) << "the tick redrew the frame whole";
+    r.invalidate();
+    r.render(room, kW, kH);
+    long redrawn = 0;
+    for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+    EXPECT_EQ(redrawn, 0) << "the room's tiles were not kept";
+    int worst = 0;
+    const std::string where = compare(r, room, worst);
+    EXPECT_LE(worst, kTolerance) << where;
+}
+
 // A screen drawn ahead in slices, while another is shown, comes without a
 // pixel drawn: its tiles are copied, and they are what drawing it whole
 // gives. The frame shown stays as it was; nothing is drawn ahead before a
