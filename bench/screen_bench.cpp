@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include "bench/game_screens.h"
 #include "platform/render/cairo_rasterizer.h"
@@ -66,26 +67,61 @@ void describe(benchmark::State& state, const lk::DisplayList& list) {
 
 // cold: the first frame of a screen never shown before (the renderer has
 // drawn another screen at that size, with nothing of this one cached);
-// warm: the same frame drawn again in full, with the renderer's caches.
-void drawScreen(benchmark::State& state, const char* name, const char* before, Size size, bool cold) {
+// warm: the same frame drawn again in full, with the renderer's caches;
+// ahead: the first frame of a screen drawn ahead (in idle time, slices of
+// kAheadTiles tiles while another is shown), with what the slices cost.
+enum class Kind { Cold, Warm, Ahead };
+constexpr int kAheadTiles = 4;
+
+void drawScreen(benchmark::State& state, const char* name, const char* before, Size size, Kind kind) {
+    const bool cold = kind != Kind::Warm;
     const lk::DisplayList* list = screen(state, name);
     const lk::DisplayList* other = screen(state, before);
-    if (!list || !other) return;
+    const lk::DisplayList* keptA = screen(state, "level2_walkthrough/01_room_a1.png");
+    const lk::DisplayList* keptB = screen(state, "level2_walkthrough/04_room_a4_before_the_door.png");
+    if (!list || !other || !keptA || !keptB) return;
     lk::FrameRenderer renderer;
     renderer.render(cold ? *other : *list, size.w, size.h);
     std::vector<double> ms;  // each frame's wall-clock time
+    double aheadMs = 0, sliceMax = 0;
+    long slices = 0;
+    long faults = 0;         // page faults while drawing: fresh memory touched
+    long redrawn = 0;        // pixels rasterized (the rest copied from tiles)
+    auto minorFaults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return long(u.ru_minflt);
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        if (cold) {
+        if (kind == Kind::Cold) {
             renderer.render(*other, size.w, size.h);
             renderer.dropCaches();
+        } else if (kind == Kind::Ahead) {
+            // As in play: two screens left kept (the oldest's frame is
+            // reused for the next), the tiles of this one forgotten.
+            renderer.dropCaches();
+            renderer.render(*keptA, size.w, size.h);
+            renderer.render(*keptB, size.w, size.h);
+            renderer.render(*other, size.w, size.h);
+            for (int left = 1, n = 0; left > 0 && n < 10000; ++n) {
+                const auto t0 = std::chrono::steady_clock::now();
+                left = renderer.drawAhead(*list, kAheadTiles);
+                const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                aheadMs += d;
+                sliceMax = std::max(sliceMax, d);
+                ++slices;
+            }
         } else {
             renderer.invalidate();
         }
         state.ResumeTiming();
+        const long faultsBefore = minorFaults();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(renderer.render(*list, size.w, size.h));
         benchmark::ClobberMemory();
+        faults += minorFaults() - faultsBefore;
+        for (const lk::PixelBox& b : renderer.lastRegion()) redrawn += b.area();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     describe(state, *list);
@@ -99,13 +135,20 @@ void drawScreen(benchmark::State& state, const char* name, const char* before, S
         state.counters["max_ms"] = ms.back();
     }
     state.counters["render_threads"] = lk::Painter::threads();
+    if (!ms.empty()) state.counters["faults"] = double(faults) / double(ms.size());
+    if (!ms.empty()) state.counters["drawn_px"] = double(redrawn) / double(ms.size());
+    if (kind == Kind::Ahead && !ms.empty()) {
+        state.counters["ahead_ms"] = aheadMs / double(ms.size());  // the slices of one screen
+        state.counters["slice_max_ms"] = sliceMax;
+        state.counters["slices"] = double(slices) / double(ms.size());
+    }
 }
 
 // A second of the countdown in level 1's first room: the two frames differ
 // in the countdown's text alone; each iteration brings the frame from one
 // to the other.
 void BM_CountdownTick(benchmark::State& state) {
-    const lk::DisplayList* a = screen(state, "level_start/02_room1.png");
+    const lk::DisplayList* a = screen(state, "level2_walkthrough/01_room_a1.png");
     const lk::DisplayList* b = screen(state, "level_start/03_room1_after_2s.png");
     if (!a || !b) return;
     const int w = 1920, h = 1080;
@@ -125,16 +168,21 @@ void BM_CountdownTick(benchmark::State& state) {
 const bool registered = [] {
     for (const ScreenClass& c : kClasses)
         for (const Size& s : kSizes)
-            for (bool cold : {true, false}) {
+            for (Kind kind : {Kind::Cold, Kind::Warm, Kind::Ahead}) {
                 const std::string name = std::string("Screen/") + c.name + "/" + std::to_string(s.w) + "x" +
-                                         std::to_string(s.h) + (cold ? "/cold" : "/warm");
+                                         std::to_string(s.h) +
+                                         (kind == Kind::Cold ? "/cold" : kind == Kind::Warm ? "/warm" : "/ahead");
                 // The loader comes after the level-select page, everything
                 // else after the loader.
                 const char* before = std::string(c.name) == "loader" ? "shell_screens/04_level_select.png"
                                                                      : "shell_screens/01_loader.png";
-                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
-                    drawScreen(st, c.screenshot, before, s, cold);
-                })->Unit(benchmark::kMillisecond);
+                auto* b = benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
+                    drawScreen(st, c.screenshot, before, s, kind);
+                });
+                b->Unit(benchmark::kMillisecond);
+                // Each frame drawn ahead takes three screens and the slices
+                // before it: a count of frames, not a time.
+                if (kind == Kind::Ahead) b->Iterations(20);
             }
     benchmark::RegisterBenchmark("Tick/countdown/1920x1080", BM_CountdownTick)->Unit(benchmark::kMillisecond);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/render/cairo_rasterizer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/render/cairo_paint.h"
@@ -104,6 +105,8 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     region_.clear();
     if (width <= 0 || height <= 0) return {};
     const PixelBox whole{0, 0, width, height};
+    if (width != w_ || height != h_) dropPendingTiles();
+    storePendingTiles();
     if (width != w_ || height != h_) {
         invalidate();
         release(current_);
@@ -188,8 +191,11 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     if (!region_.empty()) painter_.paint(list, boxes, region_, current_.frame, w_, h_);
     painter_.endFrame(budget.scratch);
     if (!diff) {
-        tiles_.store(tileKeys, missing, w_, h_, cairo_image_surface_get_data(current_.frame),
-                     cairo_image_surface_get_stride(current_.frame), forEach, budget.tiles);
+        // The new tiles are copied from the frame at the start of the next
+        // render (or draw ahead), before anything changes it: a new screen's
+        // frame does not wait for the copy.
+        pendingKeys_ = std::move(tileKeys);
+        pendingTiles_ = std::move(missing);
         tiles_.endFrame(budget.tiles);
     }
     current_.list = list;
@@ -200,6 +206,56 @@ PixelBox FrameRenderer::render(const DisplayList& list, int width, int height) {
     PixelBox all;
     for (const PixelBox& b : region_) all.unite(b);
     return all;
+}
+
+void FrameRenderer::storePendingTiles() {
+    if (pendingTiles_.empty() || !current_.frame) {
+        dropPendingTiles();
+        return;
+    }
+    const TileCache::ForEach forEach = [this](int n, const std::function<void(int)>& job) {
+        painter_.forEach(n, job);
+    };
+    cairo_surface_flush(current_.frame);
+    tiles_.store(pendingKeys_, pendingTiles_, w_, h_, cairo_image_surface_get_data(current_.frame),
+                 cairo_image_surface_get_stride(current_.frame), forEach, budgets(w_, h_).tiles);
+    dropPendingTiles();
+}
+
+void FrameRenderer::dropPendingTiles() {
+    pendingKeys_.clear();
+    pendingTiles_.clear();
+}
+
+int FrameRenderer::drawAhead(const DisplayList& list, int tiles) {
+    if (w_ <= 0 || h_ <= 0) return -1;
+    storePendingTiles();
+    CommandBoxes boxes;
+    computeBoxes(list, w_, h_, nullptr, nullptr, scratch_, boxes);
+    const std::vector<uint64_t> keys = TileCache::keys(list, boxes, w_, h_);
+    std::vector<size_t> missing = tiles_.lacking(keys, w_, h_);
+    const size_t take = std::min(missing.size(), size_t(std::max(tiles, 0)));
+    const std::vector<size_t> now(missing.begin(), missing.begin() + long(take));
+    const RenderMemory budget = budgets(w_, h_);
+    painter_.setBudget(budget.gradients);
+    const TileCache::ForEach here = [](int n, const std::function<void(int)>& job) {
+        for (int i = 0; i < n; ++i) job(i);
+    };
+    // Runs of the tiles in a row drawn as one part, on this thread.
+    for (const PixelBox& part : tileRegion(now, w_, h_)) {
+        const int pw = part.x1 - part.x0;
+        ahead_.assign(size_t(pw) * size_t(part.y1 - part.y0), 0);
+        painter_.paintPart(list, boxes, part, reinterpret_cast<unsigned char*>(ahead_.data()), pw * 4, w_, h_);
+        std::vector<size_t> inside;
+        for (size_t i : now)
+            if (part.intersects(TileCache::tileBox(i, w_, h_))) inside.push_back(i);
+        tiles_.store(keys, inside, w_, h_, reinterpret_cast<const unsigned char*>(ahead_.data()), pw * 4, here,
+                     budget.tiles, part.x0, part.y0);
+    }
+    ahead_ = {};
+    painter_.endFrame(budget.scratch);
+    tiles_.endFrame(budget.tiles);  // within budget: the least recently used go
+    return int(missing.size() - take);
 }
 
 bool writePng(const DisplayList& list, const std::string& path, int width, int height, std::string* error) {

@@ -66,8 +66,17 @@ public:
     void dropCaches() {
         invalidate();
         painter_.dropCaches();
+        dropPendingTiles();
         tiles_.clear();
     }
+
+    // Draws ahead, into the tile cache, up to `tiles` of the tiles of list
+    // at the size last rendered that the cache lacks, leaving the frame
+    // shown as it is: a screen drawn ahead whole is copied, not drawn, when
+    // it comes (while the cache keeps it). For idle time, in small slices
+    // (a tile is 128 x 128 pixels). Returns how many of its tiles the cache
+    // still lacks; -1 before the first render.
+    int drawAhead(const DisplayList& list, int tiles);
 
     // The frame, premultiplied ARGB32 rows of stride() bytes; null before
     // the first render.
@@ -100,7 +109,14 @@ private:
     std::vector<PixelBox> region_;
     Painter painter_;
     TileCache tiles_;
+    // The tiles of the last frame drawn whole, kept from it when the next
+    // render (or drawAhead) starts.
+    std::vector<uint64_t> pendingKeys_;
+    std::vector<size_t> pendingTiles_;
+    void storePendingTiles();
+    void dropPendingTiles();
     cairo_t* scratch_;
+    std::vector<uint32_t> ahead_;  // a slice's pixels drawn ahead
 };
 
 // Draws the list at width x height and writes it as a PNG file. False (with a

@@ -743,6 +743,23 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
     cairo_surface_mark_dirty(target);
 }
 
+void Painter::paintPart(const DisplayList& list, const CommandBoxes& boxes, const PixelBox& part, unsigned char* out,
+                        int stride, int w, int h) {
+    // As paint() draws a part: with a margin, of which only the part is kept.
+    const PixelBox area = part.padded(Painter::kMargin, Painter::kMargin).clamped(w, h);
+    if (part.empty() || area.empty() || !out) return;
+    Band& b = band(0);
+    cairo_surface_t* scratch = b.surface(area.x1 - area.x0, area.y1 - area.y0);
+    if (!scratch) return;
+    Replay(list, boxes, area, scratch, w, h, b.gradients).run();
+    cairo_surface_flush(scratch);
+    const unsigned char* in = cairo_image_surface_get_data(scratch);
+    const int inStride = cairo_image_surface_get_stride(scratch);
+    for (int y = part.y0; y < part.y1; ++y)
+        std::memcpy(out + size_t(y - part.y0) * stride, in + size_t(y - area.y0) * inStride + size_t(part.x0 - area.x0) * 4,
+                    size_t(part.x1 - part.x0) * 4);
+}
+
 void Painter::forEach(int n, const std::function<void(int)>& job) {
     if (n <= 0) return;
     if (n == 1 || threads() == 1) {

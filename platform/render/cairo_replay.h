@@ -60,6 +60,11 @@ public:
     // the commands that lie outside all of them.
     void paint(const DisplayList& list, const CommandBoxes& boxes, const std::vector<PixelBox>& region,
                cairo_surface_t* target, int w, int h);
+    // Draws the part `part` of list's w x h frame into out (ARGB32 rows of
+    // `stride` bytes that hold the part alone), pixel for pixel as paint()
+    // draws it there, on the calling thread.
+    void paintPart(const DisplayList& list, const CommandBoxes& boxes, const PixelBox& part, unsigned char* out,
+                   int stride, int w, int h);
     // The gradient images of all bands together never hold more than this
     // (each band a share of it, one per drawing thread); lowered, images go
     // at once.

@@ -4,14 +4,20 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LK_AVX2 1
+#endif
 
 #include "platform/render/cairo_paint.h"
 #include "platform/render/gradient_cache.h"
+#include "platform/render/upright_cover.h"
 
 namespace lk {
 
@@ -100,9 +106,77 @@ inline void lookUp4(const uint32_t* table, __m128 t, uint32_t* out) {
 #endif
 
 // One row of the paint: w pixels from device pixel (x0, y), premultiplied,
-// from the colour table; inv maps device pixels to paint space.
+// from the colour table; inv maps device pixels to paint space. Only
+// row[lo, hi) is written (hi < 0: all w), each pixel as the whole row
+// would have it: its value depends on where the row starts, not on the
+// part asked for.
+#if LK_AVX2
+// Eight pixels at a time where the processor has AVX2 (fused multiply-adds
+// are not enabled with it: each lane does what the four-lane code does).
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) inline void lookUp8(const uint32_t* table, __m256 t, uint32_t* out) {
+    const __m256 top = _mm256_set1_ps(float(kTable));
+    __m256 i = _mm256_add_ps(_mm256_mul_ps(t, top), _mm256_set1_ps(0.5f));
+    i = _mm256_min_ps(_mm256_max_ps(i, _mm256_setzero_ps()), top);
+    alignas(32) int32_t idx[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_cvttps_epi32(i));
+    for (int k = 0; k < 8; ++k) out[k] = table[idx[k]];
+}
+
+// The linear rows' pixels [x, to), eight at a time; returns where it stopped.
+__attribute__((target("avx2"))) int linearRun8(const uint32_t* table, double t, double dt, int x, int to,
+                                               uint32_t* row) {
+    const __m256d vt = _mm256_set1_pd(t), vdt = _mm256_set1_pd(dt);
+    for (; x + 8 <= to; x += 8) {
+        const __m256d a = _mm256_add_pd(vt, _mm256_mul_pd(vdt, _mm256_setr_pd(x, x + 1, x + 2, x + 3)));
+        const __m256d b = _mm256_add_pd(vt, _mm256_mul_pd(vdt, _mm256_setr_pd(x + 4, x + 5, x + 6, x + 7)));
+        lookUp8(table, _mm256_set_m128(_mm256_cvtpd_ps(b), _mm256_cvtpd_ps(a)), row + x);
+    }
+    return x;
+}
+
+// The concentric radials' pixels [x, to), eight at a time.
+__attribute__((target("avx2"))) int radialRun8(const uint32_t* table, float px, float py, float sx, float sy, float r0,
+                                               float inv, int x, int to, uint32_t* row) {
+    const __m256 vpx = _mm256_set1_ps(px), vpy = _mm256_set1_ps(py), vsx = _mm256_set1_ps(sx),
+                 vsy = _mm256_set1_ps(sy), vr0 = _mm256_set1_ps(r0), vinv = _mm256_set1_ps(inv);
+    for (; x + 8 <= to; x += 8) {
+        const __m256 xs = _mm256_cvtepi32_ps(_mm256_setr_epi32(x, x + 1, x + 2, x + 3, x + 4, x + 5, x + 6, x + 7));
+        const __m256 ux = _mm256_add_ps(vpx, _mm256_mul_ps(vsx, xs)), uy = _mm256_add_ps(vpy, _mm256_mul_ps(vsy, xs));
+        const __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(uy, uy)));
+        lookUp8(table, _mm256_mul_ps(_mm256_sub_ps(d, vr0), vinv), row + x);
+    }
+    return x;
+}
+#endif
+
+// Runs of a row left clear (in order, apart), where gradientRow is asked
+// to name them instead of writing them.
+struct ClearRuns {
+    int n = 0;
+    int from[3], to[3];
+};
+
 void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& inv, int x0, int y, int w,
-                 uint32_t* row) {
+                 uint32_t* row, int lo = 0, int hi = -1, ClearRuns* clear = nullptr) {
+    if (hi < 0) hi = w;
+    if (clear) clear->n = 0;
+    // Fills [from, to) of the row, the part of it asked for.
+    auto fill = [&](int from, int to, uint32_t colour) {
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+        if (from >= to) return;
+        if (clear && colour == 0 && clear->n < 3) {
+            clear->from[clear->n] = from;
+            clear->to[clear->n++] = to;
+        } else {
+            fillRow(row + from, to - from, colour);
+        }
+    };
     // Paint space at the centre of a pixel, and its step one pixel right.
     const double stepX = inv.xx, stepY = inv.yx;
     const double dx = x0 + 0.5, dy = y + 0.5;
@@ -110,7 +184,7 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
     if (p.kind == Paint::Kind::Linear) {
         const double vx = p.x1 - p.x0, vy = p.y1 - p.y0, len2 = vx * vx + vy * vy;
         if (len2 <= 0) {
-            fillRow(row, w, table[kTable]);
+            fill(0, w, table[kTable]);
             return;
         }
         // t runs linearly along the row; across a row of a vertical
@@ -118,21 +192,24 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
         double t = ((gx - p.x0) * vx + (gy - p.y0) * vy) / len2;
         const double dt = (stepX * vx + stepY * vy) / len2;
         if (std::fabs(dt * w) * kTable < 0.5) {
-            fillRow(row, w, lookUp(table, float(t + dt * w / 2)));
+            fill(0, w, lookUp(table, float(t + dt * w / 2)));
             return;
         }
-        int x = 0;
+        int x = lo;
+#if LK_AVX2
+        if (haveAvx2()) x = linearRun8(table, t, dt, x, hi, row);
+#endif
 #if defined(__SSE2__)
         // Four pixels at a time, with the same operations as below: t in
         // double, then the table's index in float.
         const __m128d vt = _mm_set1_pd(t), vdt = _mm_set1_pd(dt);
-        for (; x + 4 <= w; x += 4) {
-            const __m128d lo = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x), double(x + 1))));
-            const __m128d hi = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x + 2), double(x + 3))));
-            lookUp4(table, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)), row + x);
+        for (; x + 4 <= hi; x += 4) {
+            const __m128d a = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x), double(x + 1))));
+            const __m128d b = _mm_add_pd(vt, _mm_mul_pd(vdt, _mm_setr_pd(double(x + 2), double(x + 3))));
+            lookUp4(table, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)), row + x);
         }
 #endif
-        for (; x < w; ++x) row[x] = lookUp(table, float(t + dt * x));
+        for (; x < hi; ++x) row[x] = lookUp(table, float(t + dt * x));
         return;
     }
     if (p.x0 == p.x1 && p.y0 == p.y1 && p.r1 != p.r0) {
@@ -140,7 +217,12 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
         const float inv = float(1 / (p.r1 - p.r0)), r0 = float(p.r0);
         const float px = float(gx - p.x0), py = float(gy - p.y0), sx = float(stepX), sy = float(stepY);
         auto compute = [&](int from, int to) {
+            from = std::max(from, lo);
+            to = std::min(to, hi);
             int x = from;
+#if LK_AVX2
+            if (haveAvx2()) x = radialRun8(table, px, py, sx, sy, r0, inv, x, to, row);
+#endif
 #if defined(__SSE2__)
             // Four pixels at a time, with the same float operations as one
             // at a time below (the square root was most of a new screen).
@@ -184,7 +266,7 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
             auto at = [&](double x) { return int(std::clamp(x, -1.0, double(w) + 1)); };
             double x1, x2;
             if (!chord(p.r0 + (last + 2.0 / kTable) * dr, x1, x2)) {
-                fillRow(row, w, table[kTable]);
+                fill(0, w, table[kTable]);
                 return;
             }
             outerFrom = std::clamp(at(std::ceil(x1 - 1e-3)), 0, w);
@@ -196,11 +278,11 @@ void gradientRow(const Paint& p, const uint32_t* table, const cairo_matrix_t& in
                 innerTo = std::clamp(at(std::ceil(x2 - 1e-3)), innerFrom, outerTo);
             }
         }
-        fillRow(row, outerFrom, table[kTable]);
+        fill(0, outerFrom, table[kTable]);
         compute(outerFrom, innerFrom);
-        fillRow(row + innerFrom, innerTo - innerFrom, table[0]);
+        fill(innerFrom, innerTo, table[0]);
         compute(innerTo, outerTo);
-        fillRow(row + outerTo, w - outerTo, table[kTable]);
+        fill(outerTo, w, table[kTable]);
         return;
     }
     // The largest t with r(t) >= 0 whose circle passes through the point:
@@ -287,6 +369,271 @@ cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_
     return image;
 }
 
+namespace {
+
+// pixman's arithmetic, so that a fill blended here has the pixels cairo
+// gives it: each channel times a / 255, rounded as pixman rounds...
+inline uint32_t mulUn8x4(uint32_t x, uint32_t a) {
+    uint32_t rb = (x & 0xFF00FFu) * a + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    uint32_t ag = ((x >> 8) & 0xFF00FFu) * a + 0x800080u;
+    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+    return ag | rb;
+}
+
+// ...and channels added, saturating.
+inline uint32_t addUn8x4(uint32_t x, uint32_t y) {
+    uint32_t rb = (x & 0xFF00FFu) + (y & 0xFF00FFu);
+    rb |= 0x1000100u - ((rb >> 8) & 0xFF00FFu);
+    rb &= 0xFF00FFu;
+    uint32_t ag = ((x >> 8) & 0xFF00FFu) + ((y >> 8) & 0xFF00FFu);
+    ag |= 0x1000100u - ((ag >> 8) & 0xFF00FFu);
+    ag &= 0xFF00FFu;
+    return rb | (ag << 8);
+}
+
+// One pixel of (src IN mask) OVER dst, as pixman composites it.
+inline void overPixel(uint32_t& d, uint32_t s, uint32_t m) {
+    if (m != 255) s = mulUn8x4(s, m);
+    const uint32_t a = s >> 24;
+    if (a == 255) d = s;
+    else if (s) d = addUn8x4(s, mulUn8x4(d, 255 - a));
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit channels times eight 16-bit factors / 255, pixman's rounding.
+inline __m128i mul16(__m128i x, __m128i a) {
+    const __m128i t = _mm_adds_epu16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x101));
+}
+inline __m128i alphas16(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+#endif
+
+#if LK_AVX2
+__attribute__((target("avx2"))) inline __m256i mul16x(__m256i x, __m256i a) {
+    const __m256i t = _mm256_adds_epu16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
+}
+__attribute__((target("avx2"))) inline __m256i alphas16x(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// blendRow's pixels [x, n), eight at a time; returns where it stopped.
+__attribute__((target("avx2"))) int blendRun8(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int x, int n) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(0xFF);
+    // Each pixel's mask byte over its four 16-bit channels, in the order
+    // the bytes' unpacking leaves the pixels: per 128-bit lane, 0 1 | 4 5
+    // (low halves) and 2 3 | 6 7 (high halves).
+    const __m256i toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1, 4, -1,
+                                          4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i toHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6, -1,
+                                          6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    for (; x + 8 <= n; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        uint64_t m8 = ~uint64_t(0);
+        if (mask) std::memcpy(&m8, mask + x, 8);
+        if (m8 == 0 || uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero))) == 0xFFFFFFFFu) continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(0xFF));
+        if (m8 == ~uint64_t(0) && uint32_t(_mm256_movemask_epi8(opaque)) == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+            continue;
+        }
+        __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        if (m8 != ~uint64_t(0)) {
+            const __m256i m = _mm256_set1_epi64x(int64_t(m8));
+            sLo = mul16x(sLo, _mm256_shuffle_epi8(m, toLo));
+            sHi = mul16x(sHi, _mm256_shuffle_epi8(m, toHi));
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i dLo = mul16x(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(alphas16x(sLo), full));
+        const __m256i dHi = mul16x(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(alphas16x(sHi), full));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_adds_epu8(_mm256_packus_epi16(sLo, sHi), _mm256_packus_epi16(dLo, dHi)));
+    }
+    return x;
+}
+#endif
+
+// n pixels of src, each IN its mask byte (all 255 without a mask), OVER dst.
+void blendRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n) {
+    int x = 0;
+#if LK_AVX2
+    if (haveAvx2()) x = blendRun8(dst, src, mask, x, n);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(0xFF);
+    for (; x + 4 <= n; x += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        uint32_t m4 = 0xFFFFFFFFu;
+        if (mask) std::memcpy(&m4, mask + x, 4);
+        if (m4 == 0 || _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
+        const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(0xFF));
+        if (m4 == 0xFFFFFFFFu && _mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+            continue;
+        }
+        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        if (m4 != 0xFFFFFFFFu) {
+            const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(m4)), zero);  // m0 m1 m2 m3
+            const __m128i pairs = _mm_unpacklo_epi16(m, m);                       // m0 m0 m1 m1 ...
+            sLo = mul16(sLo, _mm_unpacklo_epi32(pairs, pairs));
+            sHi = mul16(sHi, _mm_unpackhi_epi32(pairs, pairs));
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i dLo = mul16(_mm_unpacklo_epi8(d, zero), _mm_xor_si128(alphas16(sLo), full));
+        const __m128i dHi = mul16(_mm_unpackhi_epi8(d, zero), _mm_xor_si128(alphas16(sHi), full));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_adds_epu8(_mm_packus_epi16(sLo, sHi), _mm_packus_epi16(dLo, dHi)));
+    }
+#endif
+    for (; x < n; ++x) overPixel(dst[x], src[x], mask ? mask[x] : 255);
+}
+
+// Whether the path has a curve or a slanted side on the device: cairo
+// rasterizes those with the scan converter that also draws its masks.
+bool curvedOrSlanted(const Path& path, const cairo_matrix_t& m) {
+    double px = 0, py = 0;
+    for (const PathCmd& c : path.cmds) {
+        if (c.op == PathCmd::Op::Cubic) return true;
+        if (c.op == PathCmd::Op::Close) continue;
+        const double x = m.xx * c.p[0].x + m.xy * c.p[0].y + m.x0, y = m.yx * c.p[0].x + m.yy * c.p[0].y + m.y0;
+        if (c.op == PathCmd::Op::Line && x != px && y != py) return true;
+        px = x;
+        py = y;
+    }
+    return false;
+}
+
+// The pixels of an upright rectangle whose corners lie on pixel corners:
+// it covers each of them whole and nothing else. Empty for anything else.
+PixelBox wholePixelRect(const Path& path, const cairo_matrix_t& m) {
+    const PixelBox inner = uprightRectPixels(path.cmds, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, 1 << 20, 1 << 20);
+    if (inner.empty()) return {};
+    const PixelBox outer = pathDeviceBox(path, m, 0).padded(-1, -1);  // the corners' floor and ceiling
+    return outer == inner ? inner : PixelBox{};
+}
+
+// The whole-pixel rectangles the clip of cr is made of, in device pixels;
+// false when it is anything else.
+bool clipRects(cairo_t* cr, std::vector<PixelBox>& out) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool ok = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; ok && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        ok = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+             r.height == std::floor(r.height) && std::fabs(r.x) < 1e7 && std::fabs(r.y) < 1e7 && r.width < 1e7 &&
+             r.height < 1e7;
+        if (ok) out.push_back({int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height)});
+    }
+    cairo_rectangle_list_destroy(list);
+    return ok;
+}
+
+// The fill blended straight into cr's target, a row of the paint at a
+// time, where the target is an ARGB32 image and the clip whole-pixel
+// rectangles: the coverage of a curved or slanted path drawn by cairo into
+// an A8 mask, a whole-pixel rectangle none. The same pixels as cairo's
+// composite of the paint's image through the path, without the image, and
+// with what the paint or the mask leaves clear not touched. False when it
+// does not apply: the caller fills.
+bool blendGradient(cairo_t* cr, const ShapeData& s, double alpha, const cairo_matrix_t& m, const PixelBox& box) {
+    const Paint& p = s.fill;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    double ox, oy;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    if (ox != 0 || oy != 0) return false;
+    // A radial with a focus is left to cairo: its rows are worked out
+    // pixel after pixel from the row's start.
+    if (p.kind == Paint::Kind::Radial && !(p.x0 == p.x1 && p.y0 == p.y1 && p.r1 != p.r0)) return false;
+    const bool curved = curvedOrSlanted(s.path, m);
+    const PixelBox rect = curved ? PixelBox{} : wholePixelRect(s.path, m);
+    if (!curved && rect.empty()) return false;
+    thread_local std::vector<PixelBox> clips;
+    clips.clear();
+    if (!clipRects(cr, clips)) return false;
+    cairo_matrix_t inv = m;
+    if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return false;
+    const PixelBox area = curved ? box : box.intersected(rect);
+    if (area.empty()) return true;
+    const uint32_t* table = cachedColourTable(p, alpha);
+    cairo_surface_flush(target);
+    unsigned char* out = cairo_image_surface_get_data(target);
+    const int outStride = cairo_image_surface_get_stride(target);
+    if (!out) return false;
+    const int w = area.x1 - area.x0;
+    // Each pixel's colour as in the image over the whole box (a row's
+    // values depend on where it starts).
+    const int boxW = box.x1 - box.x0;
+    thread_local std::vector<uint32_t> row;
+    thread_local std::vector<uint8_t> mask;
+    if (row.size() < size_t(boxW)) row.resize(size_t(boxW));
+    // The mask in strips of rows that fit a thread's buffer.
+    const int maskStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    const int rows = curved ? std::max(1, int(kBufferPixels * 4 / size_t(maskStride))) : area.y1 - area.y0;
+    for (int y0 = area.y0; y0 < area.y1; y0 += rows) {
+        const int y1 = std::min(area.y1, y0 + rows);
+        if (curved) {
+            const size_t bytes = size_t(maskStride) * size_t(y1 - y0);
+            if (mask.size() < bytes) {
+                mask = {};
+                mask.resize(bytes);
+            }
+            std::memset(mask.data(), 0, bytes);
+            cairo_surface_t* ms = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, w, y1 - y0, maskStride);
+            cairo_t* mc = cairo_create(ms);
+            cairo_matrix_t shifted = m;
+            shifted.x0 -= area.x0;
+            shifted.y0 -= y0;
+            cairo_set_matrix(mc, &shifted);
+            buildPath(mc, s.path);
+            cairo_fill(mc);
+            cairo_destroy(mc);
+            cairo_surface_flush(ms);
+            cairo_surface_destroy(ms);
+        }
+        for (const PixelBox& clip : clips) {
+            const PixelBox part = area.intersected(clip).intersected({area.x0, y0, area.x1, y1});
+            for (int y = part.y0; y < part.y1; ++y) {
+                int from = part.x0, to = part.x1;
+                const uint8_t* maskRow = curved ? mask.data() + size_t(y - y0) * maskStride : nullptr;
+                if (maskRow) {  // the row's run the path covers
+                    while (from < to && !maskRow[from - area.x0]) ++from;
+                    while (to > from && !maskRow[to - 1 - area.x0]) --to;
+                }
+                if (from == to) continue;
+                // What the paint leaves clear changes nothing: not blended.
+                ClearRuns clear;
+                gradientRow(p, table, inv, box.x0, y, boxW, row.data(), from - box.x0, to - box.x0, &clear);
+                uint32_t* outRow = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride);
+                auto blend = [&](int a, int b) {  // device pixels
+                    if (a < b)
+                        blendRow(outRow + a, row.data() + (a - box.x0), maskRow ? maskRow + (a - area.x0) : nullptr,
+                                 b - a);
+                };
+                int at = from;
+                for (int k = 0; k < clear.n; ++k) {
+                    blend(at, clear.from[k] + box.x0);
+                    at = clear.to[k] + box.x0;
+                }
+                blend(at, to);
+            }
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, area.x0, area.y0, w, area.y1 - area.y0);
+    return true;
+}
+
+}  // namespace
+
 void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -296,12 +643,19 @@ void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox&
     cairo_identity_matrix(cr);
     cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
     box = box.intersected({int(std::floor(cx0)), int(std::floor(cy0)), int(std::ceil(cx1)), int(std::ceil(cy1))});
+    cairo_restore(cr);
+    if (box.empty() || (s.fill.kind != Paint::Kind::Linear && s.fill.kind != Paint::Kind::Radial) ||
+        s.fill.stops.empty())
+        return;
+    if (blendGradient(cr, s, alpha, m, box)) return;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
     // In strips of whole rows that fit the thread's buffer, each filled
     // inside its rows only: the clip lies on pixel edges, so every pixel gets
     // the coverage it gets from one fill.
-    const int rows = box.empty() ? 0 : std::max(1, int(kBufferPixels / size_t(box.x1 - box.x0)));
-    const bool strips = !box.empty() && box.y1 - box.y0 > rows;
-    for (int y0 = box.y0; !box.empty() && y0 < box.y1; y0 += rows) {
+    const int rows = std::max(1, int(kBufferPixels / size_t(box.x1 - box.x0)));
+    const bool strips = box.y1 - box.y0 > rows;
+    for (int y0 = box.y0; y0 < box.y1; y0 += rows) {
         const PixelBox strip{box.x0, y0, box.x1, std::min(box.y1, y0 + rows)};
         cairo_surface_t* image = gradientImage(s.fill, alpha, m, strip);
         if (!image) break;

@@ -19,8 +19,13 @@ namespace lk {
 cairo_surface_t* gradientImage(const Paint& p, double alpha, const cairo_matrix_t& m, const PixelBox& box);
 
 // Fills the shape's gradient fill under cr's current matrix; `target` is what
-// cr's device pixels cover. cr's path is replaced. A big fill is drawn in
-// strips of rows, so that no thread keeps more than 1 MB for it.
+// cr's device pixels cover. cr's path is replaced. Into an ARGB32 image
+// whose clip is whole-pixel rectangles, a curved or slanted shape or a
+// whole-pixel rectangle is blended here a row at a time (a curve's coverage
+// from cairo, in a mask of at most 1 MB a thread), pixel for pixel what
+// cairo composites from the paint's image; else cairo fills it from the
+// image, a big one in strips of rows, so that no thread keeps more than
+// 1 MB for it.
 void fillGradient(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& target);
 
 }  // namespace lk

@@ -142,8 +142,17 @@ std::vector<size_t> TileCache::restore(const std::vector<uint64_t>& keys, int w,
     return missing;
 }
 
+std::vector<size_t> TileCache::lacking(const std::vector<uint64_t>& keys, int w, int h) const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto it = entries_.find(keys[i]);
+        if (it == entries_.end() || it->second.box != tileBox(i, w, h)) out.push_back(i);
+    }
+    return out;
+}
+
 void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_t>& which, int w, int h,
-                      const unsigned char* frame, int stride, const ForEach& forEach, size_t budget) {
+                      const unsigned char* frame, int stride, const ForEach& forEach, size_t budget, int ox, int oy) {
     std::vector<Entry*> made;
     std::vector<size_t> from;
     if (budget != SIZE_MAX) {
@@ -180,7 +189,7 @@ void TileCache::store(const std::vector<uint64_t>& keys, const std::vector<size_
         const int tw = e.box.x1 - e.box.x0;
         for (int y = e.box.y0; y < e.box.y1; ++y)
             std::memcpy(e.pixels.data() + size_t(y - e.box.y0) * size_t(tw),
-                        frame + size_t(y) * size_t(stride) + size_t(e.box.x0) * 4, size_t(tw) * 4);
+                        frame + size_t(y - oy) * size_t(stride) + size_t(e.box.x0 - ox) * 4, size_t(tw) * 4);
     };
     const int jobs = int(std::min<size_t>(made.size(), 8));
     if (jobs > 0)

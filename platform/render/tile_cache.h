@@ -34,10 +34,14 @@ public:
     // returns the indexes of those it lacks.
     std::vector<size_t> restore(const std::vector<uint64_t>& keys, int w, int h, unsigned char* frame, int stride,
                                 const ForEach& forEach);
+    // The indexes of the tiles it lacks, touching none.
+    std::vector<size_t> lacking(const std::vector<uint64_t>& keys, int w, int h) const;
     // Keeps the given tiles of frame, within `budget` bytes: the least
     // recently used tiles not used in this frame go first to make room.
+    // frame holds the pixels from (ox, oy) of the w x h frame on.
     void store(const std::vector<uint64_t>& keys, const std::vector<size_t>& which, int w, int h,
-               const unsigned char* frame, int stride, const ForEach& forEach, size_t budget = SIZE_MAX);
+               const unsigned char* frame, int stride, const ForEach& forEach, size_t budget = SIZE_MAX, int ox = 0,
+               int oy = 0);
     // After a frame: the least recently used tiles beyond `budget` bytes go
     // (the spare pixels kept for new tiles count too). Tiles used in the
     // frame stay: a budget of at least a frame's bytes is always kept to.

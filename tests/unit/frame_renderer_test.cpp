@@ -4,6 +4,8 @@
 // the loader's animation.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -338,6 +340,64 @@ TEST(FrameRenderer, BackOnAScreenLeftItRedrawsOnlyWhatChangedThere) {
         const std::string where = compare(r, *steps[i].list, worst);
         EXPECT_LE(worst, kTolerance) << "step " << i << ": " << where;
     }
+}
+
+// A frame's tiles are kept from it as it was drawn, though they are copied
+// only when the next render starts: after a countdown tick redrew part of
+// it, the screen drawn whole again from its tiles shows the first second.
+TEST(FrameRenderer, TilesKeepTheFrameAsDrawnNotAsTheNextFrameLeftIt) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& room = screen("level_start/02_room1.png");
+    const DisplayList& later = screen("level_start/03_room1_after_2s.png");
+    FrameRenderer r;
+    r.render(room, kW, kH);
+    const PixelBox tick = r.render(later, kW, kH);
+    ASSERT_FALSE(tick.empty());
+    ASSERT_LT(tick.area(), long(kW) * kH / 4) << "the tick redrew the frame whole";
+    r.invalidate();
+    r.render(room, kW, kH);
+    long redrawn = 0;
+    for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+    EXPECT_EQ(redrawn, 0) << "the room's tiles were not kept";
+    int worst = 0;
+    const std::string where = compare(r, room, worst);
+    EXPECT_LE(worst, kTolerance) << where;
+}
+
+// A screen drawn ahead in slices, while another is shown, comes without a
+// pixel drawn: its tiles are copied, and they are what drawing it whole
+// gives. The frame shown stays as it was; nothing is drawn ahead before a
+// size is known; each slice draws no more tiles than asked.
+TEST(FrameRenderer, AScreenDrawnAheadIsCopiedNotDrawnWhenItComes) {
+    ASSERT_NE(gameArt(), nullptr);
+    const DisplayList& shown = screen("level_start/02_room1.png");
+    const DisplayList& next = screen("renderer_screens/level1_room_a2.png");
+    FrameRenderer r;
+    EXPECT_EQ(r.drawAhead(next, 4), -1);
+    r.render(shown, kW, kH);
+    const std::vector<unsigned char> before(r.pixels(), r.pixels() + size_t(r.stride()) * kH);
+    const int tiles = ((kW + TileCache::kTile - 1) / TileCache::kTile) * ((kH + TileCache::kTile - 1) / TileCache::kTile);
+    int left = tiles, slices = 0;
+    while (left > 0 && slices < 100) {
+        const int now = r.drawAhead(next, 5);
+        EXPECT_GE(now, left - 5) << "slice " << slices;
+        EXPECT_LT(now, left) << "slice " << slices;
+        left = now;
+        ++slices;
+    }
+    ASSERT_EQ(left, 0);
+    EXPECT_LT(slices, tiles) << "the two rooms share no tile";  // they share the HUD's
+    EXPECT_EQ(std::vector<unsigned char>(r.pixels(), r.pixels() + size_t(r.stride()) * kH), before)
+        << "drawing ahead changed the frame shown";
+    EXPECT_EQ(r.render(next, kW, kH), (PixelBox{0, 0, kW, kH}));
+    long redrawn = 0;
+    for (const PixelBox& b : r.lastRegion()) redrawn += b.area();
+    EXPECT_EQ(redrawn, 0) << "a tile drawn ahead was drawn again";
+    int worst = 0;
+    const std::string where = compare(r, next, worst);
+    EXPECT_LE(worst, kTolerance) << where;
+    const RenderMemory used = r.memory(), budget = FrameRenderer::budgets(kW, kH);
+    EXPECT_LE(used.tiles, budget.tiles);
 }
 
 TEST(FrameRenderer, ANewSizeRedrawsEverything) {

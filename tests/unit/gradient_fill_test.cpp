@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/render/cairo_paint.h"
+#include "platform/render/gradient_cache.h"
 #include "platform/render/gradient_fill.h"
 
 namespace lk {
@@ -154,6 +156,172 @@ TEST(GradientImage, ReusedColourTablesGiveEachPaintItsOwnPixels) {
     }
     // The near paints do differ, so equal pixels above are not a given.
     for (size_t i = 1; i < 5; ++i) EXPECT_NE(fresh[i], fresh[0]) << i;
+}
+
+// What cairo makes of a gradient fill: the paint's image composited through
+// the path (how every fill was drawn before fills were blended here).
+void cairosFill(cairo_t* cr, const ShapeData& s, double alpha, const PixelBox& box) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* image = gradientImage(s.fill, alpha, m, box);
+    ASSERT_NE(image, nullptr);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, image, box.x0, box.y0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_matrix(cr, &m);
+    buildPath(cr, s.path);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(image);
+}
+
+// A target of w x h pixels under every kind of pixel a fill meets: clear,
+// opaque, and translucent of every level (premultiplied).
+cairo_surface_t* busyTarget(int w, int h, unsigned seed) {
+    cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(t);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(t) + y * cairo_image_surface_get_stride(t));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t a = (x + y) % 7 == 0 ? 0 : (x + y) % 7 == 1 ? 255 : (seed >> 16) & 0xFF;
+            const uint32_t r = a ? (seed >> 3) % (a + 1) : 0, g = a ? (seed >> 9) % (a + 1) : 0,
+                           b = a ? (seed >> 21) % (a + 1) : 0;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(t);
+    return t;
+}
+
+// Every fill blended straight into its target (curves and slanted sides
+// through a mask of cairo's coverage, whole-pixel rectangles without one)
+// has, pixel for pixel, cairo's own composite of the paint's image through
+// the path: on a busy target, at fractional and whole-pixel placements,
+// translucent, inside whole-pixel clips, and in the cases it leaves to
+// cairo (a clip off the pixel grid, a rectangle off it).
+TEST(GradientFill, BlendedFillsArePixelForPixelCairosComposite) {
+    struct ShapeCase {
+        const char* name;
+        Path path;
+    };
+    auto shape = [](auto build) {
+        Path p;
+        build(p);
+        return p;
+    };
+    const ShapeCase shapes[] = {
+        {"ellipse", shape([](Path& p) { p.addEllipse(21.3, 14.1, 17.7, 11.2); })},
+        {"rounded rectangle", shape([](Path& p) { p.addRoundedRect(2.2, 3.7, 33.1, 22.4, 6); })},
+        {"triangle", shape([](Path& p) {
+             p.moveTo(1, 1), p.lineTo(39, 8), p.lineTo(9, 29), p.close();
+         })},
+        {"rectangle on whole pixels", shape([](Path& p) { p.addRect(0, 0, 25, 20); })},
+        {"rectangle off the pixel grid", shape([](Path& p) { p.addRect(0.3, 1.1, 30.2, 20.6); })},
+        {"ring (two sub-paths)", shape([](Path& p) {
+             p.addEllipse(20, 15, 18, 13);
+             p.addEllipse(20, 15, 8, 6);
+         })},
+    };
+    const cairo_matrix_t placements[] = {
+        {2.4, 0, 0, 2.25, 3.3, -1.7},   // the stage stretched to a window
+        {2.0, 0, 0, 2.0, 4, 6},         // whole pixels
+        {1.6, 1.1, -1.1, 1.6, 40.2, 5.5},  // turned
+    };
+    struct ClipCase {
+        const char* name;
+        double x, y, w, h;  // device pixels; w 0: no clip
+    };
+    const ClipCase clips[] = {{"no clip", 0, 0, 0, 0}, {"whole-pixel clip", 11, 7, 40, 23},
+                              {"clip off the grid", 11.5, 7.25, 40, 23}};
+    const int w = 101, h = 77;
+    int compared = 0;
+    for (const Case& c : kCases)
+        for (const ShapeCase& sc : shapes)
+            for (const cairo_matrix_t& m : placements)
+                for (const ClipCase& clip : clips)
+                    for (double alpha : {1.0, 0.55}) {
+                        ShapeData s;
+                        s.path = sc.path;
+                        s.fill = c.p;
+                        cairo_surface_t* want = busyTarget(w, h, 7);
+                        cairo_surface_t* got = busyTarget(w, h, 7);
+                        for (cairo_surface_t* t : {want, got}) {
+                            cairo_t* cr = cairo_create(t);
+                            if (clip.w > 0) {
+                                cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
+                                cairo_clip(cr);
+                            }
+                            cairo_set_matrix(cr, &m);
+                            if (t == want) {
+                                PixelBox box = pathDeviceBox(s.path, m, 1).intersected({0, 0, w, h});
+                                cairosFill(cr, s, alpha, box);
+                            } else {
+                                fillGradient(cr, s, alpha, {0, 0, w, h});
+                            }
+                            cairo_destroy(cr);
+                            cairo_surface_flush(t);
+                        }
+                        int differ = 0, fx = -1, fy = -1;
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) {
+                                auto px = [&](cairo_surface_t* t) {
+                                    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(t) +
+                                                                             y * cairo_image_surface_get_stride(t))[x];
+                                };
+                                if (px(want) != px(got) && differ++ == 0) fx = x, fy = y;
+                            }
+                        EXPECT_EQ(differ, 0) << c.name << ", " << sc.name << ", " << clip.name << ", alpha " << alpha
+                                             << ", matrix x0 " << m.x0 << ": first at " << fx << "," << fy;
+                        ++compared;
+                        cairo_surface_destroy(want);
+                        cairo_surface_destroy(got);
+                    }
+    EXPECT_EQ(compared, 6 * 6 * 3 * 3 * 2);
+}
+
+// A row's colours depend on the pixel it starts from (float steps along
+// it): a fill blended only where its mask covers must still take each
+// pixel's colour as the whole box's row has it. One of the iron door's
+// rivets, far from the target's origin, as the window draws it at
+// 1920 x 1152, with and without the room's clip.
+TEST(GradientFill, ABlendedFillFarFromTheOriginKeepsCairosColours) {
+    ShapeData s;
+    s.path.moveTo(768.25, 86.2799988);
+    s.path.cubicTo(768.25, 93.7248001, 755.48114, 99.7600021, 739.72998, 99.7600021);
+    s.path.cubicTo(723.978821, 99.7600021, 711.210022, 93.7248001, 711.210022, 86.2799988);
+    s.path.cubicTo(711.210022, 78.8352051, 723.978821, 72.8000031, 739.72998, 72.8000031);
+    s.path.cubicTo(755.48114, 72.8000031, 768.25, 78.8352051, 768.25, 86.2799988);
+    s.path.close();
+    s.fill = paint(Paint::Kind::Radial, 730.57, 80.09, 0, 730.57, 80.09, 36.62);
+    s.fill.stops = {{0, Color{0xFF737B6Cu}}, {0.5, Color{0xFF5A6452u}}, {1, Color{0xFF485042u}}};
+    const cairo_matrix_t m{2.4, 0, 0, 2.4, 0, 0};
+    const int w = 1920, h = 1152;
+    for (bool clipped : {false, true}) {
+        cairo_surface_t* want = busyTarget(w, h, 3);
+        cairo_surface_t* got = busyTarget(w, h, 3);
+        for (cairo_surface_t* t : {want, got}) {
+            cairo_t* cr = cairo_create(t);
+            if (clipped) {
+                cairo_rectangle(cr, 216, 0, 1704, 1152);
+                cairo_clip(cr);
+            }
+            cairo_set_matrix(cr, &m);
+            if (t == want) cairosFill(cr, s, 1, pathDeviceBox(s.path, m, 1).intersected({0, 0, w, h}));
+            else fillGradient(cr, s, 1, {0, 0, w, h});
+            cairo_destroy(cr);
+            cairo_surface_flush(t);
+        }
+        long differ = 0;
+        for (int y = 0; y < h; ++y)
+            differ += std::memcmp(cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want),
+                                  cairo_image_surface_get_data(got) + y * cairo_image_surface_get_stride(got),
+                                  size_t(w) * 4) != 0;
+        EXPECT_EQ(differ, 0) << (clipped ? "clipped" : "no clip") << ": rows that differ";
+        cairo_surface_destroy(want);
+        cairo_surface_destroy(got);
+    }
 }
 
 }  // namespace
