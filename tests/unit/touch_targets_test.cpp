@@ -82,19 +82,6 @@ Reach reachOf(const Runtime& rt, const Tappable& t) {
 // tools/artgen/spots.py finger_pad). Known here so that no other gets
 // smaller, and taken off once one grows.
 const std::set<std::string> kKnownSmall = {
-    "/StartGameMc/MainGameMc3/Clip1/obj1_0",  // level 3's things lying about:
-    "/StartGameMc/MainGameMc3/Clip1/obj2_0",  // the item's own picture, which
-    "/StartGameMc/MainGameMc3/Clip1/obj3_0",  // its slot and flight share
-    // Found when every step's screens came in (the walkthroughs made from
-    // the facts): more of level 3's things lying about, and targets in its
-    // rooms without a finger's pad.
-    "/StartGameMc/MainGameMc3/Clip1/m1/obj4_0",
-    "/StartGameMc/MainGameMc3/Clip2/m8/obj13_0",
-    "/StartGameMc/MainGameMc3/Clip2/obj10_0",
-    "/StartGameMc/MainGameMc3/Clip2/m7/hitMc",
-    "/StartGameMc/MainGameMc3/Clip3/m5",
-    "/StartGameMc/MainGameMc3/Clip3/m7",
-    "/StartGameMc/MainGameMc3/Clip4/m6/hitMc",
 };
 
 TEST(TouchTargets, EveryControlOnTheWalkthroughsScreensIsAFingerWide) {
