@@ -77,12 +77,10 @@ Reach reachOf(const Runtime& rt, const Tappable& t) {
             runFrom(rt, c, t.point, 0, -1) + runFrom(rt, c, t.point, 0, 1)};
 }
 
-// What lies in the rooms and is still smaller: things a room holds rather
-// than controls (the rooms' spots have pads of their own,
-// tools/artgen/spots.py finger_pad). Known here so that no other gets
-// smaller, and taken off once one grows.
-const std::set<std::string> kKnownSmall = {
-};
+// Controls let through while their art is being redrawn with a pad (the
+// `lk:hit-only` shapes of the SVG sources); none today. One that grows
+// fails until it is taken off.
+const std::set<std::string> kKnownSmall = {};
 
 TEST(TouchTargets, EveryControlOnTheWalkthroughsScreensIsAFingerWide) {
     auto art = test::realArt();
