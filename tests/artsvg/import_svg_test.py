@@ -113,7 +113,7 @@ class Importer(unittest.TestCase):
         wood, knob, corner, pad = door["shape"]
         self.assertEqual(wood, {"rect": [0, 0, 30, 50], "r": 2,
                                 "fill": {"linear": [0, 0, 0, 50], "stops": [[0, "#804020"], [1, "#40201080"]]},
-                                "stroke": "#000000", "width": 1.5, "join": "round"})
+                                "stroke": "#000000", "width": 1.5, "cap": "butt"})
         self.assertEqual(knob["fill"], {"radial": [1, 2, 3, 5, 6, 7], "stops": [[0, "#fff"]]})
         # a relative path, as Inkscape writes it, in the game's absolute form
         self.assertEqual(corner, {"path": "M 0 0 L 10 0 L 10 10 Z", "fill": "#12345633"})
@@ -141,7 +141,8 @@ class Importer(unittest.TestCase):
                 '<rect width="4" height="4" rx="1" transform="rotate(180)" fill="#fff"/>'
                 '</g></g></g></svg>')
         rect, turned, path, circle, round_turned = self.read("ui/Moved.svg", body)["items"][0]["shape"]
-        self.assertEqual(rect, {"rect": [10, 20, 4, 2], "fill": "#ff0000", "stroke": "#000000", "width": 2})
+        self.assertEqual(rect, {"rect": [10, 20, 4, 2], "fill": "#ff0000", "stroke": "#000000", "width": 2,
+                                "join": "miter", "cap": "butt"})
         self.assertEqual(turned, {"poly": [10, 20, 10, 24, 8, 24, 8, 20], "fill": "#ff0000"})
         self.assertEqual(path, {"path": "M 2 2 L 6 2 L 6 10 C 2 2 4 4 6 6 Z", "fill": "#00ff00"})
         self.assertEqual(circle, {"circle": [4, 4, 3], "fill": "#0000ff"})
@@ -187,7 +188,62 @@ class Importer(unittest.TestCase):
         export_svg.export(pkg, again)
         self.assertEqual(import_svg.build([again]), first)
         self.assertEqual([it["shape"] for it in first["ui.json"][0]["items"]],
-                         [[{"poly": [0, 0, 4, 0, 4, 4], "fill": "#102030"}, {"line": [0, 0, 9, 9], "stroke": "#fff"}]])
+                         [[{"poly": [0, 0, 4, 0, 4, 4], "fill": "#102030"},
+                           {"line": [0, 0, 9, 9], "stroke": "#fff", "join": "miter", "cap": "butt"}]])
+
+    def test_a_shape_reads_as_svg_draws_it(self):
+        # what librsvg and Inkscape draw is what the package gets: a stroke
+        # that names no ends or corners is butt and miter (the package's
+        # own default is round), a rect's rx and ry each at most half its side
+        pill = '<rect x="0" y="0" width="100" height="20" %s fill="#fff"/>'
+        cases = [
+            ("a stroke without cap or join", '<polyline points="0,0 9,9" fill="none" stroke="#fff"/>',
+             {"line": [0, 0, 9, 9], "stroke": "#fff", "join": "miter", "cap": "butt"}),
+            ("a round stroke", '<polyline points="0,0 9,9" fill="none" stroke="#fff" stroke-linejoin="round" '
+                               'stroke-linecap="round"/>', {"line": [0, 0, 9, 9], "stroke": "#fff"}),
+            ("a stroke's ends in its style", '<polyline points="0,0 9,9" style="fill:none;stroke:#fff;'
+                                             'stroke-linejoin:bevel;stroke-linecap:square"/>',
+             {"line": [0, 0, 9, 9], "stroke": "#fff", "join": "bevel", "cap": "square"}),
+            ("no stroke, no ends", '<circle cx="1" cy="1" r="1" fill="#fff"/>', {"circle": [1, 1, 1], "fill": "#fff"}),
+            ("a pill: rx and ry half the height", pill % 'rx="10" ry="10"', {"rect": [0, 0, 100, 20], "r": 10, "fill": "#fff"}),
+            ("a disc: both past half the side", '<rect width="20" height="20" rx="30" ry="12.5" fill="#fff"/>',
+             {"rect": [0, 0, 20, 20], "r": 10, "fill": "#fff"}),
+            ("ry alone", pill % 'ry="4"', {"rect": [0, 0, 100, 20], "r": 4, "fill": "#fff"}),
+            ("a rect with no height keeps its rx", '<rect width="8" height="-5" rx="2" fill="#fff"/>',
+             {"rect": [0, 0, 8, -5], "r": 2, "fill": "#fff"}),
+        ]
+        for what, shape, want in cases:
+            with self.subTest(what):
+                body = (HEAD % 'lk:frames="1"' + '<g inkscape:groupmode="layer" lk:frame="1"><g><g id="art">%s'
+                        '</g></g></g></svg>' % shape)
+                self.assertEqual(self.read("ui/Shape.svg", body)["items"][0]["shape"], [want])
+
+    def test_the_export_says_what_the_game_draws(self):
+        # a stroke with the package's round ends, one with butt ends, a pill
+        # whose radius is past half its height and a text of two lines
+        pkg = os.path.join(self.tmp, "pkg")
+        os.makedirs(pkg)
+        shapes = [{"line": [0, 0, 9, 9], "stroke": "#fff"}, {"line": [0, 0, 9, 9], "stroke": "#fff", "cap": "butt"},
+                  {"rect": [0, 0, 100, 20], "r": 30, "fill": "#fff"}, {"rect": [0, 0, 100, 21], "r": 30, "fill": "#fff"}]
+        text = {"text": "Dial\nthree", "size": 10, "color": "#000000", "width": 40, "height": 30, "align": "center"}
+        with open(os.path.join(pkg, "ui.json"), "w") as f:
+            json.dump({"symbols": [{"name": "Pill", "frames": 1, "items": [{"shape": shapes}, text]}]}, f)
+        with open(os.path.join(pkg, "package.json"), "w") as f:
+            json.dump({"stage": {}, "root": "Pill", "files": ["ui.json"]}, f)
+        out = os.path.join(self.tmp, "svg")
+        export_svg.export(pkg, out)
+        svg = open(os.path.join(out, "ui", "Pill.svg")).read()
+        self.assertIn('stroke="#fff" stroke-linejoin="round" stroke-linecap="round"/>', svg)
+        self.assertIn('stroke="#fff" stroke-linejoin="round" stroke-linecap="butt"/>', svg)
+        self.assertIn('rx="10" ry="10"', svg)
+        self.assertIn('rx="10.5" ry="10.5"', svg)
+        self.assertRegex(svg, r'>Dial</tspan><tspan [^>]*>three</tspan></text>')
+        back = import_svg.Reader(os.path.join(out, "ui", "Pill.svg"), None, {"Pill"}).read()["items"]
+        self.assertEqual(back[0]["shape"], [{"line": [0, 0, 9, 9], "stroke": "#fff"},
+                                            {"line": [0, 0, 9, 9], "stroke": "#fff", "cap": "butt"},
+                                            {"rect": [0, 0, 100, 20], "r": 10, "fill": "#fff"},
+                                            {"rect": [0, 0, 100, 21], "r": 10.5, "fill": "#fff"}])
+        self.assertEqual(back[1]["text"], "Dial\nthree")
 
     def test_a_damaged_or_mislabelled_file_stops_the_import_naming_the_file_and_the_element(self):
         layer = '<g inkscape:groupmode="layer" inkscape:label="%s" lk:frame="%d">%s</g>'
@@ -217,6 +273,19 @@ class Importer(unittest.TestCase):
             ("a skewed item", HEAD % 'lk:frames="1"' + layer % (
                 "1", 1, '<g inkscape:label="c1" transform="skewX(10)"><g id="art"/></g>') + "</svg>",
              ["'c1'", "transform"]),
+            ("white space between a text's tspans", HEAD % 'lk:frames="1"' + layer % (
+                "1", 1, '<g inkscape:label="t"><text id="tx" xml:space="preserve" lk:width="9" lk:height="9">'
+                        '<tspan>A</tspan>\n   <tspan>B</tspan></text></g>') + "</svg>",
+             ["<text id=tx", "after line 1", "tspans"]),
+            ("an indent before a text's first tspan", HEAD % 'lk:frames="1"' + layer % (
+                "1", 1, '<g inkscape:label="t"><text id="tx" lk:width="9" lk:height="9">\n  <tspan>A</tspan>'
+                        '</text></g>') + "</svg>", ["<text id=tx", "before the first line"]),
+            ("a pill's rx past half its height", HEAD % 'lk:frames="1"' + layer % (
+                "1", 1, '<g inkscape:label="c1"><g id="art"><rect id="r1" width="100" height="20" rx="30"/></g></g>')
+             + "</svg>", ["<rect id=r1", "30 wide and 10 high", "10 here"]),
+            ("corners of an ellipse", HEAD % 'lk:frames="1"' + layer % (
+                "1", 1, '<g inkscape:label="c1"><g id="art"><rect id="r1" width="100" height="100" rx="3" ry="5"/>'
+                        '</g></g>') + "</svg>", ["<rect id=r1", "3 wide and 5 high"]),
             ("an item shown again after a gap", HEAD % 'lk:frames="3"' + layer % ("1", 1, item) + layer % ("2", 2, "")
              + layer % ("3", 3, '<use xlink:href="#art" inkscape:label="c1"/>') + "</svg>", ["<use 'c1'", "again"]),
         ]

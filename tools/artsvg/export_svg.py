@@ -158,6 +158,27 @@ def shape_box(sh):
             max(y for _, y in pts) + w)
 
 
+def corner_radius(sh):
+    """A rect's corner radius as the game draws it (a circle, at most half
+    the shorter side; a rect with no size left as it is)."""
+    x, y, w, h = sh["rect"]
+    r = sh["r"]
+    if w <= 0 or h <= 0:
+        return r
+    c = min(r, w / 2, h / 2)
+    return r if c == r else (int(c) if c == int(c) else c)
+
+
+def packed_texts(root):
+    """No white space between a text's lines: SVG draws it (a space at each
+    line's end, which moves a centred line), the game does not."""
+    for t in root.iter("text", "{http://www.w3.org/2000/svg}text"):
+        if len(t):
+            t.text = None
+            for sp in t:
+                sp.tail = None
+
+
 class Writer:
     """One symbol's SVG document."""
 
@@ -311,7 +332,12 @@ class Writer:
             for k, v in zip(("x", "y", "width", "height"), sh["rect"]):
                 el.set(k, num(v))
             if "r" in sh:
-                el.set("rx", num(sh["r"]))
+                r = corner_radius(sh)
+                el.set("rx", num(r))
+                if r != sh["r"]:
+                    # the game rounds with a circle of half the shorter side;
+                    # rx alone would be an ellipse rx wide in SVG
+                    el.set("ry", num(r))
         elif "circle" in sh:
             el = etree.SubElement(parent, "circle")
             for k, v in zip(("cx", "cy", "r"), sh["circle"]):
@@ -348,10 +374,16 @@ class Writer:
                     el.set(attr + "-opacity", op)
         if "width" in sh:
             el.set("stroke-width", num(sh["width"]))
-        if "join" in sh:
-            el.set("stroke-linejoin", sh["join"])
-        if "cap" in sh:
-            el.set("stroke-linecap", sh["cap"])
+        if "stroke" in sh:
+            # the package's ends and corners are round unless it says, SVG's
+            # butt and miter: a stroke says its own
+            el.set("stroke-linejoin", sh.get("join", "round"))
+            el.set("stroke-linecap", sh.get("cap", "round"))
+        else:
+            if "join" in sh:
+                el.set("stroke-linejoin", sh["join"])
+            if "cap" in sh:
+                el.set("stroke-linecap", sh["cap"])
 
     def paint(self, p):
         key = json.dumps(p, sort_keys=True)
@@ -413,6 +445,7 @@ def export(pkg_dir, out, fields=None, only=None, changed_from=None, refs=None):
         os.makedirs(folder, exist_ok=True)
         root = Writer(s, folder, where, bounds, fields or {}).write()
         etree.indent(root, space=" ")
+        packed_texts(root)
         with open(where[name], "wb") as f:
             f.write(etree.tostring(root, xml_declaration=True, encoding="UTF-8", pretty_print=True))
         written += 1

@@ -474,13 +474,34 @@ class Reader:
                 self.fail(el, "%s is no number: %r" % (n, v))
         return out
 
+    def corners(self, el, rect):
+        """A rect's corner radius: SVG's rx and ry (each the other's when
+        alone), each at most half its side, must be one circle's, as the
+        game rounds; a rect with no size keeps what is written."""
+        rx, ry = el.get("rx"), el.get("ry")
+        if rx is None and ry is None:
+            return None
+        try:
+            rx, ry = parse_num(rx if rx is not None else ry), parse_num(ry if ry is not None else rx)
+        except ValueError:
+            self.fail(el, "rx or ry is no number")
+        w, h = rect[2], rect[3]
+        if w <= 0 or h <= 0:
+            return rx
+        cx, cy = min(rx, w / 2), min(ry, h / 2)
+        if abs(cx - cy) > 1e-6:
+            self.fail(el, "corners rounded %s wide and %s high: the game rounds a rect's corners with circles "
+                          "(rx and ry alike, at most half the shorter side: %s here)"
+                      % (_r(cx), _r(cy), _r(min(cx, cy))))
+        return rx if cx == rx else (int(cx) if cx == int(cx) else round(cx, 6))
+
     def geometry(self, el):
         tag = _tag(el)
         if tag == "rect":
             d = {"rect": self._nums(el, ("x", "y"), 0) + self._nums(el, ("width", "height"))}
-            r = el.get("rx") or el.get("ry")
+            r = self.corners(el, d["rect"])
             if r is not None:
-                d["r"] = parse_num(r)
+                d["r"] = r
         elif tag == "circle":
             d = {"circle": self._nums(el, ("cx", "cy"), 0) + self._nums(el, ("r",))}
         elif tag == "ellipse":
@@ -571,16 +592,27 @@ class Reader:
             if "stroke-width" in st:
                 d["width"] = self._nums(type("A", (), {"get": staticmethod(st.get), "sourceline": el.sourceline}),
                                         ("stroke-width",))[0]
-        if "stroke-linejoin" in st:
-            d["join"] = st["stroke-linejoin"]
-        if "stroke-linecap" in st:
-            d["cap"] = st["stroke-linecap"]
+        # a stroke's ends and corners as SVG draws them: butt and miter
+        # unless it says; round is the package's own default
+        for attr, key, svg_default in (("stroke-linejoin", "join", "miter"), ("stroke-linecap", "cap", "butt")):
+            v = st.get(attr, svg_default if stroke is not None else None)
+            if v is not None and not (v == "round" and stroke is not None):
+                d[key] = v
         return d
 
     def text(self, el):
         st = style_of(el)
         lines = [sp for sp in _elements(el) if _tag(sp) == "tspan"]
         if lines:
+            # SVG draws what stands between the lines (a line break and an
+            # indent as spaces at a line's end, moving a centred line); the
+            # game draws the lines alone
+            between = [(i, v) for i, v in enumerate([el.text] + [sp.tail for sp in _elements(el)]) if v]
+            if between:
+                i, v = between[0]
+                where = "before the first line" if i == 0 else "after line %d" % i
+                self.fail(el, "%r %s: SVG draws what stands between a text's tspans (white space as "
+                              "spaces), the game does not; write the tspans next to each other" % (v, where))
             text = "\n".join("".join(sp.itertext()) for sp in lines)
         else:
             text = "".join(el.itertext())

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Says whether two art packages hold the same art: every symbol, item,
 shape and number alike (a whole number and the same float count as one; a
-placement field at its default counts as absent), the items of a symbol in
+placement field at its default counts as absent, so do a stroke's round
+ends and corners; a rect's corner radius counts as the game draws it, at
+most half the shorter side), the items of a symbol in
 the same order where they share a frame.
 
     same_package.py DIR_A DIR_B      # exit 0 when the same, else the first differences
@@ -27,10 +29,26 @@ def load(d):
     return idx, sorted(set(f for f, _ in syms.values())), syms
 
 
+def norm_shape(sh):
+    """A shape as the game draws it: a stroke's round ends and corners are
+    the package's default; a rect's corners round at most half its shorter
+    side."""
+    sh = {k: v for k, v in sh.items() if not (k in ("join", "cap") and v == "round")}
+    if "rect" in sh and "r" in sh:
+        w, h = sh["rect"][2:4]
+        if w > 0 and h > 0:
+            sh["r"] = min(sh["r"], w / 2, h / 2)
+    return sh
+
+
 def norm_item(it, frames):
     d = {k: v for k, v in it.items() if DEFAULTS.get(k, object()) != v}
     if d.get("to") == frames:
         del d["to"]
+    if "shape" in d:
+        d["shape"] = [norm_shape(sh) for sh in d["shape"]]
+    if "mask" in d:
+        d["mask"] = norm_shape(d["mask"])
     return d
 
 
