@@ -76,6 +76,21 @@ double CanvasEncoder::styleId(const TextStyle& t) {
     return double(it->second);
 }
 
+void CanvasEncoder::encodeAhead(const std::vector<AheadFill>& fills) {
+    // Written where the definitions go, then moved aside: the frame last
+    // encoded stays as it was.
+    std::swap(nums_, ahead_);
+    nums_.clear();
+    for (const AheadFill& f : fills) {
+        if (!f.shape) continue;
+        const double id = shapeId(*f.shape);
+        nums_.insert(nums_.end(), {op(CanvasOp::Shape), id});
+        matrix(f.matrix);
+        nums_.push_back(f.alpha);
+    }
+    std::swap(nums_, ahead_);
+}
+
 bool CanvasEncoder::encode(const DisplayList& list) {
     const RedrawPlan plan = damage_.plan(list, stale_, canvasW_, canvasH_);
     if (plan.unchanged && !stale_) return false;

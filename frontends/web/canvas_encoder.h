@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/web/canvas_damage.h"
+#include "frontends/web/fills_ahead.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk::web {
@@ -55,6 +56,13 @@ public:
         canvasH_ = h;
     }
 
+    // The fills of the screens one tap away (fills_ahead.h), for the page to
+    // rasterize in idle time: the shapes' definitions it lacks, then a Shape
+    // for each fill. The page must read the definitions at once (later frames
+    // name those shapes by id only).
+    void encodeAhead(const std::vector<AheadFill>& fills);
+    const std::vector<double>& aheadNumbers() const { return ahead_; }
+
     const std::vector<double>& numbers() const { return nums_; }
     const std::string& strings() const { return strs_; }
     size_t definedShapes() const { return shapeIds_.size(); }
@@ -72,6 +80,7 @@ private:
     CanvasDamage damage_;
     std::vector<double> nums_;
     std::string strs_;
+    std::vector<double> ahead_;
     bool stale_ = true;
     int canvasW_ = 0, canvasH_ = 0;
 };

@@ -348,6 +348,16 @@ LK_EXPORT("lk_encode_whole") int lk_encode_whole() {
     return lk::web::flags();
 }
 
+// The big gradient fills of the screens one tap away (fills_ahead.h),
+// encoded for the page's idle time; returns how many numbers.
+LK_EXPORT("lk_fills_ahead") size_t lk_fills_ahead() {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return 0;
+    a.encoder.encodeAhead(lk::web::fillsAhead(a.game->runtime(), a.list, 1.0 / 16, 32));
+    return a.encoder.aheadNumbers().size();
+}
+LK_EXPORT("lk_ahead_nums") const double* lk_ahead_nums() { return app().encoder.aheadNumbers().data(); }
+
 // The encoded picture; the page calls lk_drawn once it has replayed it.
 LK_EXPORT("lk_frame_nums") const double* lk_frame_nums() { return app().encoder.numbers().data(); }
 LK_EXPORT("lk_frame_nums_len") size_t lk_frame_nums_len() { return app().encoder.numbers().size(); }

@@ -166,11 +166,46 @@ function draw() {
                  new Uint8Array(again, lk.lk_frame_strs(), lk.lk_frame_strs_len()));
   }
   lk.lk_drawn();
+  idleSoon();
   timing.frames++;
   if (timing.firstFrame === null) {
     timing.firstFrame = performance.now();
     log(`first frame after ${Math.round(timing.firstFrame)} ms`);
   }
+}
+
+// Idle time, while the stage is on show and the app in the foreground only:
+// the page makes the bitmaps of the big fills it drew (so that the next
+// frames copy them), then those of the screens one tap away, which the
+// module names (lk_fills_ahead) once per screen. Each slice is a few bands
+// of rows, a few milliseconds.
+const IDLE_SLICE_MS = 6;
+const whenIdle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f) : (f) => setTimeout(() => f(null), 50);
+const cancelIdle = window.cancelIdleCallback ? (id) => window.cancelIdleCallback(id) : (id) => clearTimeout(id);
+let idleId = 0;
+let aheadFor = -1;  // the screen (the frame it was drawn whole in) whose fills ahead are queued
+
+function idleSoon() {
+  if (idleId || ended || !active || !stageOnShow() || !painter) return;
+  if (painter.idleWork || painter.screenFrom !== aheadFor) idleId = whenIdle(idle);
+}
+
+function idleStop() {
+  if (idleId) cancelIdle(idleId);
+  idleId = 0;
+}
+
+function idle(deadline) {
+  idleId = 0;
+  if (ended || !active || !stageOnShow()) return;
+  const start = performance.now();
+  const more = () => performance.now() - start < IDLE_SLICE_MS && (!deadline || deadline.timeRemaining() > 2);
+  if (!painter.work(more) && painter.screenFrom !== aheadFor) {
+    aheadFor = painter.screenFrom;
+    const n = lk.lk_fills_ahead();
+    if (n > 0) painter.ahead(new Float64Array(lk.memory.buffer, lk.lk_ahead_nums(), n));
+  }
+  idleSoon();
 }
 
 // The stage is on show: the page visible and held sideways. Otherwise
@@ -350,6 +385,7 @@ function inForeground(on) {
     sound.pause();
     if (rafId) cancelAnimationFrame(rafId);
     rafId = 0;
+    idleStop();
   }
 }
 

@@ -1,0 +1,100 @@
+#include "frontends/web/fills_ahead.h"
+
+#include <algorithm>
+
+namespace lk::web {
+
+namespace {
+
+constexpr int kDepth = 12;  // nesting followed into a frame's children
+
+struct Walk {
+    double minArea;
+    size_t limit;
+    const DisplayList& now;
+    std::vector<AheadFill> out;
+
+    bool full() const { return out.size() >= limit; }
+
+    bool known(const ShapeData* s, const Matrix& m, double a) const {
+        for (const AheadFill& f : out)
+            if (f.shape == s && f.matrix == m && f.alpha == a) return true;
+        for (const DrawCmd& c : now.cmds)
+            if (c.op == DrawCmd::Op::Shape && c.shape == s && c.matrix == m && c.alpha == a) return true;
+        return false;
+    }
+
+    void shapes(const Placement& p, const Matrix& m, double a) {
+        for (const ShapeData& s : p.shapes) {
+            if (full()) return;
+            if (s.hitOnly || (s.fill.kind != Paint::Kind::Linear && s.fill.kind != Paint::Kind::Radial)) continue;
+            const Rect r = transformedBounds(s.path, m);
+            if (r.w * r.h < minArea || known(&s, m, a)) continue;
+            out.push_back({&s, m, a});
+        }
+    }
+
+    // What `symbol` draws at `frame` under m and alpha a, as fresh clips would.
+    void frame(const Symbol& symbol, int frame, const Matrix& m, double a, int depth) {
+        if (depth > kDepth) return;
+        for (const Placement& p : symbol.placements) {
+            if (full()) return;
+            if (frame < p.from || frame > p.to) continue;
+            const Keyframe k = p.stateAt(frame);
+            if (!k.visible) continue;
+            const Matrix pm = m * Matrix::compose(k.x, k.y, k.rotation, k.scaleX, k.scaleY);
+            const double pa = a * k.alpha;
+            if (p.kind == Placement::Kind::Shape) shapes(p, pm, pa);
+            else if (p.kind == Placement::Kind::Clip && p.symbol) this->frame(*p.symbol, 1, pm, pa, depth + 1);
+        }
+    }
+};
+
+// Visible clips on stage with their stage matrix and alpha, as drawn.
+struct OnStage {
+    const Clip* clip;
+    Matrix matrix;  // the clip's own, in stage coordinates
+    double parentAlpha;
+    double alpha;
+};
+
+void onStage(const Clip& c, const Matrix& parentM, double parentAlpha, std::vector<OnStage>& out) {
+    if (!c.visible()) return;
+    const Matrix m = parentM * c.localMatrix();
+    const double a = parentAlpha * c.alpha();
+    out.push_back({&c, m, parentAlpha, a});
+    if (c.kind() == Clip::Kind::Clip)
+        for (const ClipPtr& child : c.children()) onStage(*child, m, a, out);
+}
+
+}  // namespace
+
+std::vector<AheadFill> fillsAhead(const Runtime& rt, const DisplayList& now, double minShare, size_t limit) {
+    const double stageArea = double(rt.art().stageWidth) * rt.art().stageHeight;
+    Walk w{minShare * stageArea, limit, now, {}};
+    if (!rt.root() || limit == 0) return {};
+    std::vector<OnStage> clips;
+    onStage(*rt.root(), Matrix{}, 1, clips);
+    // A clip that takes a tap shows its next frame (a spot's close view).
+    for (const OnStage& c : clips) {
+        const Symbol* s = c.clip->symbol();
+        if (!s || !c.clip->takesPointer() || c.clip->kind() != Clip::Kind::Clip) continue;
+        const int next = c.clip->currentFrame() + 1;
+        if (next <= s->frames) w.frame(*s, next, c.matrix, c.alpha, 0);
+    }
+    // A clip's labelled frames (the rooms, the level's pages), nearest the
+    // one on show first.
+    for (const OnStage& c : clips) {
+        const Symbol* s = c.clip->symbol();
+        if (!s || s->labels.size() < 2 || c.clip->kind() != Clip::Kind::Clip) continue;
+        const int at = c.clip->currentFrame();
+        std::vector<int> frames;
+        for (const FrameLabel& l : s->labels)
+            if (l.frame != at) frames.push_back(l.frame);
+        std::stable_sort(frames.begin(), frames.end(), [at](int x, int y) { return std::abs(x - at) < std::abs(y - at); });
+        for (int f : frames) w.frame(*s, f, c.matrix, c.alpha, 0);
+    }
+    return std::move(w.out);
+}
+
+}  // namespace lk::web
