@@ -13,6 +13,8 @@ struct Walk {
     size_t limit;
     const DisplayList& now;
     std::vector<AheadFill> out;
+    const Clip* clip = nullptr;  // the screen's clip and frame, as walked
+    int at = 0;
 
     bool full() const { return out.size() >= limit; }
 
@@ -30,7 +32,7 @@ struct Walk {
             if (s.hitOnly || (s.fill.kind != Paint::Kind::Linear && s.fill.kind != Paint::Kind::Radial)) continue;
             const Rect r = transformedBounds(s.path, m);
             if (r.w * r.h < minArea || known(&s, m, a)) continue;
-            out.push_back({&s, m, a});
+            out.push_back({&s, m, a, clip, at});
         }
     }
 
@@ -54,17 +56,17 @@ struct Walk {
 struct OnStage {
     const Clip* clip;
     Matrix matrix;  // the clip's own, in stage coordinates
-    double parentAlpha;
     double alpha;
+    int depth;  // 0 for a top-level clip
 };
 
-void onStage(const Clip& c, const Matrix& parentM, double parentAlpha, std::vector<OnStage>& out) {
+void onStage(const Clip& c, const Matrix& parentM, double parentAlpha, int depth, std::vector<OnStage>& out) {
     if (!c.visible()) return;
     const Matrix m = parentM * c.localMatrix();
     const double a = parentAlpha * c.alpha();
-    out.push_back({&c, m, parentAlpha, a});
+    out.push_back({&c, m, a, depth});
     if (c.kind() == Clip::Kind::Clip)
-        for (const ClipPtr& child : c.children()) onStage(*child, m, a, out);
+        for (const ClipPtr& child : c.children()) onStage(*child, m, a, depth + 1, out);
 }
 
 }  // namespace
@@ -74,26 +76,46 @@ std::vector<AheadFill> fillsAhead(const Runtime& rt, const DisplayList& now, dou
     Walk w{minShare * stageArea, limit, now, {}};
     if (!rt.root() || limit == 0) return {};
     std::vector<OnStage> clips;
-    onStage(*rt.root(), Matrix{}, 1, clips);
-    // A clip that takes a tap shows its next frame (a spot's close view).
+    onStage(*rt.root(), Matrix{}, 1, 0, clips);
+    // What a tap can change: the tapped clip's frame (a spot opens its close
+    // view) and its parent's label (an arrow shows another room).
+    std::vector<const OnStage*> tapped, parents;
     for (const OnStage& c : clips) {
-        const Symbol* s = c.clip->symbol();
-        if (!s || !c.clip->takesPointer() || c.clip->kind() != Clip::Kind::Clip) continue;
-        const int next = c.clip->currentFrame() + 1;
-        if (next <= s->frames) w.frame(*s, next, c.matrix, c.alpha, 0);
+        if (!c.clip->takesPointer()) continue;
+        tapped.push_back(&c);
+        for (const OnStage& p : clips)
+            if (p.clip == c.clip->parent() && std::find(parents.begin(), parents.end(), &p) == parents.end())
+                parents.push_back(&p);
     }
-    // A clip's labelled frames (the rooms, the level's pages), nearest the
-    // one on show first.
-    for (const OnStage& c : clips) {
-        const Symbol* s = c.clip->symbol();
-        if (!s || s->labels.size() < 2 || c.clip->kind() != Clip::Kind::Clip) continue;
-        const int at = c.clip->currentFrame();
+    // The innermost first: a level's rooms before the app's pages.
+    std::stable_sort(parents.begin(), parents.end(), [](const OnStage* x, const OnStage* y) { return x->depth > y->depth; });
+    const auto screen = [&w](const OnStage& c, int f) {
+        w.clip = c.clip;
+        w.at = f;
+        w.frame(*c.clip->symbol(), f, c.matrix, c.alpha, 0);
+    };
+    // The labelled frames of a tapped clip's parent, nearest the one on
+    // show first: the two beside it (the rooms either side, in a row), and
+    // after the close views the others.
+    std::vector<std::pair<const OnStage*, int>> near, far;
+    for (const OnStage* c : parents) {
+        const Symbol* s = c->clip->symbol();
+        if (!s || s->labels.size() < 2 || c->clip->kind() != Clip::Kind::Clip) continue;
+        const int at = c->clip->currentFrame();
         std::vector<int> frames;
         for (const FrameLabel& l : s->labels)
-            if (l.frame != at) frames.push_back(l.frame);
+            if (l.frame != at && std::find(frames.begin(), frames.end(), l.frame) == frames.end()) frames.push_back(l.frame);
         std::stable_sort(frames.begin(), frames.end(), [at](int x, int y) { return std::abs(x - at) < std::abs(y - at); });
-        for (int f : frames) w.frame(*s, f, c.matrix, c.alpha, 0);
+        for (size_t k = 0; k < frames.size(); ++k) (k < 2 ? near : far).push_back({c, frames[k]});
     }
+    for (const auto& [c, f] : near) screen(*c, f);
+    for (const OnStage* c : tapped) {
+        const Symbol* s = c->clip->symbol();
+        if (!s || c->clip->kind() != Clip::Kind::Clip) continue;
+        const int next = c->clip->currentFrame() + 1;
+        if (next <= s->frames) screen(*c, next);
+    }
+    for (const auto& [c, f] : far) screen(*c, f);
     return std::move(w.out);
 }
 

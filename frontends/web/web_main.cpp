@@ -159,6 +159,15 @@ nlohmann::json probe(const nlohmann::json& q) {
         auto v = g.levelValue(name);
         return v ? nlohmann::json{{"value", *v}} : nlohmann::json{{"error", "no level value " + name}};
     }
+    if (what == "ahead") {  // the fills the page would draw ahead, and whose frame
+        nlohmann::json list = nlohmann::json::array();
+        for (const AheadFill& f : fillsAhead(rt, a.list, 1.0 / 16, 32)) {
+            const Rect r = transformedBounds(f.shape->path, f.matrix);
+            list.push_back({{"clip", f.clip ? f.clip->path() : ""}, {"frame", f.frame},
+                            {"box", {r.x, r.y, r.w, r.h}}});
+        }
+        return list;
+    }
     if (what == "store") return {{"value", g.storeState(name)}};
     return {{"error", "unknown query '" + what + "'"}};
 }

@@ -38,7 +38,7 @@ function makeCanvas(w, h) {
 // covering at least MIN_SHARE of the canvas are worth a bitmap.
 const MIN_SHARE = 1 / 16;
 // The budget, in canvases' worth of pixels.
-const BUDGET_CANVASES = 8;
+const BUDGET_CANVASES = 12;
 
 export class FillCache {
   constructor() {
@@ -170,6 +170,7 @@ export class CanvasPainter {
     this.spare = [];          // offscreen canvases for glow groups
     this.decoder = new TextDecoder();
     this.fills = new FillCache();
+    this.looks = new Map();  // a gradient shape's definition -> its look's number
     this.jobs = [];        // fills to keep, made in idle time (FillJob), the screen's own first
     this.frameNo = 0;      // frames drawn
     this.screenFrom = 0;   // the frame the screen on show was drawn whole in
@@ -328,16 +329,31 @@ export class CanvasPainter {
 
   defShape() {
     const id = this.num();
+    const from = this.i;
     const path = this.readPath();
     const box = this.pathBox;
     const fill = this.readPaint();
     const stroke = this.readPaint();
     const width = this.num(), join = this.num(), cap = this.num();
+    const cached = fill && typeof fill !== 'string';
     this.shapes.set(id, {
       id, path, fill, stroke, width, join: JOINS[join] || 'round', cap: CAPS[cap] || 'round',
-      // A gradient fill may be kept as a bitmap (FillCache).
-      box: fill && typeof fill !== 'string' ? box : null,
+      // A gradient fill may be kept as a bitmap (FillCache), named by what
+      // it draws: screens drawn alike from shapes of their own share it.
+      box: cached ? box : null,
+      look: cached ? this.look(this.nums.subarray(from, this.i)) : 0,
     });
+  }
+
+  // The first shape's id with the same encoded path and paints.
+  look(def) {
+    const text = def.join(',');
+    let id = this.looks.get(text);
+    if (id === undefined) {
+      id = this.looks.size + 1;
+      this.looks.set(text, id);
+    }
+    return id;
   }
 
   defText() {
@@ -396,7 +412,7 @@ export class CanvasPainter {
     if (!s.box || this.layers.length !== 1) return false;
     const box = this.fills.box(s.box, m);
     if (!box) return false;
-    const key = FillCache.key(s.id, m);
+    const key = FillCache.key(s.look, m);
     const e = this.fills.get(key);
     if (!e) {
       // Drawn as a fill this time; its bitmap is made in idle time.
@@ -445,7 +461,9 @@ export class CanvasPainter {
       if (job.step()) {
         this.jobs.shift();
         if (this.fills.makeRoom(job.box.w * job.box.h, job.ahead ? this.screenFrom : this.frameNo))
-          this.fills.add(job.key, job.image(), job.box, job.ahead ? 0 : this.frameNo);
+          // A screen ahead's fill counts as the screen's own: those nearer,
+          // queued first, are not pushed out by those further off.
+          this.fills.add(job.key, job.image(), job.box, job.ahead ? this.screenFrom : this.frameNo);
       }
     }
     return this.jobs.length > 0;
@@ -470,7 +488,7 @@ export class CanvasPainter {
         this.i += 7;  // the matrix and the alpha (a bitmap is drawn with any)
         const box = s && s.box && this.fills.box(s.box, m);
         if (!box) continue;
-        const key = FillCache.key(s.id, m);
+        const key = FillCache.key(s.look, m);
         if (this.fills.entries.has(key) || this.jobs.some((j) => j.key === key)) continue;
         const job = new FillJob(key, s, m, box);
         job.ahead = true;
