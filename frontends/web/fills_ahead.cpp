@@ -105,7 +105,11 @@ std::vector<AheadFill> fillsAhead(const Runtime& rt, const DisplayList& now, dou
         std::vector<int> frames;
         for (const FrameLabel& l : s->labels)
             if (l.frame != at && std::find(frames.begin(), frames.end(), l.frame) == frames.end()) frames.push_back(l.frame);
-        std::stable_sort(frames.begin(), frames.end(), [at](int x, int y) { return std::abs(x - at) < std::abs(y - at); });
+        // Nearest first; of two as near, the one ahead (rooms are walked forwards).
+        std::stable_sort(frames.begin(), frames.end(), [at](int x, int y) {
+            const int dx = std::abs(x - at), dy = std::abs(y - at);
+            return dx != dy ? dx < dy : x > y;
+        });
         for (size_t k = 0; k < frames.size(); ++k) (k < 2 ? near : far).push_back({c, frames[k]});
     }
     for (const auto& [c, f] : near) screen(*c, f);

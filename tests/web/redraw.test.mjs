@@ -2,6 +2,9 @@
 // change (a countdown tick, a screen change, a dial turning, an item taken, a
 // refused item shaking) its pixels must be those of the same picture drawn
 // whole: the page compares the two itself (window.latchkey.compareWithWholeRedraw).
+// Big gradient fills copied from the bitmaps the page keeps must look as the
+// fills drawn directly (compareWithDirectFills), and a room named ahead must
+// find all of its fills made when it is first shown.
 // At a size where the stage's pixels are not whole device pixels, so that
 // boxes meet antialiased edges.
 //
@@ -168,6 +171,39 @@ test('a redraw of the changed parts looks as a whole redraw', async (t) => {
       await settle();
       await expectAsWhole(`dial turn ${k + 1}, settled`);
     }
+  });
+
+  // Big gradient fills are copied from bitmaps the page made in idle time
+  // (of this screen's, and ahead, of the screens one tap away): they must
+  // look as the fills drawn directly, here where the stage's pixels are not
+  // whole device pixels and the fills' places fall inside pixels.
+  await t.test('fills copied from their bitmaps look as fills', async () => {
+    const expectAsFills = async (what) => {
+      await page.waitForFunction(() => window.latchkey.fills.queued === 0, null, { timeout: 20_000 });
+      const r = await page.evaluate((tol) => window.latchkey.compareWithDirectFills(tol), 2);
+      assert.equal(r.error, undefined, r.error);
+      assert.ok(r.copied > 0, `${what}: no fill copied`);
+      assert.ok(r.off <= r.pixels * 4 * MAX_OFF_SHARE,
+                `${what}: ${r.off} channels differ by more than 2 (up to ${r.furthest}) from the fills drawn`);
+    };
+    await expectAsFills('the dial panel');
+    await click('DownBtn');  // out of the dial panel
+    await settle();
+    await click('DownBtn');  // out of the close view
+    await settle();
+    assert.equal((await probe({ q: 'clip', target: 'RightBtn' })).visible, true);
+    await expectAsFills('room a2 after its close view');
+    // Room a3, named ahead from a2 after the page forgot every fill: its
+    // first frame copies every big fill.
+    const drawn = await page.evaluate(() => { window.latchkey.forgetFills(); return window.latchkey.timing.frames; });
+    await page.waitForFunction((n) => window.latchkey.timing.frames > n && window.latchkey.fills.queued === 0 &&
+                               window.latchkey.fills.ahead === 0 && window.latchkey.fills.kept > 0, drawn,
+                               { timeout: 20_000 });
+    await click('RightBtn');
+    await settle();
+    assert.equal((await probe({ q: 'clip', target: 'MainGameMc1' })).label, 'a3');
+    assert.equal(await page.evaluate(() => window.latchkey.fills.missedWhole), 0, 'room a3 drawn from fills made ahead');
+    await expectAsFills('room a3');
   });
 
   assert.deepEqual(pageErrors, []);

@@ -174,6 +174,8 @@ export class CanvasPainter {
     this.jobs = [];        // fills to keep, made in idle time (FillJob), the screen's own first
     this.frameNo = 0;      // frames drawn
     this.screenFrom = 0;   // the frame the screen on show was drawn whole in
+    this.direct = false;   // every fill drawn as a fill (the tests' reference)
+    this.missedWhole = 0;  // big fills not kept when the screen was last drawn whole
   }
 
   // nums: Float64Array of one encoded frame; strs: its UTF-8 text block.
@@ -192,6 +194,8 @@ export class CanvasPainter {
     if (W !== this.fills.W || H !== this.fills.H) this.jobs = [];
     this.fills.sizeFor(W, H);
     this.frameNo++;
+    this.copies = 0;  // fills copied from their bitmaps in this frame
+    this.misses = 0;  // and big fills drawn as fills
     this.within = null;  // a frame drawn in parts: the device box round its boxes
     while (this.i < nums.length) {
       const op = nums[this.i++];
@@ -248,6 +252,8 @@ export class CanvasPainter {
       }
     }
     while (this.layers.length > 1) this.endGlow();
+    this.lastCopies = this.copies;
+    if (this.screenFrom === this.frameNo) this.missedWhole = this.misses;
     const root = this.layers[0];
     while (root.clips-- > 0) root.ctx.restore();
     if (this.boxed) this.ctx.restore();
@@ -409,13 +415,14 @@ export class CanvasPainter {
   // A big gradient fill on the canvas itself (not a glow's layer) from its
   // bitmap, made the first time; false when it is drawn as a fill.
   cachedFill(ctx, s, m) {
-    if (!s.box || this.layers.length !== 1) return false;
+    if (this.direct || !s.box || this.layers.length !== 1) return false;
     const box = this.fills.box(s.box, m);
     if (!box) return false;
     const key = FillCache.key(s.look, m);
     const e = this.fills.get(key);
     if (!e) {
       // Drawn as a fill this time; its bitmap is made in idle time.
+      this.misses++;
       if (!this.jobs.some((j) => j.key === key)) {
         const k = this.jobs.findIndex((j) => j.ahead);
         this.jobs.splice(k < 0 ? this.jobs.length : k, 0, new FillJob(key, s, m, box));
@@ -423,6 +430,7 @@ export class CanvasPainter {
       return false;
     }
     e.used = this.frameNo;
+    this.copies++;
     // Only what the frame redraws is copied.
     let x0 = e.x, y0 = e.y, x1 = e.x + e.w, y1 = e.y + e.h;
     const w = this.within;

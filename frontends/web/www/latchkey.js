@@ -644,6 +644,45 @@ window.latchkey = {
     }
     return { off, furthest, pixels: canvas.width * canvas.height };
   },
+  // The big fills kept as bitmaps, and those queued for idle time.
+  get fills() {
+    if (!painter) return null;
+    const f = painter.fills;
+    return { kept: f.entries.size, pixels: f.pixels, budget: f.budget, made: f.made, queued: painter.jobs.length,
+             ahead: painter.jobs.filter((j) => j.ahead).length, missedWhole: painter.missedWhole };
+  },
+  // Every kept fill forgotten; the screen is drawn again whole (its own
+  // fills made again) and the screens ahead are named again.
+  forgetFills() {
+    painter.fills.clear();
+    painter.jobs = [];
+    lk.lk_redraw();
+  },
+  // The picture drawn whole with the kept fills against it drawn whole with
+  // every fill drawn as a fill: channels further off than `tolerance`.
+  compareWithDirectFills(tolerance = 0) {
+    if (!lk || ended) return { error: 'not running' };
+    const ctx = canvas.getContext('2d');
+    const grab = (direct) => {
+      painter.direct = direct;
+      try {
+        apply(lk.lk_encode_whole());
+      } finally {
+        painter.direct = false;
+      }
+      return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    };
+    const direct = grab(true);
+    const kept = grab(false);
+    const copied = painter.lastCopies;  // fills copied from bitmaps in that drawing
+    let off = 0, furthest = 0;
+    for (let k = 0; k < kept.length; k++) {
+      const d = Math.abs(direct[k] - kept[k]);
+      if (d > tolerance) off++;
+      if (d > furthest) furthest = d;
+    }
+    return { off, furthest, copied, pixels: canvas.width * canvas.height };
+  },
   probe(query) {
     if (!lk) return { error: 'not started' };
     const n = host.withText(JSON.stringify(query), (p, len) => lk.lk_probe(p, len));
