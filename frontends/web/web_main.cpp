@@ -334,10 +334,28 @@ LK_EXPORT("lk_record_snapshot") size_t lk_record_snapshot() {
     return a.reply.size();
 }
 
-// The canvas was resized or lost its picture: the next tick draws again.
+// The canvas was resized or lost its picture (or a font arrived): the next
+// tick draws again, whole; no kept copy of a screen is used any more.
 LK_EXPORT("lk_redraw") void lk_redraw() {
     app().encoder.markStale();
+    app().encoder.dropKept(0);
     app().encodedFrame = -1;
+}
+
+// The page keeps a copy of its canvas, which shows the last picture encoded:
+// its id, or 0 when not now (a frame not yet drawn, something moving, the
+// canvas's size not known). A copy is kept only of a screen at rest.
+LK_EXPORT("lk_keep_screen") int lk_keep_screen() {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited() || a.drawPending) return 0;
+    const lk::Runtime& rt = a.game->runtime();
+    if (rt.tweening() || rt.animating() || rt.framesShown() != a.encodedFrame) return 0;
+    return a.encoder.keepScreen();
+}
+
+// The page no longer has the kept copy `id`.
+LK_EXPORT("lk_kept_dropped") void lk_kept_dropped(int id) {
+    if (id > 0) app().encoder.dropKept(id);
 }
 
 // The canvas's size in pixels (after a resize, and when a frame was encoded
@@ -352,7 +370,7 @@ LK_EXPORT("lk_canvas_size") void lk_canvas_size(int w, int h) {
 LK_EXPORT("lk_encode_whole") int lk_encode_whole() {
     lk::web::WebApp& a = app();
     if (lk::web::exited()) return lk::web::kExited;
-    a.encoder.markStale();
+    a.encoder.markWhole();
     if (a.encoder.encode(a.list)) a.drawPending = true;
     return lk::web::flags();
 }

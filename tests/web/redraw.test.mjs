@@ -4,7 +4,8 @@
 // whole: the page compares the two itself (window.latchkey.compareWithWholeRedraw).
 // Big gradient fills copied from the bitmaps the page keeps must look as the
 // fills drawn directly (compareWithDirectFills), and a room named ahead must
-// find all of its fills made when it is first shown.
+// find all of its fills made when it is first shown; a room coming back is
+// drawn from a copy kept of it, and must look as drawn whole too.
 // At a size where the stage's pixels are not whole device pixels, so that
 // boxes meet antialiased edges.
 //
@@ -86,13 +87,13 @@ async function click(target) {
 
 // The canvas as it stands against a whole redraw, after at least one more
 // frame has been drawn since `since`.
-async function expectAsWhole(what, since) {
+async function expectAsWhole(what, since, share = MAX_OFF_SHARE) {
   if (since !== undefined) {
     await page.waitForFunction((n) => window.latchkey.timing.frames > n, since, { timeout: 5000 });
   }
   const r = await page.evaluate((t) => window.latchkey.compareWithWholeRedraw(t), TOLERANCE);
   assert.equal(r.error, undefined, r.error);
-  assert.ok(r.off <= r.pixels * 4 * MAX_OFF_SHARE,
+  assert.ok(r.off <= r.pixels * 4 * share,
             `${what}: ${r.off} channels differ by more than ${TOLERANCE} (up to ${r.furthest}) from a whole redraw` +
             (pageErrors.length ? `; the page failed: ${pageErrors.join('; ')}` : ''));
 }
@@ -193,6 +194,22 @@ test('a redraw of the changed parts looks as a whole redraw', async (t) => {
     await settle();
     assert.equal((await probe({ q: 'clip', target: 'RightBtn' })).visible, true);
     await expectAsFills('room a2 after its close view');
+    // Kept once at rest, the room comes back from its copy after a close
+    // view, with what changed since drawn over it.
+    await page.waitForFunction(() => window.latchkey.fills.screenKept, null, { timeout: 20_000 });
+    const keptAt = (await probe({ q: 'state' })).now;
+    await click('Clip2/m2');
+    await settle();
+    assert.equal(await page.evaluate(() => window.latchkey.fills.fromKept), false, 'a close view not seen at rest');
+    // The countdown ticks meanwhile: the room is not as it was kept.
+    await page.waitForFunction((t) => window.latchkey.probe({ q: 'state' }).now > t + 1_100_000, keptAt,
+                               { timeout: 5000 });
+    await click('DownBtn');
+    await settle();
+    assert.equal(await page.evaluate(() => window.latchkey.fills.fromKept), true, 'room a2 from its kept copy');
+    // (Held closer than other redraws: a stale countdown is a few hundred
+    // pixels.)
+    await expectAsWhole('room a2 from its kept copy', undefined, MAX_OFF_SHARE / 10);
     // Room a3, named ahead from a2 after the page forgot every fill: its
     // first frame copies every big fill.
     const drawn = await page.evaluate(() => { window.latchkey.forgetFills(); return window.latchkey.timing.frames; });

@@ -12,8 +12,10 @@
 const Op = {
   Frame: 1, DefShape: 2, DefText: 3, Shape: 4, Text: 5,
   PushClip: 6, PopClip: 7, BeginGlow: 8, EndGlow: 9,
-  SizedFrame: 10, ReachedGlow: 11,
+  SizedFrame: 10, ReachedGlow: 11, KeptFrame: 12,
 };
+// Kept copies of screens shown before (the module counts as many).
+const KEPT_SCREENS = 3;
 const JOINS = ['miter', 'round', 'bevel'];
 const CAPS = ['butt', 'round', 'square'];
 const ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2;
@@ -122,7 +124,7 @@ export class FillCache {
 }
 
 // Rows of a fill's bitmap rasterized per step: a small slice of idle time.
-const BAND_PIXELS = 1 << 19;
+const BAND_PIXELS = 1 << 17;
 
 // A fill's bitmap made a band of rows at a time, in idle time.
 class FillJob {
@@ -176,6 +178,9 @@ export class CanvasPainter {
     this.screenFrom = 0;   // the frame the screen on show was drawn whole in
     this.direct = false;   // every fill drawn as a fill (the tests' reference)
     this.missedWhole = 0;  // big fills not kept when the screen was last drawn whole
+    this.kept = new Map();  // id -> a copy of the canvas showing a screen (the module's id), oldest first
+    this.missingKept = 0;   // the kept copy a frame asked for and this page lacks
+    this.fromKept = false;  // the screen on show was drawn from a kept copy
   }
 
   // nums: Float64Array of one encoded frame; strs: its UTF-8 text block.
@@ -191,7 +196,10 @@ export class CanvasPainter {
     this.glows = 0;
     this.sx = 1;
     this.sy = 1;
-    if (W !== this.fills.W || H !== this.fills.H) this.jobs = [];
+    if (W !== this.fills.W || H !== this.fills.H) {
+      this.jobs = [];
+      this.dropKept();
+    }
     this.fills.sizeFor(W, H);
     this.frameNo++;
     this.copies = 0;  // fills copied from their bitmaps in this frame
@@ -201,9 +209,10 @@ export class CanvasPainter {
       const op = nums[this.i++];
       switch (op) {
         case Op.Frame:
-        case Op.SizedFrame: {
+        case Op.SizedFrame:
+        case Op.KeptFrame: {
           const w = nums[this.i++], h = nums[this.i++], bg = nums[this.i++];
-          if (op === Op.SizedFrame) {
+          if (op !== Op.Frame) {
             const cw = nums[this.i++], ch = nums[this.i++];
             if (cw > 0 && (cw !== W || ch !== H)) return false;
           }
@@ -212,9 +221,31 @@ export class CanvasPainter {
           const ctx = this.ctx;
           ctx.setTransform(1, 0, 0, 1, 0, 0);
           ctx.globalAlpha = 1;
-          const boxes = nums[this.i++];
-          if (boxes > 0) this.clipToBoxes(boxes);
-          else this.screenFrom = this.frameNo;
+          if (op === Op.KeptFrame) {
+            // A screen shown before: its kept copy, then what differs.
+            const id = nums[this.i++];
+            const image = this.kept.get(id);
+            if (!image) {
+              this.missingKept = id;
+              return false;
+            }
+            ctx.globalCompositeOperation = 'copy';
+            ctx.drawImage(image, 0, 0);
+            ctx.globalCompositeOperation = 'source-over';
+            this.screenFrom = this.frameNo;
+            this.fromKept = true;
+            const boxes = nums[this.i++];
+            if (boxes === 0) break;
+            this.clipToBoxes(boxes);
+          } else {
+            const boxes = nums[this.i++];
+            if (boxes > 0) {
+              this.clipToBoxes(boxes);
+            } else {
+              this.screenFrom = this.frameNo;
+              this.fromKept = false;
+            }
+          }
           ctx.globalCompositeOperation = 'copy';
           ctx.fillStyle = cssColour(bg);
           ctx.fillRect(0, 0, W, H);
@@ -443,6 +474,23 @@ export class CanvasPainter {
       ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
     }
     return true;
+  }
+
+  // A copy of the canvas as it stands, kept under the module's id.
+  keep(id) {
+    const c = makeCanvas(this.canvas.width, this.canvas.height);
+    c.getContext('2d').drawImage(this.canvas, 0, 0);
+    this.kept.set(id, c.transferToImageBitmap ? c.transferToImageBitmap() : c);
+    for (const [k, image] of this.kept) {
+      if (this.kept.size <= KEPT_SCREENS) break;
+      if (image.close) image.close();
+      this.kept.delete(k);
+    }
+  }
+
+  dropKept() {
+    for (const image of this.kept.values()) if (image.close) image.close();
+    this.kept.clear();
   }
 
   // Whether there are fills to make in idle time.

@@ -158,7 +158,10 @@ function draw() {
   const strs = new Uint8Array(mem, lk.lk_frame_strs(), lk.lk_frame_strs_len());
   if (!painter.draw(nums, strs)) {
     // Encoded for a canvas of another size (it leaves out what lies hidden
-    // there): encoded again for this one, whole.
+    // there), or from a kept copy of a screen this page no longer has:
+    // encoded again for this canvas, whole.
+    if (painter.missingKept) lk.lk_kept_dropped(painter.missingKept);
+    painter.missingKept = 0;
     lk.lk_canvas_size(canvas.width, canvas.height);
     lk.lk_encode_whole();
     const again = lk.memory.buffer;
@@ -175,19 +178,37 @@ function draw() {
 }
 
 // Idle time, while the stage is on show and the app in the foreground only:
-// the page makes the bitmaps of the big fills it drew (so that the next
-// frames copy them), then those of the screens one tap away, which the
-// module names (lk_fills_ahead) once per screen. Each slice is a few bands
-// of rows, a few milliseconds.
+// the page keeps a copy of a new screen once it is at rest (for when it
+// comes back: lk_keep_screen), makes the bitmaps of the big fills it drew (so
+// that the next frames copy them), then those of the screens one tap away,
+// which the module names (lk_fills_ahead) once per screen. Each slice is a
+// few bands of rows, a few milliseconds.
 const IDLE_SLICE_MS = 6;
 const whenIdle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f) : (f) => setTimeout(() => f(null), 50);
 const cancelIdle = window.cancelIdleCallback ? (id) => window.cancelIdleCallback(id) : (id) => clearTimeout(id);
 let idleId = 0;
 let aheadFor = -1;  // the screen (the frame it was drawn whole in) whose fills ahead are queued
+let keptFor = -1;   // the screen kept (or drawn from a kept copy)
+let keepTries = 0;  // of this screen, while it is not at rest
+let triesFor = -1;
+const KEEP_TRIES = 300;  // some seconds of frames
 
 function idleSoon() {
   if (idleId || ended || !active || !stageOnShow() || !painter) return;
-  if (painter.idleWork || painter.screenFrom !== aheadFor) idleId = whenIdle(idle);
+  if (painter.idleWork || painter.screenFrom !== aheadFor || wantsKeeping()) idleId = whenIdle(idle);
+}
+
+function wantsKeeping() {
+  if (keptFor === painter.screenFrom) return false;
+  if (triesFor !== painter.screenFrom) {
+    triesFor = painter.screenFrom;
+    keepTries = 0;
+  }
+  if (painter.fromKept) {
+    keptFor = painter.screenFrom;
+    return false;
+  }
+  return keepTries < KEEP_TRIES;
 }
 
 function idleStop() {
@@ -200,12 +221,31 @@ function idle(deadline) {
   if (ended || !active || !stageOnShow()) return;
   const start = performance.now();
   const more = () => performance.now() - start < IDLE_SLICE_MS && (!deadline || deadline.timeRemaining() > 2);
+  if (wantsKeeping()) {
+    const id = lk.lk_keep_screen();
+    if (id > 0) {
+      painter.keep(id);
+      keptFor = painter.screenFrom;
+      keepTries = 0;
+    } else {
+      keepTries++;
+    }
+  }
   if (!painter.work(more) && painter.screenFrom !== aheadFor) {
     aheadFor = painter.screenFrom;
     const n = lk.lk_fills_ahead();
     if (n > 0) painter.ahead(new Float64Array(lk.memory.buffer, lk.lk_ahead_nums(), n));
   }
   idleSoon();
+}
+
+// The picture drawn again whole for a test, the screen on show still the
+// one it was (not kept again, nor its screens ahead named again).
+function wholeAside() {
+  const { screenFrom, fromKept } = painter;
+  apply(lk.lk_encode_whole());
+  painter.screenFrom = screenFrom;
+  painter.fromKept = fromKept;
 }
 
 // The stage is on show: the page visible and held sideways. Otherwise
@@ -634,7 +674,7 @@ window.latchkey = {
     if (!lk || ended) return { error: 'not running' };
     const ctx = canvas.getContext('2d');
     const before = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    apply(lk.lk_encode_whole());
+    wholeAside();
     const after = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
     let off = 0, furthest = 0;
     for (let k = 0; k < before.length; k++) {
@@ -649,7 +689,8 @@ window.latchkey = {
     if (!painter) return null;
     const f = painter.fills;
     return { kept: f.entries.size, pixels: f.pixels, budget: f.budget, made: f.made, queued: painter.jobs.length,
-             ahead: painter.jobs.filter((j) => j.ahead).length, missedWhole: painter.missedWhole };
+             ahead: painter.jobs.filter((j) => j.ahead).length, missedWhole: painter.missedWhole,
+             screensKept: painter.kept.size, fromKept: painter.fromKept, screenKept: keptFor === painter.screenFrom };
   },
   // Every kept fill forgotten; the screen is drawn again whole (its own
   // fills made again) and the screens ahead are named again.
@@ -666,7 +707,7 @@ window.latchkey = {
     const grab = (direct) => {
       painter.direct = direct;
       try {
-        apply(lk.lk_encode_whole());
+        wholeAside();
       } finally {
         painter.direct = false;
       }
