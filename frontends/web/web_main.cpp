@@ -344,14 +344,15 @@ LK_EXPORT("lk_redraw") void lk_redraw() {
 
 // The page keeps a copy of its canvas, which shows the last picture encoded:
 // its id, or 0 when not now (a frame not yet drawn, something moving, the
-// canvas's size not known). A copy is kept only of a screen at rest.
-LK_EXPORT("lk_keep_screen") int lk_keep_screen() {
+// canvas's size not known). A copy is kept only of a screen at rest, which
+// lk_at_rest tells before the page starts copying.
+LK_EXPORT("lk_at_rest") int lk_at_rest() {
     lk::web::WebApp& a = app();
     if (lk::web::exited() || a.drawPending) return 0;
     const lk::Runtime& rt = a.game->runtime();
-    if (rt.tweening() || rt.animating() || rt.framesShown() != a.encodedFrame) return 0;
-    return a.encoder.keepScreen();
+    return !rt.tweening() && !rt.animating() && rt.framesShown() == a.encodedFrame ? 1 : 0;
 }
+LK_EXPORT("lk_keep_screen") int lk_keep_screen() { return lk_at_rest() ? app().encoder.keepScreen() : 0; }
 
 // The page no longer has the kept copy `id`.
 LK_EXPORT("lk_kept_dropped") void lk_kept_dropped(int id) {

@@ -44,7 +44,7 @@ const BUDGET_CANVASES = 12;
 
 export class FillCache {
   constructor() {
-    this.entries = new Map();  // key -> { image, x, y, w, h }; Map order: least recently used first
+    this.entries = new Map();  // key -> { bands, x, y, w, h }; Map order: least recently used first
     this.pixels = 0;
     this.budget = 0;
     this.W = 0;
@@ -62,7 +62,7 @@ export class FillCache {
   }
 
   clear() {
-    for (const e of this.entries.values()) if (e.image.close) e.image.close();
+    for (const e of this.entries.values()) closeBands(e.bands);
     this.entries.clear();
     this.pixels = 0;
   }
@@ -107,15 +107,15 @@ export class FillCache {
     for (const [k, old] of this.entries) {
       if (this.pixels + need <= this.budget) break;
       if (old.used >= keep) continue;
-      if (old.image.close) old.image.close();
+      closeBands(old.bands);
       this.entries.delete(k);
       this.pixels -= old.w * old.h;
     }
     return this.pixels + need <= this.budget;
   }
 
-  add(key, image, box, used) {
-    const e = { image, x: box.x, y: box.y, w: box.w, h: box.h, used };
+  add(key, bands, box, used) {
+    const e = { bands, x: box.x, y: box.y, w: box.w, h: box.h, used };
     this.entries.set(key, e);
     this.pixels += box.w * box.h;
     this.made++;
@@ -123,13 +123,24 @@ export class FillCache {
   }
 }
 
-// Rows of a fill's bitmap rasterized per step: a small slice of idle time.
-const BAND_PIXELS = 1 << 17;
+// Rows of a fill's bitmap rasterized per step, a small slice of idle time.
+// Each band is a bitmap of its own: made at once (a band drawn into a
+// bigger canvas would be rasterized only when all of it is read), and
+// copied band by band.
+const BAND_PIXELS = 1 << 18;
+
+function closeBands(bands) {
+  for (const b of bands) if (b.image.close) b.image.close();
+}
+
+function bandImage(c) {
+  return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+}
 
 // A fill's bitmap made a band of rows at a time, in idle time.
 class FillJob {
   constructor(key, s, m, box) {
-    Object.assign(this, { key, s, m, box, row: 0, canvas: null, ctx: null });
+    Object.assign(this, { key, s, m, box, row: 0, bands: [] });
   }
 
   get done() { return this.row >= this.box.h; }
@@ -137,29 +148,44 @@ class FillJob {
   // One band; true when the bitmap is whole.
   step() {
     const { box, m, s } = this;
-    if (!this.canvas) {
-      this.canvas = makeCanvas(box.w, box.h);
-      this.ctx = this.canvas.getContext('2d');
-    }
-    const rows = Math.max(1, Math.floor(BAND_PIXELS / box.w));
-    const ctx = this.ctx;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(0, this.row, box.w, rows);
-    ctx.clip();
-    ctx.setTransform(m[0], m[1], m[2], m[3], m[4] - box.x, m[5] - box.y);
+    const rows = Math.min(box.h - this.row, Math.max(1, Math.floor(BAND_PIXELS / box.w)));
+    const c = makeCanvas(box.w, rows);
+    const ctx = c.getContext('2d');
+    ctx.setTransform(m[0], m[1], m[2], m[3], m[4] - box.x, m[5] - box.y - this.row);
     ctx.fillStyle = s.fill;
     ctx.fill(s.path);
-    ctx.restore();
-    // Rasterized now, not when first copied.
-    ctx.getImageData(0, this.row, 1, 1);
+    this.bands.push({ image: bandImage(c), y: this.row, h: rows });
     this.row += rows;
     return this.done;
   }
+}
 
-  image() {
-    const c = this.canvas;
-    return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+// A copy of the canvas made a band of rows at a time, in idle time; spoilt
+// when a frame is drawn before it is whole.
+class KeepJob {
+  constructor(canvas, frameNo) {
+    Object.assign(this, { canvas, frameNo, row: 0, bands: [] });
+  }
+
+  get done() { return this.row >= this.canvas.height; }
+
+  step() {
+    const W = this.canvas.width, H = this.canvas.height;
+    const rows = Math.min(H - this.row, Math.max(1, Math.floor(BAND_PIXELS / W)));
+    const c = makeCanvas(W, rows);
+    c.getContext('2d').drawImage(this.canvas, 0, this.row, W, rows, 0, 0, W, rows);
+    this.bands.push({ image: bandImage(c), y: this.row, h: rows });
+    this.row += rows;
+    return this.done;
+  }
+}
+
+// Draws the part of bands (a bitmap at x, y in rows) within x0 y0 x1 y1.
+function drawBands(ctx, e, x0, y0, x1, y1) {
+  for (const b of e.bands) {
+    const top = Math.max(y0, e.y + b.y), bottom = Math.min(y1, e.y + b.y + b.h);
+    if (bottom <= top) continue;
+    ctx.drawImage(b.image, x0 - e.x, top - e.y - b.y, x1 - x0, bottom - top, x0, top, x1 - x0, bottom - top);
   }
 }
 
@@ -178,7 +204,8 @@ export class CanvasPainter {
     this.screenFrom = 0;   // the frame the screen on show was drawn whole in
     this.direct = false;   // every fill drawn as a fill (the tests' reference)
     this.missedWhole = 0;  // big fills not kept when the screen was last drawn whole
-    this.kept = new Map();  // id -> a copy of the canvas showing a screen (the module's id), oldest first
+    this.kept = new Map();  // id -> a copy of the canvas showing a screen, in bands (the module's id), oldest first
+    this.keepJob = null;    // a copy under way (KeepJob)
     this.missingKept = 0;   // the kept copy a frame asked for and this page lacks
     this.fromKept = false;  // the screen on show was drawn from a kept copy
   }
@@ -224,14 +251,14 @@ export class CanvasPainter {
           if (op === Op.KeptFrame) {
             // A screen shown before: its kept copy, then what differs.
             const id = nums[this.i++];
-            const image = this.kept.get(id);
-            if (!image) {
+            const copy = this.kept.get(id);
+            if (!copy) {
               this.missingKept = id;
               return false;
             }
-            ctx.globalCompositeOperation = 'copy';
-            ctx.drawImage(image, 0, 0);
+            // (Opaque, as the canvas: laid over it, band by band.)
             ctx.globalCompositeOperation = 'source-over';
+            drawBands(ctx, { bands: copy, x: 0, y: 0 }, 0, 0, W, H);
             this.screenFrom = this.frameNo;
             this.fromKept = true;
             const boxes = nums[this.i++];
@@ -470,27 +497,49 @@ export class CanvasPainter {
     }
     if (x1 > x0 && y1 > y0) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(e.image, x0 - e.x, y0 - e.y, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+      drawBands(ctx, e, x0, y0, x1, y1);
       ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
     }
     return true;
   }
 
-  // A copy of the canvas as it stands, kept under the module's id.
-  keep(id) {
-    const c = makeCanvas(this.canvas.width, this.canvas.height);
-    c.getContext('2d').drawImage(this.canvas, 0, 0);
-    this.kept.set(id, c.transferToImageBitmap ? c.transferToImageBitmap() : c);
-    for (const [k, image] of this.kept) {
+  // A copy of the canvas as it stands, made in idle time (keepStep); whole,
+  // it is kept under the id `keepAs` gives (0: not now).
+  startKeeping() {
+    this.keepJob = new KeepJob(this.canvas, this.frameNo);
+  }
+
+  // One band of the copy; true while there is more to do.
+  keepStep(keepAs) {
+    const job = this.keepJob;
+    if (!job) return false;
+    if (job.frameNo !== this.frameNo || job.canvas.width !== this.canvas.width ||
+        job.canvas.height !== this.canvas.height) {
+      closeBands(job.bands);
+      this.keepJob = null;  // a frame was drawn meanwhile: started again later
+      return false;
+    }
+    if (!job.step()) return true;
+    this.keepJob = null;
+    const id = keepAs();
+    if (id <= 0) {
+      closeBands(job.bands);
+      return false;
+    }
+    this.kept.set(id, job.bands);
+    for (const [k, bands] of this.kept) {
       if (this.kept.size <= KEPT_SCREENS) break;
-      if (image.close) image.close();
+      closeBands(bands);
       this.kept.delete(k);
     }
+    return false;
   }
 
   dropKept() {
-    for (const image of this.kept.values()) if (image.close) image.close();
+    for (const bands of this.kept.values()) closeBands(bands);
     this.kept.clear();
+    if (this.keepJob) closeBands(this.keepJob.bands);
+    this.keepJob = null;
   }
 
   // Whether there are fills to make in idle time.
@@ -519,7 +568,9 @@ export class CanvasPainter {
         if (this.fills.makeRoom(job.box.w * job.box.h, job.ahead ? this.screenFrom : this.frameNo))
           // A screen ahead's fill counts as the screen's own: those nearer,
           // queued first, are not pushed out by those further off.
-          this.fills.add(job.key, job.image(), job.box, job.ahead ? this.screenFrom : this.frameNo);
+          this.fills.add(job.key, job.bands, job.box, job.ahead ? this.screenFrom : this.frameNo);
+        else
+          closeBands(job.bands);
       }
     }
     return this.jobs.length > 0;

@@ -222,14 +222,19 @@ function idle(deadline) {
   const start = performance.now();
   const more = () => performance.now() - start < IDLE_SLICE_MS && (!deadline || deadline.timeRemaining() > 2);
   if (wantsKeeping()) {
-    const id = lk.lk_keep_screen();
-    if (id > 0) {
-      painter.keep(id);
-      keptFor = painter.screenFrom;
-      keepTries = 0;
-    } else {
-      keepTries++;
+    // Copied band by band while no frame is drawn; kept if the game is
+    // still at rest when the copy is whole.
+    if (!painter.keepJob) {
+      if (lk.lk_at_rest()) painter.startKeeping();
+      else keepTries++;
     }
+    const keepAs = () => {
+      const id = lk.lk_keep_screen();
+      if (id > 0) keptFor = painter.screenFrom;
+      else keepTries++;
+      return id;
+    };
+    while (painter.keepJob && more() && painter.keepStep(keepAs));
   }
   if (!painter.work(more) && painter.screenFrom !== aheadFor) {
     aheadFor = painter.screenFrom;
