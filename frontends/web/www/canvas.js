@@ -7,7 +7,10 @@
 // own no bigger than its content and halo, in whole canvas pixels.
 // A big gradient fill is rasterized once into a bitmap of its own (FillCache)
 // and from then on copied: screens share their backdrops, and a part redrawn
-// under a turning dial is a copy instead of the gradients again.
+// under a turning dial is a copy instead of the gradients again. A screen
+// shown before can come back as a kept copy of the canvas with what differs
+// drawn over it (KeptFrame). Bitmaps and copies are made in idle time, a
+// band of rows at a step (work, keepStep).
 
 const Op = {
   Frame: 1, DefShape: 2, DefText: 3, Shape: 4, Text: 5,
@@ -471,7 +474,8 @@ export class CanvasPainter {
   }
 
   // A big gradient fill on the canvas itself (not a glow's layer) from its
-  // bitmap, made the first time; false when it is drawn as a fill.
+  // bitmap; false when it is drawn as a fill (the first time, its bitmap
+  // then queued for idle time).
   cachedFill(ctx, s, m) {
     if (this.direct || !s.box || this.layers.length !== 1) return false;
     const box = this.fills.box(s.box, m);
