@@ -2,9 +2,12 @@
 // callback (the module's tick and encoding, the page's replay on its canvas,
 // and the canvas's rasterization, forced at the callback's end by reading
 // one pixel back) for a countdown tick in a room, the frames of a dial's turn
-// in a close view and those of a screen change. In Debian's Chromium with
-// its CPU slowed 4x, at a phone's size (844 x 390 CSS pixels, density 3) and
-// at 1920 x 1080. Only callbacks that drew count.
+// in a close view and those of a screen change (a room arrow, a close view
+// opening, and back from it to the room). In Debian's Chromium with its CPU
+// slowed 4x, at a phone's size (844 x 390 CSS pixels, density 3) and at
+// 1920 x 1080. Only callbacks that drew count. The page's idle callbacks (it
+// makes its fills' bitmaps there) are timed apart, their drawing flushed
+// the same way: a slice that ran long would delay the next frame.
 // Not a test: run it by hand after `cmake --build --preset web`.
 //
 //   node bench/web_frames.mjs [ROUNDS] [CPU_SLOWDOWN]
@@ -39,6 +42,16 @@ if (!exe) throw new Error('no chromium');
 // with the canvas's pending drawing flushed inside it.
 function frameTimer() {
   window.__frames = [];
+  window.__idle = [];
+  if (window.requestIdleCallback) {
+    const ric = window.requestIdleCallback.bind(window);
+    window.requestIdleCallback = (cb, o) => ric((d) => {
+      const t0 = performance.now();
+      cb(d);
+      document.getElementById('stage').getContext('2d').getImageData(0, 0, 1, 1);
+      window.__idle.push(performance.now() - t0);
+    }, o);
+  }
   let drew = false;
   const proto = CanvasRenderingContext2D.prototype;
   const setTransform = proto.setTransform;
@@ -114,14 +127,17 @@ async function session(size) {
   const open = await frames(() => tap('Clip2/m2'));              // a close view opens
   open.push(...await frames(() => tap('m2_1/clickmc')));
   const dial = await frames(async () => { await tap('m2_1/c1'); await settle(); await tap('m2_1/c1'); });
+  // Out of the dial panel and the close view: the room again.
+  const back = await frames(async () => { await tap('DownBtn'); await settle(); await tap('DownBtn'); });
+  const idle = await page.evaluate(() => window.__idle);
   await ctx.close();
-  return { canvas, tick, dial, screen, open };
+  return { canvas, tick, dial, screen, open, back, idle };
 }
 
 const results = [];
 try {
   for (const size of SIZES) {
-    const all = { tick: [], dial: [], screen: [], open: [] };
+    const all = { tick: [], dial: [], screen: [], open: [], back: [], idle: [] };
     let canvas;
     for (let k = 0; k < rounds; k++) {
       const r = await session(size);
@@ -157,6 +173,8 @@ for (const r of results) {
   console.log(`  dial turn in a close view: ${stats(r.dial)}`);
   console.log(`  screen change, room arrow: ${stats(r.screen)}`);
   console.log(`  screen change, close view: ${stats(r.open)}`);
-  const every = [...r.tick, ...r.dial, ...r.screen, ...r.open];
+  console.log(`  screen change, back to the room: ${stats(r.back)}`);
+  const every = [...r.tick, ...r.dial, ...r.screen, ...r.open, ...r.back];
   console.log(`  every drawn frame:         ${stats(every)}`);
+  console.log(`  idle callbacks (not frames): ${stats(r.idle)}`);
 }

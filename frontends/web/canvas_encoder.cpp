@@ -76,14 +76,60 @@ double CanvasEncoder::styleId(const TextStyle& t) {
     return double(it->second);
 }
 
+void CanvasEncoder::encodeAhead(const std::vector<AheadFill>& fills) {
+    // Written where the definitions go, then moved aside: the frame last
+    // encoded stays as it was.
+    std::swap(nums_, ahead_);
+    nums_.clear();
+    for (const AheadFill& f : fills) {
+        if (!f.shape) continue;
+        const double id = shapeId(*f.shape);
+        nums_.insert(nums_.end(), {op(CanvasOp::Shape), id});
+        matrix(f.matrix);
+        nums_.push_back(f.alpha);
+    }
+    std::swap(nums_, ahead_);
+}
+
+int CanvasEncoder::keepScreen() {
+    if (canvasW_ <= 0 || canvasH_ <= 0 || stale_) return 0;
+    if (kept_.size() >= kKept) kept_.erase(kept_.begin());
+    kept_.push_back({keptNext_++, damage_});
+    return kept_.back().id;
+}
+
+void CanvasEncoder::dropKept(int id) {
+    std::erase_if(kept_, [id](const Kept& k) { return id == 0 || k.id == id; });
+}
+
 bool CanvasEncoder::encode(const DisplayList& list) {
-    const RedrawPlan plan = damage_.plan(list, stale_, canvasW_, canvasH_);
+    RedrawPlan plan = damage_.plan(list, stale_, canvasW_, canvasH_);
     if (plan.unchanged && !stale_) return false;
+    // Drawn whole: from a kept copy instead if only parts of it differ, the
+    // most recent first.
+    int from = 0;
+    if (plan.whole && canvasW_ > 0 && !fromNothing_) {
+        for (auto it = kept_.rbegin(); it != kept_.rend() && !from; ++it) {
+            CanvasDamage trial = it->damage;
+            RedrawPlan p = trial.plan(list, false, canvasW_, canvasH_);
+            if (p.unchanged) {
+                p.whole = false;
+                p.boxes.clear();
+                p.send.assign(list.cmds.size(), false);
+            }
+            if (p.whole) continue;
+            plan = std::move(p);
+            from = it->id;
+        }
+    }
     stale_ = false;
+    fromNothing_ = false;
     nums_.clear();
     strs_.clear();
-    nums_.insert(nums_.end(), {op(CanvasOp::SizedFrame), double(list.width), double(list.height), colour(list.background),
-                               double(canvasW_), double(canvasH_), double(plan.boxes.size())});
+    nums_.insert(nums_.end(), {op(from ? CanvasOp::KeptFrame : CanvasOp::SizedFrame), double(list.width),
+                               double(list.height), colour(list.background), double(canvasW_), double(canvasH_)});
+    if (from) nums_.push_back(double(from));
+    nums_.push_back(double(plan.boxes.size()));
     for (const StageBox& b : plan.boxes) nums_.insert(nums_.end(), {b.x0, b.y0, b.x1, b.y1});
     for (size_t i = 0; i < list.cmds.size(); ++i) {
         if (!plan.whole && !plan.send[i]) continue;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/web/canvas_damage.h"
+#include "frontends/web/fills_ahead.h"
 #include "platform/runtime/display_list.h"
 
 namespace lk::web {
@@ -32,6 +33,10 @@ enum class CanvasOp : int {
     // reach (content and halo: x0 y0 x1 y1) after the knockout.
     SizedFrame = 10,
     ReachedGlow = 11,
+    // A screen shown before, from the page's kept copy: SizedFrame's fields,
+    // then the copy's id, then the boxes drawn over it (none: it is the same
+    // picture) and the commands that reach them.
+    KeptFrame = 12,
 };
 // A path: its command count, then per command its op (0 move, 1 line,
 // 2 cubic, 3 close) and its 2, 2, 6 or 0 coordinates.
@@ -46,14 +51,41 @@ public:
     bool encode(const DisplayList& list);
     // The next encode counts as changed (the canvas was resized or cleared).
     void markStale() { stale_ = true; }
+    // The next encode is whole and from nothing kept (the page's test of
+    // drawing in parts, a kept copy the page lacks).
+    void markWhole() {
+        stale_ = true;
+        fromNothing_ = true;
+    }
     // The canvas's size in pixels: what lies under opaque rectangles there is
     // left out. The frame names the size it was encoded for; a canvas of
     // another size must have it encoded again. 0 x 0: nothing left out.
     void setCanvasSize(int w, int h) {
-        if (w != canvasW_ || h != canvasH_) stale_ = true;
+        if (w != canvasW_ || h != canvasH_) {
+            stale_ = true;
+            kept_.clear();
+        }
         canvasW_ = w;
         canvasH_ = h;
     }
+
+    // Screens coming back (a room after its close view): the page keeps a
+    // copy of the canvas as it stands, after the last list encoded was drawn,
+    // under the id this returns (0: the size is not known). A frame that would
+    // be drawn whole is drawn from the kept copy nearest it instead, when
+    // only parts of it differ. The last kKept are kept; the page keeps as
+    // many.
+    static constexpr size_t kKept = 3;
+    int keepScreen();
+    // The page no longer has that copy (or the canvas lost its picture: 0, all).
+    void dropKept(int id);
+
+    // The fills of the screens one tap away (fills_ahead.h), for the page to
+    // rasterize in idle time: the shapes' definitions it lacks, then a Shape
+    // for each fill. The page must read the definitions at once (later frames
+    // name those shapes by id only).
+    void encodeAhead(const std::vector<AheadFill>& fills);
+    const std::vector<double>& aheadNumbers() const { return ahead_; }
 
     const std::vector<double>& numbers() const { return nums_; }
     const std::string& strings() const { return strs_; }
@@ -72,6 +104,14 @@ private:
     CanvasDamage damage_;
     std::vector<double> nums_;
     std::string strs_;
+    std::vector<double> ahead_;
+    struct Kept {
+        int id;
+        CanvasDamage damage;  // planned last on the list the copy shows
+    };
+    std::vector<Kept> kept_;  // oldest first
+    int keptNext_ = 1;
+    bool fromNothing_ = false;
     bool stale_ = true;
     int canvasW_ = 0, canvasH_ = 0;
 };

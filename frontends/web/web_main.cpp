@@ -159,6 +159,15 @@ nlohmann::json probe(const nlohmann::json& q) {
         auto v = g.levelValue(name);
         return v ? nlohmann::json{{"value", *v}} : nlohmann::json{{"error", "no level value " + name}};
     }
+    if (what == "ahead") {  // the fills the page would draw ahead, and whose frame
+        nlohmann::json list = nlohmann::json::array();
+        for (const AheadFill& f : fillsAhead(rt, a.list, 1.0 / 16, 32)) {
+            const Rect r = transformedBounds(f.shape->path, f.matrix);
+            list.push_back({{"clip", f.clip ? f.clip->path() : ""}, {"frame", f.frame},
+                            {"box", {r.x, r.y, r.w, r.h}}});
+        }
+        return list;
+    }
     if (what == "store") return {{"value", g.storeState(name)}};
     return {{"error", "unknown query '" + what + "'"}};
 }
@@ -325,10 +334,29 @@ LK_EXPORT("lk_record_snapshot") size_t lk_record_snapshot() {
     return a.reply.size();
 }
 
-// The canvas was resized or lost its picture: the next tick draws again.
+// The canvas was resized or lost its picture (or a font arrived): the next
+// tick draws again, whole; no kept copy of a screen is used any more.
 LK_EXPORT("lk_redraw") void lk_redraw() {
     app().encoder.markStale();
+    app().encoder.dropKept(0);
     app().encodedFrame = -1;
+}
+
+// The page keeps a copy of its canvas, which shows the last picture encoded:
+// its id, or 0 when not now (a frame not yet drawn, something moving, the
+// canvas's size not known). A copy is kept only of a screen at rest, which
+// lk_at_rest tells before the page starts copying.
+LK_EXPORT("lk_at_rest") int lk_at_rest() {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited() || a.drawPending) return 0;
+    const lk::Runtime& rt = a.game->runtime();
+    return !rt.tweening() && !rt.animating() && rt.framesShown() == a.encodedFrame ? 1 : 0;
+}
+LK_EXPORT("lk_keep_screen") int lk_keep_screen() { return lk_at_rest() ? app().encoder.keepScreen() : 0; }
+
+// The page no longer has the kept copy `id`.
+LK_EXPORT("lk_kept_dropped") void lk_kept_dropped(int id) {
+    if (id > 0) app().encoder.dropKept(id);
 }
 
 // The canvas's size in pixels (after a resize, and when a frame was encoded
@@ -343,10 +371,20 @@ LK_EXPORT("lk_canvas_size") void lk_canvas_size(int w, int h) {
 LK_EXPORT("lk_encode_whole") int lk_encode_whole() {
     lk::web::WebApp& a = app();
     if (lk::web::exited()) return lk::web::kExited;
-    a.encoder.markStale();
+    a.encoder.markWhole();
     if (a.encoder.encode(a.list)) a.drawPending = true;
     return lk::web::flags();
 }
+
+// The big gradient fills of the screens one tap away (fills_ahead.h),
+// encoded for the page's idle time; returns how many numbers.
+LK_EXPORT("lk_fills_ahead") size_t lk_fills_ahead() {
+    lk::web::WebApp& a = app();
+    if (lk::web::exited()) return 0;
+    a.encoder.encodeAhead(lk::web::fillsAhead(a.game->runtime(), a.list, 1.0 / 16, 32));
+    return a.encoder.aheadNumbers().size();
+}
+LK_EXPORT("lk_ahead_nums") const double* lk_ahead_nums() { return app().encoder.aheadNumbers().data(); }
 
 // The encoded picture; the page calls lk_drawn once it has replayed it.
 LK_EXPORT("lk_frame_nums") const double* lk_frame_nums() { return app().encoder.numbers().data(); }

@@ -4,7 +4,8 @@
 //
 // Held upright or hidden, the game is in the background and its clock
 // paused, so the page must not draw, run animation frames or set timers:
-// each page counts its requestAnimationFrame calls and callbacks, timers and
+// each page counts its requestAnimationFrame calls and callbacks, timers,
+// idle callbacks (the page makes its fills' bitmaps in idle time) and
 // canvas drawing calls, and the test steps a fixed number of the browser's
 // own frames (counted, never timed) through a requestAnimationFrame of its
 // own that the page's counts leave out. (Hidden is the page's own view of
@@ -49,7 +50,7 @@ after(async () => {
 
 // The page's work, counted from the start of its document.
 function countWork() {
-  const work = { rafAsked: 0, rafRan: 0, timers: 0, draws: 0 };
+  const work = { rafAsked: 0, rafRan: 0, timers: 0, idleAsked: 0, idleRan: 0, draws: 0 };
   window.pageWork = work;
   window.firstDrawnAt = null;  // the stage canvas's size at its first drawing call
   const raf = window.requestAnimationFrame.bind(window);
@@ -63,6 +64,13 @@ function countWork() {
     work.rafAsked++;
     return raf((t) => { work.rafRan++; fn(t); });
   };
+  if (window.requestIdleCallback) {
+    const ric = window.requestIdleCallback.bind(window);
+    window.requestIdleCallback = (fn, o) => {
+      work.idleAsked++;
+      return ric((d) => { work.idleRan++; fn(d); }, o);
+    };
+  }
   for (const name of ['setTimeout', 'setInterval']) {
     const f = window[name].bind(window);
     window[name] = (...a) => { work.timers++; return f(...a); };
@@ -70,7 +78,7 @@ function countWork() {
   const contexts = [window.CanvasRenderingContext2D, window.OffscreenCanvasRenderingContext2D].filter(Boolean);
   for (const proto of contexts.map((c) => c.prototype)) {
     for (const m of ['fill', 'stroke', 'fillRect', 'strokeRect', 'clearRect', 'fillText', 'strokeText', 'drawImage',
-                     'putImageData']) {
+                     'putImageData', 'getImageData']) {
       const f = proto[m];
       proto[m] = function (...a) {
         work.draws++;
@@ -114,9 +122,9 @@ async function newPhone(viewport) {
 }
 
 // Polls from here, not in the page (a poll in the page would be work of its own).
-async function until(p, fn, what, limitMs = 10_000) {
+async function until(p, fn, what, limitMs = 10_000, arg = undefined) {
   const end = Date.now() + limitMs;
-  while (!(await p.evaluate(fn))) {
+  while (!(await p.evaluate(fn, arg))) {
     if (Date.now() > end) throw new Error(`not ${what} within ${limitMs} ms`);
     await p.waitForTimeout(25);
   }
@@ -124,7 +132,7 @@ async function until(p, fn, what, limitMs = 10_000) {
 
 const work = (p) => p.evaluate(() => ({ ...window.pageWork }));
 const since = (now, then) => Object.fromEntries(Object.keys(now).map((k) => [k, now[k] - then[k]]));
-const NONE = { rafAsked: 0, rafRan: 0, timers: 0, draws: 0 };
+const NONE = { rafAsked: 0, rafRan: 0, timers: 0, idleAsked: 0, idleRan: 0, draws: 0 };
 
 // The page's work over FRAMES of the browser's frames.
 async function workOverFrames(p) {
@@ -198,6 +206,48 @@ for (const [name, away, back] of outOfSight) {
       const resumed = await workOverFrames(p);
       assert.ok(resumed.rafRan >= FRAMES / 2, `frames run again: ${JSON.stringify(resumed)}`);
       assert.ok((await work(p)).draws > drawnAway, 'drawn again');
+    } finally {
+      await ctx.close();
+    }
+  });
+}
+
+// The bitmaps of big fills, the screen's own and those of the screens one
+// tap away, are made in idle time: out of sight, that waits too.
+for (const [name, away, back] of outOfSight) {
+  test(`${name} with fills to make in idle time, the page makes none; back, it makes them`, async () => {
+    const [ctx, p] = await newPhone(SIDEWAYS);
+    const probe = (q) => p.evaluate((query) => window.latchkey.probe(query), q);
+    const tap = async (target) => {
+      await until(p, (t) => {
+        const s = window.latchkey.probe({ q: 'state' });
+        const c = window.latchkey.probe({ q: 'clip', target: t });
+        return s.quiet && c.visible && c.w > 0;
+      }, `${target} on show`, 20_000, target);
+      const c = await probe({ q: 'clip', target });
+      const box = await p.locator('#stage').boundingBox();
+      await p.mouse.click(box.x + (c.x + c.w / 2) * box.width / 800, box.y + (c.y + c.h / 2) * box.height / 480);
+    };
+    const fills = () => p.evaluate(() => window.latchkey.fills);
+    try {
+      await p.goto(base);
+      await until(p, () => window.latchkey && window.latchkey.timing.firstFrame !== null, 'drawn');
+      for (const target of ['play_btn', 'next_btns', 'L1', 'play_btn', 'RightBtn']) await tap(target);
+      await until(p, () => window.latchkey.probe({ q: 'clip', target: 'MainGameMc1' }).label === 'a2', 'in room a2');
+
+      await away(p);
+      await until(p, () => !window.latchkey.active, 'in the background');
+      const held = await fills();
+      assert.ok(held.queued > 0, `fills were waiting for idle time: ${JSON.stringify(held)}`);
+      assert.deepEqual(await workOverFrames(p), NONE, `no work ${name}`);
+      assert.deepEqual(await fills(), held, 'no fill made');
+
+      await back(p);
+      await until(p, () => window.latchkey.active, 'in the foreground');
+      const idleBefore = (await work(p)).idleRan;
+      await until(p, () => window.latchkey.fills.queued === 0, 'the fills made', 30_000);
+      assert.ok((await fills()).made > held.made, 'fills made once back');
+      assert.ok((await work(p)).idleRan > idleBefore, 'in idle callbacks');
     } finally {
       await ctx.close();
     }

@@ -2,6 +2,10 @@
 // change (a countdown tick, a screen change, a dial turning, an item taken, a
 // refused item shaking) its pixels must be those of the same picture drawn
 // whole: the page compares the two itself (window.latchkey.compareWithWholeRedraw).
+// Big gradient fills copied from the bitmaps the page keeps must look as the
+// fills drawn directly (compareWithDirectFills), and a room named ahead must
+// find all of its fills made when it is first shown; a room coming back is
+// drawn from a copy kept of it, and must look as drawn whole too.
 // At a size where the stage's pixels are not whole device pixels, so that
 // boxes meet antialiased edges.
 //
@@ -83,13 +87,13 @@ async function click(target) {
 
 // The canvas as it stands against a whole redraw, after at least one more
 // frame has been drawn since `since`.
-async function expectAsWhole(what, since) {
+async function expectAsWhole(what, since, share = MAX_OFF_SHARE) {
   if (since !== undefined) {
     await page.waitForFunction((n) => window.latchkey.timing.frames > n, since, { timeout: 5000 });
   }
   const r = await page.evaluate((t) => window.latchkey.compareWithWholeRedraw(t), TOLERANCE);
   assert.equal(r.error, undefined, r.error);
-  assert.ok(r.off <= r.pixels * 4 * MAX_OFF_SHARE,
+  assert.ok(r.off <= r.pixels * 4 * share,
             `${what}: ${r.off} channels differ by more than ${TOLERANCE} (up to ${r.furthest}) from a whole redraw` +
             (pageErrors.length ? `; the page failed: ${pageErrors.join('; ')}` : ''));
 }
@@ -168,6 +172,55 @@ test('a redraw of the changed parts looks as a whole redraw', async (t) => {
       await settle();
       await expectAsWhole(`dial turn ${k + 1}, settled`);
     }
+  });
+
+  // Big gradient fills are copied from bitmaps the page made in idle time
+  // (of this screen's, and ahead, of the screens one tap away): they must
+  // look as the fills drawn directly, here where the stage's pixels are not
+  // whole device pixels and the fills' places fall inside pixels.
+  await t.test('fills copied from their bitmaps look as fills', async () => {
+    const expectAsFills = async (what) => {
+      await page.waitForFunction(() => window.latchkey.fills.queued === 0, null, { timeout: 20_000 });
+      const r = await page.evaluate((tol) => window.latchkey.compareWithDirectFills(tol), 2);
+      assert.equal(r.error, undefined, r.error);
+      assert.ok(r.copied > 0, `${what}: no fill copied`);
+      assert.ok(r.off <= r.pixels * 4 * MAX_OFF_SHARE,
+                `${what}: ${r.off} channels differ by more than 2 (up to ${r.furthest}) from the fills drawn`);
+    };
+    await expectAsFills('the dial panel');
+    await click('DownBtn');  // out of the dial panel
+    await settle();
+    await click('DownBtn');  // out of the close view
+    await settle();
+    assert.equal((await probe({ q: 'clip', target: 'RightBtn' })).visible, true);
+    await expectAsFills('room a2 after its close view');
+    // Kept once at rest, the room comes back from its copy after a close
+    // view, with what changed since drawn over it.
+    await page.waitForFunction(() => window.latchkey.fills.screenKept, null, { timeout: 20_000 });
+    const keptAt = (await probe({ q: 'state' })).now;
+    await click('Clip2/m2');
+    await settle();
+    assert.equal(await page.evaluate(() => window.latchkey.fills.fromKept), false, 'a close view not seen at rest');
+    // The countdown ticks meanwhile: the room is not as it was kept.
+    await page.waitForFunction((t) => window.latchkey.probe({ q: 'state' }).now > t + 1_100_000, keptAt,
+                               { timeout: 5000 });
+    await click('DownBtn');
+    await settle();
+    assert.equal(await page.evaluate(() => window.latchkey.fills.fromKept), true, 'room a2 from its kept copy');
+    // (Held closer than other redraws: a stale countdown is a few hundred
+    // pixels.)
+    await expectAsWhole('room a2 from its kept copy', undefined, MAX_OFF_SHARE / 10);
+    // Room a3, named ahead from a2 after the page forgot every fill: its
+    // first frame copies every big fill.
+    const drawn = await page.evaluate(() => { window.latchkey.forgetFills(); return window.latchkey.timing.frames; });
+    await page.waitForFunction((n) => window.latchkey.timing.frames > n && window.latchkey.fills.queued === 0 &&
+                               window.latchkey.fills.ahead === 0 && window.latchkey.fills.kept > 0, drawn,
+                               { timeout: 20_000 });
+    await click('RightBtn');
+    await settle();
+    assert.equal((await probe({ q: 'clip', target: 'MainGameMc1' })).label, 'a3');
+    assert.equal(await page.evaluate(() => window.latchkey.fills.missedWhole), 0, 'room a3 drawn from fills made ahead');
+    await expectAsFills('room a3');
   });
 
   assert.deepEqual(pageErrors, []);

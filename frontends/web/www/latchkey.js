@@ -158,7 +158,10 @@ function draw() {
   const strs = new Uint8Array(mem, lk.lk_frame_strs(), lk.lk_frame_strs_len());
   if (!painter.draw(nums, strs)) {
     // Encoded for a canvas of another size (it leaves out what lies hidden
-    // there): encoded again for this one, whole.
+    // there), or from a kept copy of a screen this page no longer has:
+    // encoded again for this canvas, whole.
+    if (painter.missingKept) lk.lk_kept_dropped(painter.missingKept);
+    painter.missingKept = 0;
     lk.lk_canvas_size(canvas.width, canvas.height);
     lk.lk_encode_whole();
     const again = lk.memory.buffer;
@@ -166,11 +169,88 @@ function draw() {
                  new Uint8Array(again, lk.lk_frame_strs(), lk.lk_frame_strs_len()));
   }
   lk.lk_drawn();
+  idleSoon();
   timing.frames++;
   if (timing.firstFrame === null) {
     timing.firstFrame = performance.now();
     log(`first frame after ${Math.round(timing.firstFrame)} ms`);
   }
+}
+
+// Idle time, while the stage is on show and the app in the foreground only:
+// the page keeps a copy of a new screen once it is at rest (for when it
+// comes back: lk_keep_screen), makes the bitmaps of the big fills it drew (so
+// that the next frames copy them), then those of the screens one tap away,
+// which the module names (lk_fills_ahead) once per screen. Each slice is a
+// few bands of rows, a few milliseconds.
+const IDLE_SLICE_MS = 6;
+const whenIdle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f) : (f) => setTimeout(() => f(null), 50);
+const cancelIdle = window.cancelIdleCallback ? (id) => window.cancelIdleCallback(id) : (id) => clearTimeout(id);
+let idleId = 0;
+let aheadFor = -1;  // the screen (the frame it was drawn whole in) whose fills ahead are queued
+let keptFor = -1;   // the screen kept (or drawn from a kept copy)
+let keepTries = 0;  // of this screen, while it is not at rest
+let triesFor = -1;
+const KEEP_TRIES = 300;  // some seconds of frames
+
+function idleSoon() {
+  if (idleId || ended || !active || !stageOnShow() || !painter) return;
+  if (painter.idleWork || painter.screenFrom !== aheadFor || wantsKeeping()) idleId = whenIdle(idle);
+}
+
+function wantsKeeping() {
+  if (keptFor === painter.screenFrom) return false;
+  if (triesFor !== painter.screenFrom) {
+    triesFor = painter.screenFrom;
+    keepTries = 0;
+  }
+  if (painter.fromKept) {
+    keptFor = painter.screenFrom;
+    return false;
+  }
+  return keepTries < KEEP_TRIES;
+}
+
+function idleStop() {
+  if (idleId) cancelIdle(idleId);
+  idleId = 0;
+}
+
+function idle(deadline) {
+  idleId = 0;
+  if (ended || !active || !stageOnShow()) return;
+  const start = performance.now();
+  const more = () => performance.now() - start < IDLE_SLICE_MS && (!deadline || deadline.timeRemaining() > 2);
+  if (wantsKeeping()) {
+    // Copied band by band while no frame is drawn; kept if the game is
+    // still at rest when the copy is whole.
+    if (!painter.keepJob) {
+      if (lk.lk_at_rest()) painter.startKeeping();
+      else keepTries++;
+    }
+    const keepAs = () => {
+      const id = lk.lk_keep_screen();
+      if (id > 0) keptFor = painter.screenFrom;
+      else keepTries++;
+      return id;
+    };
+    while (painter.keepJob && more() && painter.keepStep(keepAs));
+  }
+  if (!painter.work(more) && painter.screenFrom !== aheadFor) {
+    aheadFor = painter.screenFrom;
+    const n = lk.lk_fills_ahead();
+    if (n > 0) painter.ahead(new Float64Array(lk.memory.buffer, lk.lk_ahead_nums(), n));
+  }
+  idleSoon();
+}
+
+// The picture drawn again whole for a test, the screen on show still the
+// one it was (not kept again, nor its screens ahead named again).
+function wholeAside() {
+  const { screenFrom, fromKept } = painter;
+  apply(lk.lk_encode_whole());
+  painter.screenFrom = screenFrom;
+  painter.fromKept = fromKept;
 }
 
 // The stage is on show: the page visible and held sideways. Otherwise
@@ -350,6 +430,7 @@ function inForeground(on) {
     sound.pause();
     if (rafId) cancelAnimationFrame(rafId);
     rafId = 0;
+    idleStop();
   }
 }
 
@@ -598,7 +679,7 @@ window.latchkey = {
     if (!lk || ended) return { error: 'not running' };
     const ctx = canvas.getContext('2d');
     const before = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    apply(lk.lk_encode_whole());
+    wholeAside();
     const after = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
     let off = 0, furthest = 0;
     for (let k = 0; k < before.length; k++) {
@@ -607,6 +688,46 @@ window.latchkey = {
       if (d > furthest) furthest = d;
     }
     return { off, furthest, pixels: canvas.width * canvas.height };
+  },
+  // The big fills kept as bitmaps, and those queued for idle time.
+  get fills() {
+    if (!painter) return null;
+    const f = painter.fills;
+    return { kept: f.entries.size, pixels: f.pixels, budget: f.budget, made: f.made, queued: painter.jobs.length,
+             ahead: painter.jobs.filter((j) => j.ahead).length, missedWhole: painter.missedWhole,
+             screensKept: painter.kept.size, fromKept: painter.fromKept, screenKept: keptFor === painter.screenFrom };
+  },
+  // Every kept fill forgotten; the screen is drawn again whole (its own
+  // fills made again) and the screens ahead are named again.
+  forgetFills() {
+    painter.fills.clear();
+    painter.jobs = [];
+    lk.lk_redraw();
+  },
+  // The picture drawn whole with the kept fills against it drawn whole with
+  // every fill drawn as a fill: channels further off than `tolerance`.
+  compareWithDirectFills(tolerance = 0) {
+    if (!lk || ended) return { error: 'not running' };
+    const ctx = canvas.getContext('2d');
+    const grab = (direct) => {
+      painter.direct = direct;
+      try {
+        wholeAside();
+      } finally {
+        painter.direct = false;
+      }
+      return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    };
+    const direct = grab(true);
+    const kept = grab(false);
+    const copied = painter.lastCopies;  // fills copied from bitmaps in that drawing
+    let off = 0, furthest = 0;
+    for (let k = 0; k < kept.length; k++) {
+      const d = Math.abs(direct[k] - kept[k]);
+      if (d > tolerance) off++;
+      if (d > furthest) furthest = d;
+    }
+    return { off, furthest, copied, pixels: canvas.width * canvas.height };
   },
   probe(query) {
     if (!lk) return { error: 'not started' };
