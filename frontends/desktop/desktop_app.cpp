@@ -15,6 +15,7 @@
 #include "app/app_config.h"
 #include "app/host_driver.h"
 #include "frontends/desktop/desktop_keys.h"
+#include "frontends/desktop/draw_ahead.h"
 #include "frontends/desktop/desktop_recording.h"
 #include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
@@ -23,7 +24,6 @@
 #include "frontends/desktop/window_settings.h"
 #include "platform/linux/linux_network.h"
 #include "platform/render/cairo_rasterizer.h"
-#include "platform/runtime/screens_ahead.h"
 #include "platform/services/local_store.h"
 #include "platform/services/log.h"
 
@@ -34,10 +34,6 @@ namespace {
 // A still screen with no timer still wakes this often: the network check
 // and the browser processes to reap.
 constexpr int kMaxSleepMs = 2000;
-// Drawing ahead: tiles a slice, and the least idle time one is spent in
-// (besides twice the last slice's time, so a slow machine waits for more).
-constexpr int kAheadTiles = 2;
-constexpr int kAheadIdleMs = 4;
 
 // The SDL objects, released in the right order on every way out.
 struct Sdl {
@@ -445,7 +441,7 @@ private:
             drawnChanges_ = game_.runtime().changes();
             listStale_ = false;
             changed = renderer_.render(list_, w, h);
-            aheadFrom(w, h);
+            ahead_.drawn(game_.runtime(), w, h);
         }
         if (uploadAll) changed = {0, 0, w, h};
         if (changed.empty() && !dirty_) return;
@@ -466,40 +462,17 @@ private:
         dirty_ = false;
     }
 
-    // The screens one tap away from the one just drawn, nearest first: as
-    // many as the tile cache holds beside the frame shown.
-    void aheadFrom(int w, int h) {
-        const size_t frame = size_t(w) * size_t(h) * 4;
-        const size_t screens = std::max<size_t>(1, FrameRenderer::budgets(w, h).tiles / std::max<size_t>(frame, 1)) - 1;
-        ahead_ = screensAhead(game_.runtime(), std::max<size_t>(screens, 1));
-        aheadAt_ = 0;
-        aheadBuilt_ = false;
-    }
-
-    // Draws a few tiles of the next screen ahead while the window is shown,
-    // the frame is drawn and nothing is due for a while; false when it did
-    // nothing.
+    // A slice of the screens one tap away, while the window is shown and its
+    // frame drawn and current; false when it did nothing.
     bool aheadSlice(int idleMs) {
-        if (aheadAt_ >= ahead_.size() || !presented_ || dirty_ || listStale_ || renderer_.width() <= 0) return false;
-        if (game_.runtime().changes() != drawnChanges_ || !driver_.foreground()) return false;
-        if (SDL_GetWindowFlags(sdl_.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
-        if (idleMs < std::max(kAheadIdleMs, 2 * sliceMs_)) return false;
-        while (aheadAt_ < ahead_.size()) {
-            if (!aheadBuilt_ && !buildScreenAhead(game_.runtime(), ahead_[aheadAt_], aheadList_)) {
-                ++aheadAt_;
-                continue;
-            }
-            aheadBuilt_ = true;
-            const Uint64 start = SDL_GetPerformanceCounter();
-            const int left = renderer_.drawAhead(aheadList_, kAheadTiles);
-            sliceMs_ = int((SDL_GetPerformanceCounter() - start) * 1000 / SDL_GetPerformanceFrequency());
-            if (left <= 0) {
-                ++aheadAt_;
-                aheadBuilt_ = false;
-            }
-            return true;
-        }
-        return false;
+        const bool shown = presented_ && !dirty_ && !listStale_ && renderer_.width() > 0 &&
+                           game_.runtime().changes() == drawnChanges_ && driver_.foreground() &&
+                           !(SDL_GetWindowFlags(sdl_.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+        if (!ahead_.wants(shown, idleMs)) return false;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool drew = ahead_.slice(game_.runtime(), renderer_);
+        ahead_.timed(int((SDL_GetPerformanceCounter() - start) * 1000 / SDL_GetPerformanceFrequency()));
+        return drew;
     }
 
     Sdl& sdl_;
@@ -515,11 +488,7 @@ private:
     std::optional<std::pair<int, int>> placedAt_;
     FrameRenderer renderer_;
     DisplayList list_;
-    std::vector<ScreenAhead> ahead_;
-    size_t aheadAt_ = 0;      // the screen being drawn ahead
-    bool aheadBuilt_ = false;  // aheadList_ is its list
-    DisplayList aheadList_;
-    int sliceMs_ = 0;  // the last slice's
+    DrawAhead ahead_;  // the screens one tap away, in idle time
     int stageW_ = 800, stageH_ = 480;
     bool logScreens_ = false;
     bool exitAfterFirstFrame_ = false;  // start-up benchmark

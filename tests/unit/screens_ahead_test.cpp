@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "art_fixture.h"
+#include "frontends/desktop/draw_ahead.h"
 #include "platform/render/cairo_rasterizer.h"
 #include "platform/render/tile_cache.h"
 #include "platform/runtime/screens_ahead.h"
@@ -153,7 +154,7 @@ long redrawnPixels(const FrameRenderer& r) {
 }
 
 // Level 1's room a1, as the desktop shows it: the room behind its right
-// arrow drawn ahead in slices of two tiles, then the arrow tapped.
+// arrow drawn ahead by the window's idle slices, then the arrow tapped.
 TEST(ScreensAheadLevel1, TheRoomBehindTheArrowIsCopiedWhenTapped) {
     test::RealGame real;
     ASSERT_EQ(real.error(), "");
@@ -167,27 +168,40 @@ TEST(ScreensAheadLevel1, TheRoomBehindTheArrowIsCopiedWhenTapped) {
     ASSERT_EQ(level->currentLabel(), "a1");
 
     FrameRenderer r;
-    r.render(listOf(real.rt()), kW, kH);
-    const TreeState before = stateOf(real.rt());
+    DrawAhead ahead;
+    EXPECT_FALSE(ahead.wants(true, 1000)) << "nothing named before a frame is drawn";
     const DisplayList shown = listOf(real.rt());
-    const std::vector<ScreenAhead> ahead = screensAhead(real.rt(), 8);
-    ASSERT_FALSE(ahead.empty());
-    EXPECT_EQ(ahead[0].clip.lock(), level);
-    EXPECT_EQ(ahead[0].frame, level->frameOfLabel("a2")) << "the next room comes first";
-    DisplayList next;
-    ASSERT_TRUE(buildScreenAhead(real.rt(), ahead[0], next));
-    EXPECT_EQ(stateOf(real.rt()), before);
-    EXPECT_EQ(listOf(real.rt()), shown);
+    r.render(shown, kW, kH);
+    const TreeState before = stateOf(real.rt());
+    ahead.drawn(real.rt(), kW, kH);
+    // The cache holds one screen beside the one shown: the next room.
+    ASSERT_EQ(ahead.screens().size(), 1u);
+    EXPECT_EQ(ahead.screens()[0].clip.lock(), level);
+    EXPECT_EQ(ahead.screens()[0].frame, level->frameOfLabel("a2")) << "the next room comes first";
+    // Never while hidden, nor in less idle time than a slice may take.
+    EXPECT_FALSE(ahead.wants(false, 1000));
+    EXPECT_FALSE(ahead.wants(true, DrawAhead::kIdleMs - 1));
+    ahead.timed(10);
+    EXPECT_FALSE(ahead.wants(true, 19));
+    EXPECT_TRUE(ahead.wants(true, 20));
+    ahead.timed(0);
+
     const std::vector<unsigned char> frame(r.pixels(), r.pixels() + size_t(r.stride()) * kH);
     const int tiles = ((kW + TileCache::kTile - 1) / TileCache::kTile) * ((kH + TileCache::kTile - 1) / TileCache::kTile);
-    int left = tiles, slices = 0;
-    while (left > 0 && slices <= tiles) {
-        const int now = r.drawAhead(next, 2);
-        EXPECT_GE(now, left - 2);
-        left = now;
-        ++slices;
+    const size_t tileBytes = size_t(TileCache::kTile) * TileCache::kTile * 4;
+    // The shown frame's own tiles go into the cache when drawing next starts.
+    EXPECT_EQ(r.drawAhead(shown, 0), 0);
+    int slices = 0;
+    for (size_t kept = r.memory().tiles; ahead.wants(true, 1000) && slices <= tiles; ++slices) {
+        ASSERT_TRUE(ahead.slice(real.rt(), r));
+        EXPECT_LE(r.memory().tiles, kept + DrawAhead::kTiles * tileBytes) << "slice " << slices;
+        kept = r.memory().tiles;
     }
-    ASSERT_EQ(left, 0);
+    EXPECT_EQ(ahead.done(), 1u) << "the slices did not end";
+    EXPECT_FALSE(ahead.slice(real.rt(), r));
+    EXPECT_GT(slices, 1);
+    EXPECT_EQ(stateOf(real.rt()), before) << "drawing ahead moved something on stage";
+    EXPECT_EQ(listOf(real.rt()), shown);
     EXPECT_EQ(std::vector<unsigned char>(r.pixels(), r.pixels() + size_t(r.stride()) * kH), frame);
 
     real.tap(real.at("StartGameMc/MainGameMc1/RightBtn"));
