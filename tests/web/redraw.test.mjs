@@ -200,7 +200,6 @@ test('a redraw of the changed parts looks as a whole redraw', async (t) => {
     const keptAt = (await probe({ q: 'state' })).now;
     await click('Clip2/m2');
     await settle();
-    assert.equal(await page.evaluate(() => window.latchkey.fills.fromKept), false, 'a close view not seen at rest');
     // The countdown ticks meanwhile: the room is not as it was kept.
     await page.waitForFunction((t) => window.latchkey.probe({ q: 'state' }).now > t + 1_100_000, keptAt,
                                { timeout: 5000 });

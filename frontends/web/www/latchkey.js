@@ -183,9 +183,13 @@ function draw() {
 // that the next frames copy them), then those of the screens one tap away,
 // which the module names (lk_fills_ahead) once per screen. Each slice is a
 // few bands of rows, a few milliseconds.
+// Where the browser has no idle callbacks (WebKit), none of this runs and
+// every fill is drawn as a fill: run from timers instead, WebKitGTK's page
+// crashed now and then in the browser tests.
 const IDLE_SLICE_MS = 6;
-const whenIdle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f) : (f) => setTimeout(() => f(null), 50);
-const cancelIdle = window.cancelIdleCallback ? (id) => window.cancelIdleCallback(id) : (id) => clearTimeout(id);
+const idleCallbacks = typeof window.requestIdleCallback === 'function';
+const whenIdle = (f) => window.requestIdleCallback(f);
+const cancelIdle = (id) => window.cancelIdleCallback(id);
 let idleId = 0;
 let aheadFor = -1;  // the screen (the frame it was drawn whole in) whose fills ahead are queued
 let keptFor = -1;   // the screen kept (or drawn from a kept copy)
@@ -194,7 +198,7 @@ let triesFor = -1;
 const KEEP_TRIES = 300;  // some seconds of frames
 
 function idleSoon() {
-  if (idleId || ended || !active || !stageOnShow() || !painter) return;
+  if (!idleCallbacks || idleId || ended || !active || !stageOnShow() || !painter) return;
   if (painter.idleWork || painter.screenFrom !== aheadFor || wantsKeeping()) idleId = whenIdle(idle);
 }
 
@@ -624,6 +628,7 @@ async function boot() {
   }
 
   painter = new CanvasPainter(canvas);
+  painter.direct = !idleCallbacks;
   fitCanvas();
   lk.lk_canvas_size(canvas.width, canvas.height);
   if (typeof ResizeObserver === 'function') {
@@ -710,11 +715,12 @@ window.latchkey = {
     if (!lk || ended) return { error: 'not running' };
     const ctx = canvas.getContext('2d');
     const grab = (direct) => {
+      const was = painter.direct;
       painter.direct = direct;
       try {
         wholeAside();
       } finally {
-        painter.direct = false;
+        painter.direct = was;
       }
       return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
     };
