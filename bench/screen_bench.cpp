@@ -10,8 +10,13 @@
 #include <vector>
 #include <sys/resource.h>
 
+#include "app/app_config.h"
+#include "app/game.h"
 #include "bench/game_screens.h"
+#include "engine/clip_ops.h"
+#include "frontends/headless/headless_services.h"
 #include "platform/render/cairo_rasterizer.h"
+#include "platform/runtime/screens_ahead.h"
 
 namespace {
 
@@ -165,7 +170,104 @@ void BM_CountdownTick(benchmark::State& state) {
     state.counters["redrawn_px"] = double(redrawn);
 }
 
+// Level 1's right arrow in room a1, played: the room a2 it shows is the
+// first frame drawn after the tap. cold: nothing of a2 cached; ahead: a2's
+// list built from the live tree as the desktop builds it (screensAhead) and
+// drawn ahead two tiles a slice, as the desktop does in idle time. Each
+// iteration plays a fresh game to a1 (not timed) and times a2's frame.
+void BM_Arrow(benchmark::State& state, Size size, bool ahead) {
+    std::string error;
+    auto art = lkbench::art(&error);
+    const lk::AppConfigResult config = lk::loadAppConfig(LK_ART_DIR "/../config.json");
+    if (!art || !config.config) {
+        state.SkipWithError(art ? config.error.c_str() : error.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    double aheadMs = 0;
+    long slices = 0, redrawn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lk::RecordingSound sound;
+        lk::RecordingBrowser browser;
+        lk::RecordingLifecycle lifecycle;
+        lk::Services sv;
+        sv.sound = &sound;
+        sv.browser = &browser;
+        sv.lifecycle = &lifecycle;
+        sv.dataDir = "/tmp/latchkey-bench-arrow";
+        lk::Game game(art, sv, *config.config);
+        game.start();
+        lk::Runtime& rt = game.runtime();
+        const auto tap = [&](const char* path) {
+            if (lk::ClipPtr c = lk::childAt(rt.root(), path)) {
+                const lk::Vec2 p = c->stageBounds().centre();
+                game.pointerDown(p);
+                game.pointerUp(p);
+            }
+        };
+        // Each screen on the way drawn, as the window draws them: the
+        // renderer's kept screens and frames are as in play.
+        lk::DisplayList list;
+        lk::FrameRenderer renderer;
+        const auto draw = [&] {
+            game.buildDisplayList(list);
+            renderer.render(list, size.w, size.h);
+        };
+        rt.advanceBy(4'000'000);
+        draw();
+        for (const char* p : {"play_btn", "next_btns", "L1", "StartGameMc/MainGameMc1/play_btn"}) {
+            tap(p);
+            draw();
+        }
+        rt.advanceBy(2'000'000);
+        draw();
+        if (ahead) {
+            const std::vector<lk::ScreenAhead> next = lk::screensAhead(rt, 1);
+            lk::DisplayList predicted;
+            if (!next.empty() && lk::buildScreenAhead(rt, next[0], predicted))
+                for (int left = 1, n = 0; left > 0 && n < 10000; ++n) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    left = renderer.drawAhead(predicted, 2);
+                    aheadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                    ++slices;
+                }
+        }
+        tap("StartGameMc/MainGameMc1/RightBtn");
+        game.buildDisplayList(list);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(renderer.render(list, size.w, size.h));
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (const lk::PixelBox& b : renderer.lastRegion()) redrawn += b.area();
+    }
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["max_ms"] = ms.back();
+    // The time of the frame alone: the iteration's own time also counts the
+    // game and renderer going away.
+    double sum = 0;
+    for (double m : ms) sum += m;
+    state.counters["mean_ms"] = sum / double(ms.size());
+    state.counters["drawn_px"] = double(redrawn) / double(ms.size());
+    state.counters["render_threads"] = lk::Painter::threads();
+    if (ahead) {
+        state.counters["ahead_ms"] = aheadMs / double(ms.size());
+        state.counters["slices"] = double(slices) / double(ms.size());
+    }
+}
+
 const bool registered = [] {
+    for (const Size& s : {Size{1920, 1080}, Size{2560, 1440}})
+        for (bool ahead : {false, true})
+            benchmark::RegisterBenchmark(("Arrow/a1_to_a2/" + std::to_string(s.w) + "x" + std::to_string(s.h) +
+                                          (ahead ? "/ahead" : "/cold")).c_str(),
+                                         [=](benchmark::State& st) { BM_Arrow(st, s, ahead); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(15);
     for (const ScreenClass& c : kClasses)
         for (const Size& s : kSizes)
             for (Kind kind : {Kind::Cold, Kind::Warm, Kind::Ahead}) {

@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/app_config.h"
 #include "app/host_driver.h"
 #include "frontends/desktop/desktop_keys.h"
+#include "frontends/desktop/draw_ahead.h"
 #include "frontends/desktop/desktop_recording.h"
 #include "frontends/desktop/own_pages.h"
 #include "frontends/desktop/desktop_services.h"
@@ -97,7 +99,10 @@ public:
         logScreen();
         while (!finished()) {
             SDL_Event e;
-            const int sleepMs = waitMs(driver_.clockTime());
+            int sleepMs = waitMs(driver_.clockTime());
+            // Idle until the next thing due: a slice of the screens one tap
+            // away instead of sleeping, then events are looked at again.
+            if (aheadSlice(sleepMs)) sleepMs = 0;
             if (SDL_WaitEventTimeout(&e, sleepMs)) {
                 handle(e);
                 while (!finished() && SDL_PollEvent(&e)) handle(e);
@@ -436,6 +441,7 @@ private:
             drawnChanges_ = game_.runtime().changes();
             listStale_ = false;
             changed = renderer_.render(list_, w, h);
+            ahead_.drawn(game_.runtime(), w, h);
         }
         if (uploadAll) changed = {0, 0, w, h};
         if (changed.empty() && !dirty_) return;
@@ -456,6 +462,19 @@ private:
         dirty_ = false;
     }
 
+    // A slice of the screens one tap away, while the window is shown and its
+    // frame drawn and current; false when it did nothing.
+    bool aheadSlice(int idleMs) {
+        const bool shown = presented_ && !dirty_ && !listStale_ && renderer_.width() > 0 &&
+                           game_.runtime().changes() == drawnChanges_ && driver_.foreground() &&
+                           !(SDL_GetWindowFlags(sdl_.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+        if (!ahead_.wants(shown, idleMs)) return false;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool drew = ahead_.slice(game_.runtime(), renderer_);
+        ahead_.timed(int((SDL_GetPerformanceCounter() - start) * 1000 / SDL_GetPerformanceFrequency()));
+        return drew;
+    }
+
     Sdl& sdl_;
     HostDriver& driver_;
     Game& game_;
@@ -469,6 +488,7 @@ private:
     std::optional<std::pair<int, int>> placedAt_;
     FrameRenderer renderer_;
     DisplayList list_;
+    DrawAhead ahead_;  // the screens one tap away, in idle time
     int stageW_ = 800, stageH_ = 480;
     bool logScreens_ = false;
     bool exitAfterFirstFrame_ = false;  // start-up benchmark

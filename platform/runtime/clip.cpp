@@ -270,6 +270,12 @@ bool Clip::visibleOnStage() const {
 
 Matrix Clip::localMatrix() const { return Matrix::compose(x_, y_, rotation_, scaleX_, scaleY_); }
 
+// As applyKeyframe would leave it.
+Clip::Shown Clip::shownAfter(const Keyframe& k) const {
+    return {Matrix::compose(codeX_ ? x_ : k.x, codeY_ ? y_ : k.y, codeRotation_ ? rotation_ : k.rotation, k.scaleX, k.scaleY),
+            codeAlpha_ ? alpha_ : k.alpha, codeVisible_ ? visible_ : k.visible};
+}
+
 Matrix Clip::stageMatrix() const {
     return parent_ ? parent_->stageMatrix() * localMatrix() : localMatrix();
 }

@@ -104,6 +104,14 @@ public:
     void setAlpha(double a);
 
     Matrix localMatrix() const;   // in the parent's coordinates
+    // Where it would stand after its parent moved to a frame that places it
+    // with k, keeping what code set: for drawing a frame ahead of the tap.
+    struct Shown {
+        Matrix local;
+        double alpha = 1;
+        bool visible = true;
+    };
+    Shown shownAfter(const Keyframe& k) const;
     Matrix stageMatrix() const;   // to stage coordinates
     Vec2 globalToLocal(Vec2 stage) const;
     // Bounds of what it draws, in stage coordinates (visible content only,

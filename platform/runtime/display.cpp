@@ -65,20 +65,113 @@ bool shapeHit(const ShapeData& s, Vec2 local) {
 
 bool drawsSomething(const ShapeData& s) { return !s.hitOnly && (s.fill.visible() || s.stroke.visible()); }
 
-void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out) {
-    if (!c.visible()) return;
-    // A shake moves the clip in stage pixels, however it is scaled.
-    const Vec2 shake = rt.shakeOffset(&c);
-    const Matrix m = Matrix::translate(shake.x, shake.y) * parentM * c.localMatrix();
-    const double a = parentAlpha * c.alpha();
-    const Placement* p = c.placement();
-    const bool masked = p && p->mask;
-    if (masked) {
+// A clip shown at another frame than its own, when drawing ahead.
+struct Ahead {
+    const Clip* clip = nullptr;
+    int frame = 0;
+};
+
+constexpr int kFreshDepth = 32;  // nesting followed into clips not made yet
+
+void pushMask(const Placement* p, const Matrix& parentM, DisplayList& out) {
+    DrawCmd cmd;
+    cmd.op = DrawCmd::Op::PushClip;
+    cmd.clipPath = transformed(*p->mask, parentM);
+    out.cmds.push_back(std::move(cmd));
+}
+
+void popMask(DisplayList& out) { out.cmds.push_back(DrawCmd{DrawCmd::Op::PopClip, {}, 1, nullptr, nullptr, {}, {}, {}}); }
+
+void emitShapes(const Placement& p, const Matrix& m, double a, DisplayList& out) {
+    for (const ShapeData& s : p.shapes) {
+        if (!drawsSomething(s)) continue;
         DrawCmd cmd;
-        cmd.op = DrawCmd::Op::PushClip;
-        cmd.clipPath = transformed(*p->mask, parentM);
+        cmd.op = DrawCmd::Op::Shape;
+        cmd.matrix = m;
+        cmd.alpha = a;
+        cmd.shape = &s;
         out.cmds.push_back(std::move(cmd));
     }
+}
+
+void emitText(const Placement& p, const std::string& text, const Matrix& m, double a, DisplayList& out) {
+    if (text.empty()) return;
+    DrawCmd cmd;
+    cmd.op = DrawCmd::Op::Text;
+    cmd.matrix = m;
+    cmd.alpha = a;
+    cmd.textStyle = &p.textStyle;
+    cmd.text = text;
+    out.cmds.push_back(std::move(cmd));
+}
+
+// What a clip not made yet would draw, placed with k: as the runtime makes
+// it, at its first frame, with no glow and no code of its own.
+void emitFresh(const Placement& p, const Keyframe& k, const Matrix& parentM, double parentAlpha, DisplayList& out,
+               int depth) {
+    if (!k.visible || depth > kFreshDepth) return;
+    const Matrix m = parentM * Matrix::compose(k.x, k.y, k.rotation, k.scaleX, k.scaleY);
+    const double a = parentAlpha * k.alpha;
+    if (p.mask) pushMask(&p, parentM, out);
+    switch (p.kind) {
+    case Placement::Kind::Shape: emitShapes(p, m, a, out); break;
+    case Placement::Kind::Text: emitText(p, p.text, m, a, out); break;
+    case Placement::Kind::Clip:
+        if (p.symbol)
+            for (const Placement& q : p.symbol->placements)
+                if (q.from <= 1 && q.to >= 1) emitFresh(q, q.stateAt(1), m, a, out, depth + 1);
+        break;
+    }
+    if (p.mask) popMask(out);
+}
+
+void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out,
+          const Ahead& ahead, const Clip::Shown* as = nullptr);
+
+// The children of c as they would be after c went to `frame`, in the order
+// the runtime would keep them: those whose span ends leave, those that stay
+// take the frame's keyframe, new ones go in among them in the art's order.
+void emitFrameAhead(const Runtime& rt, const Clip& c, int frame, const Matrix& m, double a, DisplayList& out,
+                    const Ahead& ahead) {
+    struct Child {
+        const Clip* live;  // null for one not made yet
+        const Placement* p;
+    };
+    std::vector<Child> kids;
+    for (const ClipPtr& child : c.children()) {
+        const Placement* p = child->placement();
+        if (p && (frame < p->from || frame > p->to)) continue;
+        kids.push_back({child.get(), p});
+    }
+    for (const Placement& p : c.symbol()->placements) {
+        if (frame < p.from || frame > p.to) continue;
+        if (std::any_of(kids.begin(), kids.end(), [&](const Child& k) { return k.p == &p; })) continue;
+        auto pos = std::find_if(kids.begin(), kids.end(), [&](const Child& k) { return k.p && k.p > &p; });
+        kids.insert(pos, {nullptr, &p});
+    }
+    for (const Child& k : kids) {
+        if (!k.live) {
+            emitFresh(*k.p, k.p->stateAt(frame), m, a, out, 0);
+        } else if (k.p) {
+            const Clip::Shown shown = k.live->shownAfter(k.p->stateAt(frame));
+            emit(rt, *k.live, m, a, out, ahead, &shown);
+        } else {
+            emit(rt, *k.live, m, a, out, ahead);
+        }
+    }
+}
+
+// `as`: where c stands instead of where it stands now.
+void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parentAlpha, DisplayList& out,
+          const Ahead& ahead, const Clip::Shown* as) {
+    if (!(as ? as->visible : c.visible())) return;
+    // A shake moves the clip in stage pixels, however it is scaled.
+    const Vec2 shake = rt.shakeOffset(&c);
+    const Matrix m = Matrix::translate(shake.x, shake.y) * parentM * (as ? as->local : c.localMatrix());
+    const double a = parentAlpha * (as ? as->alpha : c.alpha());
+    const Placement* p = c.placement();
+    const bool masked = p && p->mask;
+    if (masked) pushMask(p, parentM, out);
     const bool glow = c.glow().has_value();
     if (glow) {
         DrawCmd cmd;
@@ -87,34 +180,18 @@ void emit(const Runtime& rt, const Clip& c, const Matrix& parentM, double parent
         out.cmds.push_back(std::move(cmd));
     }
     switch (c.kind()) {
-    case Clip::Kind::Shape:
-        for (const ShapeData& s : p->shapes) {
-            if (!drawsSomething(s)) continue;
-            DrawCmd cmd;
-            cmd.op = DrawCmd::Op::Shape;
-            cmd.matrix = m;
-            cmd.alpha = a;
-            cmd.shape = &s;
-            out.cmds.push_back(std::move(cmd));
-        }
-        break;
-    case Clip::Kind::Text:
-        if (!c.text().empty()) {
-            DrawCmd cmd;
-            cmd.op = DrawCmd::Op::Text;
-            cmd.matrix = m;
-            cmd.alpha = a;
-            cmd.textStyle = &p->textStyle;
-            cmd.text = c.text();
-            out.cmds.push_back(std::move(cmd));
-        }
-        break;
+    case Clip::Kind::Shape: emitShapes(*p, m, a, out); break;
+    case Clip::Kind::Text: emitText(*p, c.text(), m, a, out); break;
     case Clip::Kind::Clip:
-        for (const ClipPtr& child : c.children()) emit(rt, *child, m, a, out);
+        if (&c == ahead.clip && c.symbol() && ahead.frame != c.currentFrame()) {
+            emitFrameAhead(rt, c, ahead.frame, m, a, out, ahead);
+            break;
+        }
+        for (const ClipPtr& child : c.children()) emit(rt, *child, m, a, out, ahead);
         break;
     }
     if (glow) out.cmds.push_back(DrawCmd{DrawCmd::Op::EndGlow, {}, 1, nullptr, nullptr, {}, {}, {}});
-    if (masked) out.cmds.push_back(DrawCmd{DrawCmd::Op::PopClip, {}, 1, nullptr, nullptr, {}, {}, {}});
+    if (masked) popMask(out);
 }
 
 Rect boundsOf(const Clip& c, const Matrix& parentM) {
@@ -188,8 +265,19 @@ void Runtime::buildDisplayList(DisplayList& out) const {
     out.width = art_->stageWidth;
     out.height = art_->stageHeight;
     out.background = art_->background;
-    if (root_) emit(*this, *root_, Matrix{}, 1, out);
-    for (const ClipPtr& o : overlays_) emit(*this, *o, Matrix{}, 1, out);
+    if (root_) emit(*this, *root_, Matrix{}, 1, out, {});
+    for (const ClipPtr& o : overlays_) emit(*this, *o, Matrix{}, 1, out, {});
+    appendCaption(out);
+}
+
+void Runtime::buildDisplayListAt(const Clip& clip, int frame, DisplayList& out) const {
+    out.clear();
+    out.width = art_->stageWidth;
+    out.height = art_->stageHeight;
+    out.background = art_->background;
+    const Ahead ahead{&clip, frame >= 1 && frame <= clip.totalFrames() ? frame : clip.currentFrame()};
+    if (root_) emit(*this, *root_, Matrix{}, 1, out, ahead);
+    for (const ClipPtr& o : overlays_) emit(*this, *o, Matrix{}, 1, out, ahead);
     appendCaption(out);
 }
 

@@ -143,6 +143,13 @@ public:
 
     // --- drawing --------------------------------------------------------
     void buildDisplayList(DisplayList& out) const;
+    // The list as it would be built just after `clip` went to `frame`, for
+    // drawing a screen ahead of the tap that shows it: the children that
+    // frame places, those that stay with what code set on them, new ones as
+    // they are made (at their first frame); the rest of the stage as it is.
+    // The frame's handler is not run, so what it would change is not known.
+    // Nothing on stage moves.
+    void buildDisplayListAt(const Clip& clip, int frame, DisplayList& out) const;
 
     // Clip bookkeeping (used by Clip).
     void clipCreated(Clip* c) { clips_.insert(c); }
