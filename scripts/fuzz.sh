@@ -19,9 +19,9 @@
 # of the inputs they keep differs; the cause, somewhere in the sanitizers' or
 # libFuzzer's runtime, is not found yet). A fault found is kept, and its
 # input replays with build/fuzz/fuzz/NAME FILE. The counts below keep
-# scripts/test.sh under 20 minutes on two cores (15 min measured from a
-# fresh checkout); each is about a minute of its fuzzer on one core of the
-# machine they were sized on.
+# scripts/test.sh under 20 minutes on two cores (16 min measured from a
+# fresh checkout, 3.5 of them this run); each is about a minute of its
+# fuzzer on one core of the machine they were sized on.
 #
 # Timed (--seconds): each fuzzer runs that long on its working corpus in
 # build/fuzz/corpus/, which grows from run to run (the committed seeds stay
