@@ -19,9 +19,9 @@
 # of the inputs they keep differs; the cause, somewhere in the sanitizers' or
 # libFuzzer's runtime, is not found yet). A fault found is kept, and its
 # input replays with build/fuzz/fuzz/NAME FILE. The counts below keep
-# scripts/test.sh under 20 minutes on two cores (15 min measured from a
-# fresh checkout); each is about a minute of its fuzzer on one core of the
-# machine they were sized on.
+# scripts/test.sh under 20 minutes on two cores (16 min measured from a
+# fresh checkout, 3.5 of them this run); each is about a minute of its
+# fuzzer on one core of the machine they were sized on.
 #
 # Timed (--seconds): each fuzzer runs that long on its working corpus in
 # build/fuzz/corpus/, which grows from run to run (the committed seeds stay
@@ -68,14 +68,17 @@ fi
 # (one core of an x86-64 of 2026 tries about, per second: record_bytes 4300,
 # record_json 1000, record_continue 950, art 15000, art_binary 11000,
 # config 49000, script 18000)
+# (the longest first, as a two-core run measured them: none left running
+# alone at the end; each is a process of its own, so the order changes none
+# of their inputs)
 targets=(
-  "fuzz_record_bytes record record 65536 250000"
-  "fuzz_record_json record record 65536 60000"
-  "fuzz_record_continue record record 65536 55000"
-  "fuzz_art art art 65536 900000"
-  "fuzz_art_binary art_binary art_binary 65536 650000"
-  "fuzz_config config config 4096 2000000"
   "fuzz_script script script 16384 1000000"
+  "fuzz_record_continue record record 65536 55000"
+  "fuzz_record_json record record 65536 60000"
+  "fuzz_art art art 65536 900000"
+  "fuzz_record_bytes record record 65536 250000"
+  "fuzz_config config config 4096 2000000"
+  "fuzz_art_binary art_binary art_binary 65536 650000"
 )
 jobs="${FUZZ_JOBS:-$(nproc)}"
 

@@ -6,7 +6,12 @@ scripts/deps.sh --test
 preset="${LATCHKEY_PRESET:-release}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+# As many tests at once as the cores this run may use (nproc follows the
+# CPU affinity, as under taskset), and a few more: several of them mostly
+# wait (on a window, a browser, a timeout of their own). The longest start
+# first (their COST, tests/CMakeLists.txt).
+cpus=$(nproc)
+ctest --preset "$preset" -j "$((cpus + 2))"
 
 # The monkey on the sanitizer build (ASan + UBSan, stopping at the first
 # report): only its target is built there, and two runs share the seeds. The

@@ -15,7 +15,7 @@ def _write(path, samples):
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
+        w.writeframes(struct.pack("<%dh" % len(samples), *(max(-32767, min(32767, int(s * 32767))) for s in samples)))
 
 
 def click():
@@ -45,15 +45,19 @@ def music_box():
         notes.append((c * 4 * beat, chord[0] - 12, 0.22))
     total = int(RATE * 16 * beat)
     buf = [0.0] * total
+    length = int(RATE * 1.6)
+    times = [i / RATE for i in range(length)]
+    envs = [math.exp(-t * 3.2) * min(1, t * 400) for t in times]
+    played = {}  # a note played again sounds the same: its samples made once
     for start, midi, amp in notes:
         f = 440 * 2 ** ((midi - 69) / 12)
         s0 = int(start * RATE)
-        length = int(RATE * 1.6)
-        for i in range(length):
-            t = i / RATE
-            env = math.exp(-t * 3.2) * min(1, t * 400)
-            v = amp * env * (math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * 2 * f * t)
-                             + 0.12 * math.sin(2 * math.pi * 3 * f * t))
+        vs = played.get((f, amp))
+        if vs is None:
+            vs = played[(f, amp)] = [
+                amp * env * (math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * 2 * f * t)
+                             + 0.12 * math.sin(2 * math.pi * 3 * f * t)) for t, env in zip(times, envs)]
+        for i, v in enumerate(vs):
             buf[(s0 + i) % total] += v  # tails wrap round into the loop's start
     peak = max(abs(v) for v in buf) or 1
     return [v / peak * 0.45 for v in buf]
@@ -66,11 +70,12 @@ def _tone(f, t, harmonics=(1.0, 0.3, 0.1)):
 def _notes(notes, length, amp=0.5, decay=6.0, harmonics=(1.0, 0.3, 0.1)):
     """(start s, frequency) pairs, each a plucked note, mixed over `length` s."""
     buf = [0.0] * int(RATE * length)
+    times = [i / RATE for i in range(len(buf))]
+    envs = [amp * math.exp(-t * decay) * min(1, t * 600) for t in times]
     for start, f in notes:
         s0 = int(start * RATE)
         for i in range(len(buf) - s0):
-            t = i / RATE
-            buf[s0 + i] += amp * math.exp(-t * decay) * min(1, t * 600) * _tone(f, t, harmonics)
+            buf[s0 + i] += envs[i] * _tone(f, times[i], harmonics)
     peak = max(abs(v) for v in buf) or 1
     return [v / peak * amp for v in buf]
 

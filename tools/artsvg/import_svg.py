@@ -136,7 +136,7 @@ class Reader:
         if frames < 1:
             self.fail(root, "lk:frames below 1")
         sym = {"name": self.name, "frames": frames}
-        self.paints, self.clips = {}, {}
+        self.paints, self.clips, self.gradients = {}, {}, {}
         for d in root.iter("{%s}linearGradient" % SVG, "{%s}radialGradient" % SVG, "{%s}clipPath" % SVG):
             if d.get("id"):
                 (self.clips if _tag(d) == "clipPath" else self.paints)[d.get("id")] = d
@@ -542,6 +542,14 @@ class Reader:
             self.fail(el, str(e))
 
     def gradient(self, el, gid):
+        # a file paints many shapes with one gradient: read once, a copy each
+        hit = self.gradients.get(gid)
+        if hit is None:
+            hit = self.gradients[gid] = self.read_gradient(el, gid)
+        key = "linear" if "linear" in hit else "radial"
+        return {key: list(hit[key]), "stops": [list(s) for s in hit["stops"]]}
+
+    def read_gradient(self, el, gid):
         g = self.paints.get(gid)
         if g is None:
             self.fail(el, "a paint of '#%s', which is no gradient of the file" % gid)
