@@ -82,17 +82,27 @@ async function fetchOk(url) {
   return r;
 }
 const fetchText = async (url) => (await fetchOk(url)).text();
-const fetchBytes = async (url) => new Uint8Array(await (await fetchOk(url)).arrayBuffer());
+
+// What the page's head started (index.html), taken once.
+const early = window.latchkeyEarly || {};
+window.latchkeyEarly = null;
 
 async function compileModule() {
   if (WebAssembly.compileStreaming) {
     try {
-      return await WebAssembly.compileStreaming(fetchOk(asset('latchkey.wasm')));
+      return await (early.module || WebAssembly.compileStreaming(fetchOk(asset('latchkey.wasm'))));
     } catch (e) {
       // a server that does not say application/wasm: compile the bytes
     }
   }
   return WebAssembly.compile(await (await fetchOk(asset('latchkey.wasm'))).arrayBuffer());
+}
+
+// The art's copy, from the fetch the page's head started where it did.
+async function fetchCopy() {
+  const r = await (early.copy || fetch(asset(ART_COPY)));
+  if (!r.ok) throw new Error(`${ART_COPY}: ${r.status} ${r.statusText}`);
+  return new Uint8Array(await r.arrayBuffer());
 }
 
 // The page's font for text, if it can come within a moment; else the
@@ -574,7 +584,7 @@ const listeners = [
 async function boot() {
   const fonts = loadFonts();
   const moduleP = compileModule();
-  const copyP = versions[ART_COPY] ? fetchBytes(asset(ART_COPY)).catch((e) => {
+  const copyP = versions[ART_COPY] ? fetchCopy().catch((e) => {
     log(`no binary copy of the art (${e.message}): reading the JSON`);
     return null;
   }) : Promise.resolve(null);
