@@ -53,6 +53,18 @@ let artFrom = null;
 const canvas = document.getElementById('stage');
 const notice = document.getElementById('notice');
 
+// The rotate picture is fetched and parsed only when it may be wanted soon:
+// held upright, or once the first picture is on show (before that, its bytes
+// and its parsing are the first frame's time).
+function rotatePicture() {
+  const img = document.querySelector('#rotate img[data-src]');
+  if (!img) return;
+  img.src = img.dataset.src;
+  img.removeAttribute('data-src');
+}
+if (portrait.matches) rotatePicture();
+portrait.addEventListener('change', () => { if (portrait.matches) rotatePicture(); });
+
 let host = null;
 let lk = null;         // the module's exports
 let painter = null;
@@ -82,27 +94,17 @@ async function fetchOk(url) {
   return r;
 }
 const fetchText = async (url) => (await fetchOk(url)).text();
-
-// What the page's head started (index.html), taken once.
-const early = window.latchkeyEarly || {};
-window.latchkeyEarly = null;
+const fetchBytes = async (url) => new Uint8Array(await (await fetchOk(url)).arrayBuffer());
 
 async function compileModule() {
   if (WebAssembly.compileStreaming) {
     try {
-      return await (early.module || WebAssembly.compileStreaming(fetchOk(asset('latchkey.wasm'))));
+      return await WebAssembly.compileStreaming(fetchOk(asset('latchkey.wasm')));
     } catch (e) {
       // a server that does not say application/wasm: compile the bytes
     }
   }
   return WebAssembly.compile(await (await fetchOk(asset('latchkey.wasm'))).arrayBuffer());
-}
-
-// The art's copy, from the fetch the page's head started where it did.
-async function fetchCopy() {
-  const r = await (early.copy || fetch(asset(ART_COPY)));
-  if (!r.ok) throw new Error(`${ART_COPY}: ${r.status} ${r.statusText}`);
-  return new Uint8Array(await r.arrayBuffer());
 }
 
 // The page's font for text, if it can come within a moment; else the
@@ -584,7 +586,7 @@ const listeners = [
 async function boot() {
   const fonts = loadFonts();
   const moduleP = compileModule();
-  const copyP = versions[ART_COPY] ? fetchCopy().catch((e) => {
+  const copyP = versions[ART_COPY] ? fetchBytes(asset(ART_COPY)).catch((e) => {
     log(`no binary copy of the art (${e.message}): reading the JSON`);
     return null;
   }) : Promise.resolve(null);
@@ -672,6 +674,7 @@ async function boot() {
   if (installed) fullscreenSideways();
   // The sounds and the worker once that picture is on the screen.
   setTimeout(() => {
+    rotatePicture();
     if (!ended) sound.load();
     registerWorker();
   }, 0);
