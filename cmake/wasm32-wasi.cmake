@@ -23,9 +23,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No exceptions anywhere in this build; a reactor module (no main) whose
-# exports the page calls.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+# No exceptions anywhere in this build, and no run-time type information
+# (nothing asks for it; its type names are bytes a phone downloads); a
+# reactor module (no main) whose exports the page calls.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -fno-rtti")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-mexec-model=reactor -Wl,-z,stack-size=1048576")
 
 # The compiler checks link a plain program, which a reactor does not need.

@@ -35,8 +35,30 @@ async function carryOver(cache) {
   }
 }
 
+// A URL pattern that matches this address only.
+const literal = (text) => text.replace(/[:*?+(){}\\]/g, '\\$&');
+function exactly(href) {
+  const u = new URL(href);
+  return new URLPattern({ protocol: literal(u.protocol.slice(0, -1)), hostname: literal(u.hostname), port: u.port,
+                          pathname: literal(u.pathname), search: literal(u.search.slice(1)) });
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
+    // Where the browser routes by itself (Chromium), the files kept on
+    // install come from the cache without this worker's turn: a second
+    // visit's page and module wait on nothing here. (A file missing there
+    // comes from the network.)
+    if (event.addRoutes && typeof URLPattern === 'function') {
+      try {
+        await event.addRoutes({
+          condition: { or: FILES.map(([path, version]) => ({ urlPattern: exactly(address(path, version)) })) },
+          source: { cacheName: CACHE },
+        });
+      } catch (e) {
+        // (no routes: every request comes here, as elsewhere)
+      }
+    }
     const cache = await caches.open(CACHE);
     // The addresses the page asks for: a server may have them in the
     // browser's cache already, from the page's own first visit.

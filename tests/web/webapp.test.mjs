@@ -399,6 +399,11 @@ test('offline: the loader, the play page and level 1 start come from the service
     await page.reload();
     await page.waitForFunction(() => window.latchkey && window.latchkey.timing.firstFrame !== null, null, { timeout: 10_000 });
     assert.equal(await page.evaluate(() => navigator.onLine), false);
+    // What the first frame waits on came by the worker's routes, straight from its cache.
+    const routed = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+      .map((r) => [new URL(r.name).pathname.replace(/.*\//, ''), r.workerFinalSourceType])));
+    for (const f of ['latchkey.js', 'canvas.js', 'latchkey.wasm', 'package.bin', 'config.json'])
+      assert.equal(routed[f], 'cache', `${f} from the cache by a route: ${JSON.stringify(routed)}`);
     assert.equal((await probe({ q: 'state' })).screen, 'a1', 'the loader');
     await toLevelOneStart();
     assert.equal((await probe({ q: 'clip', target: 'loadbtn' })).frame, 1, 'Continue is offered');

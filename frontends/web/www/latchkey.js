@@ -53,6 +53,18 @@ let artFrom = null;
 const canvas = document.getElementById('stage');
 const notice = document.getElementById('notice');
 
+// The rotate picture is fetched and parsed only when it may be wanted soon:
+// held upright, or once the first picture is on show (before that, its bytes
+// and its parsing are the first frame's time).
+function rotatePicture() {
+  const img = document.querySelector('#rotate img[data-src]');
+  if (!img) return;
+  img.src = img.dataset.src;
+  img.removeAttribute('data-src');
+}
+if (portrait.matches) rotatePicture();
+portrait.addEventListener('change', () => { if (portrait.matches) rotatePicture(); });
+
 let host = null;
 let lk = null;         // the module's exports
 let painter = null;
@@ -662,6 +674,7 @@ async function boot() {
   if (installed) fullscreenSideways();
   // The sounds and the worker once that picture is on the screen.
   setTimeout(() => {
+    rotatePicture();
     if (!ended) sound.load();
     registerWorker();
   }, 0);
