@@ -279,7 +279,15 @@ test('hidden, the page stores the open level and draws nothing; after a reload C
   await poll(async () => (await state()).frames > frames, 'a frame drawn again');
 
   await drv.reload();
-  await poll(() => drv.evaluate(() => !!(window.latchkey && window.latchkey.timing.firstFrame !== null)), 'the first frame');
+  try {
+    await poll(() => drv.evaluate(() => !!(window.latchkey && window.latchkey.timing.firstFrame !== null)), 'the first frame');
+  } catch (e) {
+    // WebKitGTK now and then gives no first frame after this reload on a busy
+    // machine; say what the page was doing, for the next one to look at.
+    const seen = await drv.evaluate(() => JSON.stringify({ visibility: document.visibilityState, focus: document.hasFocus(),
+      ready: document.readyState, game: !!window.latchkey, timing: window.latchkey && window.latchkey.timing }));
+    throw new Error(`${e.message}; the page: ${seen}; its errors: ${JSON.stringify(await drv.errors())}`);
+  }
   await toLevelOneStart();
   assert.equal((await probe({ q: 'clip', target: 'loadbtn' })).frame, 1, 'Continue is offered');
   await click('loadbtn');
