@@ -701,23 +701,9 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
     cairo_surface_flush(target);
     unsigned char* out = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
-    // A part of the frame, drawn with a margin on a scratch surface of which
-    // only the part is copied: cairo trims strokes to the surface, which
-    // moves the odd edge pixel by a few levels; the margin keeps that outside
-    // what is kept.
     auto drawPart = [&](Band& b, const PixelBox& part) {
-        const PixelBox area = part.padded(Painter::kMargin, Painter::kMargin).clamped(w, h);
-        if (area.empty() || !out) return;
-        cairo_surface_t* scratch = b.surface(area.x1 - area.x0, area.y1 - area.y0);
-        if (!scratch) return;
-        Replay(list, boxes, area, scratch, w, h, b.gradients).run();
-        cairo_surface_flush(scratch);
-        const unsigned char* in = cairo_image_surface_get_data(scratch);
-        const int inStride = cairo_image_surface_get_stride(scratch);
-        for (int y = part.y0; y < part.y1; ++y)
-            std::memcpy(out + size_t(y) * stride + size_t(part.x0) * 4,
-                        in + size_t(y - area.y0) * inStride + size_t(part.x0 - area.x0) * 4,
-                        size_t(part.x1 - part.x0) * 4);
+        if (!out || part.empty()) return;
+        replayPart(b, list, boxes, part, out + size_t(part.y0) * stride + size_t(part.x0) * 4, stride, w, h);
     };
 
     if (region.size() == 1 && region[0] == frame) {
@@ -745,10 +731,18 @@ void Painter::paint(const DisplayList& list, const CommandBoxes& boxes, const st
 
 void Painter::paintPart(const DisplayList& list, const CommandBoxes& boxes, const PixelBox& part, unsigned char* out,
                         int stride, int w, int h) {
-    // As paint() draws a part: with a margin, of which only the part is kept.
+    if (part.empty() || !out) return;
+    replayPart(band(0), list, boxes, part, out, stride, w, h);
+}
+
+// Draws `part` of the frame with a margin on the band's scratch surface and
+// copies only the part, to `to` (the part's top left pixel): cairo trims
+// strokes to the surface, which moves the odd edge pixel by a few levels;
+// the margin keeps that outside what is kept.
+void Painter::replayPart(Band& b, const DisplayList& list, const CommandBoxes& boxes, const PixelBox& part,
+                         unsigned char* to, int stride, int w, int h) {
     const PixelBox area = part.padded(Painter::kMargin, Painter::kMargin).clamped(w, h);
-    if (part.empty() || area.empty() || !out) return;
-    Band& b = band(0);
+    if (area.empty()) return;
     cairo_surface_t* scratch = b.surface(area.x1 - area.x0, area.y1 - area.y0);
     if (!scratch) return;
     Replay(list, boxes, area, scratch, w, h, b.gradients).run();
@@ -756,7 +750,7 @@ void Painter::paintPart(const DisplayList& list, const CommandBoxes& boxes, cons
     const unsigned char* in = cairo_image_surface_get_data(scratch);
     const int inStride = cairo_image_surface_get_stride(scratch);
     for (int y = part.y0; y < part.y1; ++y)
-        std::memcpy(out + size_t(y - part.y0) * stride, in + size_t(y - area.y0) * inStride + size_t(part.x0 - area.x0) * 4,
+        std::memcpy(to + size_t(y - part.y0) * stride, in + size_t(y - area.y0) * inStride + size_t(part.x0 - area.x0) * 4,
                     size_t(part.x1 - part.x0) * 4);
 }
 

@@ -90,6 +90,8 @@ private:
     struct Band;
     class Pool;
     Band& band(size_t i);
+    void replayPart(Band& b, const DisplayList& list, const CommandBoxes& boxes, const PixelBox& part,
+                    unsigned char* to, int stride, int w, int h);
     std::vector<std::unique_ptr<Band>> bands_;
     std::unique_ptr<Pool> pool_;
     size_t budget_ = 48u << 20;
